@@ -1,0 +1,99 @@
+#include "factory/CMetaDataFactory.h"
+
+#include "factory/UserName.h"
+#include "messages/MarkupPosting.h"
+#include "module/HResult.h"
+#include "module/Scoped.h"
+#include "module/TypeInfo.h"
+
+namespace tessel {
+
+using Microsoft::WRL::ComPtr;
+
+CMetaDataFactory::~CMetaDataFactory()
+{
+    typedInstanceHelper.reset();
+    viewer.Reset();
+}
+
+STDMETHODIMP CMetaDataFactory::GetUsername(BSTR* pName)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pName);
+    return comBoundary([&] {
+        ScopedBstr name;
+        if (viewer) {
+            name = hostUserName(viewer.Get());
+        }
+        if (name.empty()) {
+            name = systemUserName();
+        }
+        *pName = name.release();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CMetaDataFactory::put__Viewer(IDispatch* pViewer)
+{
+    if (pViewer == static_cast<IDispatch*>(viewer.Get())) {
+        return S_OK;
+    }
+    ComPtr<IOxQuiltworkViewer> previous = std::move(viewer);
+    if (pViewer) {
+        pViewer->QueryInterface(IID_PPV_ARGS(&viewer));
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CMetaDataFactory::put__TypedInstanceHelper(VARIANT vHelper)
+{
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, vHelper.vt != VT_BYREF);
+    return comBoundary([&] {
+        // The factory owns the helper from now on; one handed over before is destroyed.
+        auto* helper = static_cast<TypedInstanceHelper*>(vHelper.byref);
+        if (helper != typedInstanceHelper.get()) {
+            typedInstanceHelper.reset(helper);
+        }
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, viewer);
+        ComPtr<IOxQuiltworkViewerPrivate2> viewerPrivate;
+        TESSEL_RETURN_HR_IF(E_FAIL, FAILED(viewer.As(&viewerPrivate)));
+        ScopedVariant document;
+        viewerPrivate->get_Document_CObject(document.receive());
+        TESSEL_RETURN_HR_IF(E_FAIL, document.type() != VT_BYREF);
+        if (typedInstanceHelper) {
+            typedInstanceHelper->setDocument(document.get().byref);
+        }
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CMetaDataFactory::GetClassInfo(ITypeInfo** ppTI)
+{
+    return coclassTypeInfo(CLSID_CMetaDataFactory, ppTI);
+}
+
+STDMETHODIMP CMetaDataFactory::InterfaceSupportsErrorInfo(REFIID riid)
+{
+    return InlineIsEqualGUID(riid, IID_IMetaDataFactory3) ? S_OK : S_FALSE;
+}
+
+HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)
+{
+    return tessel::postMarkupCreated(typedInstanceHelper.get(), instance);
+}
+
+HRESULT CMetaDataFactory::postMarkupModified(TypedInstance* instance)
+{
+    return tessel::postMarkupModified(typedInstanceHelper.get(), instance);
+}
+
+HRESULT CMetaDataFactory::postMarkupDeleted(TypedInstance* instance)
+{
+    return tessel::postMarkupDeleted(typedInstanceHelper.get(), instance);
+}
+
+HRESULT CMetaDataFactory::postObjectsPicked(TypedInstance* instance)
+{
+    return tessel::postObjectsPicked(typedInstanceHelper.get(), instance);
+}
+
+} // namespace tessel

@@ -1,0 +1,78 @@
+// The object through which the host creates, wraps, deletes and restores
+// markup metadata. It owns the host's typed-instance helper once it is handed
+// over and holds a counted reference to the host's viewer.
+#pragma once
+
+#include "module/ComObject.h"
+
+#include "host/TypedInstanceHelper.h"
+
+#include "Tessel.h"
+
+#include <wrl/client.h>
+
+#include <memory>
+
+namespace tessel {
+
+class CMetaDataFactory : public IMetaDataFactory4, public IProvideClassInfo, public ISupportErrorInfo {
+public:
+    static constexpr InterfaceEntry interfaceMap[] = {
+        interfaceEntry<CMetaDataFactory, IMetaDataFactory4>(),
+        interfaceEntry<CMetaDataFactory, IMetaDataFactory3>(),
+        interfaceEntry<CMetaDataFactory, IMetaDataFactory2>(),
+        interfaceEntry<CMetaDataFactory, IProvideClassInfo>(),
+        interfaceEntry<CMetaDataFactory, ISupportErrorInfo>(),
+    };
+
+    class MetaDataCommandDelta;
+
+    CMetaDataFactory() = default;
+    virtual ~CMetaDataFactory();
+    CMetaDataFactory(const CMetaDataFactory&) = delete;
+    CMetaDataFactory& operator=(const CMetaDataFactory&) = delete;
+
+    // IMetaDataFactory2
+    STDMETHODIMP CreateMetaDataFromInstance(VARIANT vInstance, BSTR bstrPageDescriptor, IMetaData2** pMetaData) override;
+    STDMETHODIMP CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory, BSTR bstrName,
+                                BSTR bstrView, BSTR bstrMarkupType, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                IMetaData2** pMetaData) override;
+    STDMETHODIMP UndoCreateMetaData(VARIANT vCommandDelta) override;
+    STDMETHODIMP DeleteMetaData(IUnknown* pMetaData, VARIANT* vCommandDelta) override;
+    STDMETHODIMP UndoDeleteMetaData(IUnknown* pNewMetaData, VARIANT vCommandDelta) override;
+    STDMETHODIMP GetUsername(BSTR* pName) override;
+    STDMETHODIMP put__TypedInstanceHelper(VARIANT vHelper) override;
+    STDMETHODIMP put__Viewer(IDispatch* pViewer) override;
+
+    // IMetaDataFactory3
+    STDMETHODIMP CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory, BSTR bstrName,
+                                BSTR bstrView, BSTR bstrMarkupType, BSTR vParentInstanceId, VARIANT_BOOL bUndoable,
+                                VARIANT* vCommandDelta, IMetaData2** pMetaData) override;
+
+    // IMetaDataFactory4
+    STDMETHODIMP CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory, BSTR bstrName,
+                                BSTR bstrView, BSTR bstrMarkupType, BSTR bstrDisplayType, BSTR vParentInstanceId,
+                                VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData) override;
+
+    // IProvideClassInfo
+    STDMETHODIMP GetClassInfo(ITypeInfo** ppTI) override;
+
+    // ISupportErrorInfo
+    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
+
+    // Announcing markup events to the listeners of the helper's dispatcher.
+    HRESULT postMarkupCreated(TypedInstance* instance);
+    HRESULT postMarkupModified(TypedInstance* instance);
+    HRESULT postMarkupDeleted(TypedInstance* instance);
+    HRESULT postObjectsPicked(TypedInstance* instance);
+
+    // The snapshot of a markup's metadata that a deletion keeps for its undo; null
+    // when the object does not answer IMetaData3.
+    static std::unique_ptr<MetaDataCommandDelta> snapshotMetaData(IMetaData2* metaData);
+
+private:
+    std::unique_ptr<TypedInstanceHelper> typedInstanceHelper;
+    Microsoft::WRL::ComPtr<IOxQuiltworkViewer> viewer;
+};
+
+} // namespace tessel

@@ -1,0 +1,129 @@
+// Creating the metadata of a new markup, and undoing the creation.
+#include "factory/CMetaDataFactory.h"
+
+#include "metadata/CMetaData.h"
+#include "metadata/MarkupRecord.h"
+#include "metadata/TimeStamp.h"
+#include "module/HResult.h"
+#include "module/Scoped.h"
+
+#include "kvx/KVXString.h"
+
+namespace tessel {
+
+using KVXCore::KVXString;
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// The instance number is everything after the id's first 22 characters, whatever they are.
+KVXString instanceNumberOf(BSTR instanceId)
+{
+    const UINT length = SysStringLen(instanceId);
+    return KVXString(length > record::kInstanceIdPrefixLength ? instanceId + record::kInstanceIdPrefixLength : L"");
+}
+
+} // namespace
+
+STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
+                                              VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData)
+{
+    return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory,
+                                                                 bstrName, bstrView, bstrMarkupType, nullptr, nullptr,
+                                                                 bUndoable, vCommandDelta, pMetaData);
+}
+
+STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
+                                              BSTR vParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                              IMetaData2** pMetaData)
+{
+    return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory,
+                                                                 bstrName, bstrView, bstrMarkupType, nullptr,
+                                                                 vParentInstanceId, bUndoable, vCommandDelta,
+                                                                 pMetaData);
+}
+
+STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
+                                              BSTR bstrDisplayType, BSTR vParentInstanceId, VARIANT_BOOL bUndoable,
+                                              VARIANT* vCommandDelta, IMetaData2** pMetaData)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, vCommandDelta);
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, SysStringLen(bstrInstanceId) == 0);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
+    return comBoundary([&] {
+        const KVXString instanceId(bstrInstanceId);
+        const KVXString instanceNumber = instanceNumberOf(bstrInstanceId);
+        typedInstanceHelper->setMarkupType(bstrMarkupType);
+
+        // For an undoable creation the helper leaves its undo record in the delta.
+        TypedInstance* instance = nullptr;
+        if (bUndoable) {
+            vCommandDelta->vt = VT_BYREF;
+            instance = typedInstanceHelper->createInstance(instanceId, instanceNumber, &vCommandDelta->byref);
+        } else {
+            vCommandDelta->vt = VT_EMPTY;
+            instance = typedInstanceHelper->createInstance(instanceId, instanceNumber, nullptr);
+        }
+        if (!instance) {
+            vCommandDelta->vt = VT_EMPTY;
+            return E_FAIL;
+        }
+
+        // One stamp serves for "Modified" and "Created".
+        ScopedBstr stamp;
+        TESSEL_RETURN_IF_FAILED(makeTimeStamp(stamp.receive()));
+
+        ComPtr<IMetaData3> created;
+        TESSEL_RETURN_IF_FAILED(ComObject<CMetaData>::create(nullptr, IID_PPV_ARGS(&created)));
+        TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, created);
+        ComPtr<IMetaDataObject> own;
+        TESSEL_RETURN_IF_FAILED(created.As(&own));
+        CMetaData& metaData = *own->metaDataObject();
+
+        metaData.attachFactory(this);
+        VARIANT handle;
+        handle.vt = VT_BYREF;
+        handle.byref = instance;
+        TESSEL_RETURN_IF_FAILED(metaData.bindInstance(handle));
+
+        // The record is written without stamping or announcing each property.
+        TESSEL_RETURN_IF_FAILED(metaData.initHistory(bstrHistory));
+        TESSEL_RETURN_IF_FAILED(metaData.writeNotes(ScopedBstr(L"").get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeModified(stamp.get(), false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kCreated, stamp.get(), false, false));
+        ScopedBstr author = ScopedBstr::copyOf(bstrAuthor);
+        if (author.empty()) {
+            GetUsername(author.receive());
+        }
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kAuthor, author.get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kLabel, bstrLabel, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeStatus(ScopedBstr(record::kNoStatus).get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kName, bstrName, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kView, bstrView, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(),
+                                                     false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kMarkupType, bstrMarkupType, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kDisplayType, bstrDisplayType, false, false));
+        if (SysStringLen(vParentInstanceId) != 0) {
+            TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kParentId, vParentInstanceId, false, false));
+        }
+        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kInstanceId, bstrInstanceId, false, false));
+
+        // The object is the caller's from here on, even when the announcement fails.
+        *pMetaData = created.Detach();
+        return postMarkupCreated(instance);
+    });
+}
+
+STDMETHODIMP CMetaDataFactory::UndoCreateMetaData(VARIANT vCommandDelta)
+{
+    TESSEL_RETURN_HR_IF(E_FAIL, vCommandDelta.vt != VT_BYREF);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
+    return comBoundary([&] { return typedInstanceHelper->undoCreateInstance(vCommandDelta.byref, true); });
+}
+
+} // namespace tessel

@@ -1,0 +1,48 @@
+// The DLL entry points.
+#include "module/ClassTable.h"
+#include "module/HResult.h"
+#include "module/TesselModule.h"
+
+#include <windows.h>
+
+using tessel::theModule;
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        theModule().setModuleHandle(instance);
+        return theModule().initFailed() ? FALSE : TRUE;
+    }
+    return TRUE;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
+{
+    return theModule().lockCount() == 0 ? S_OK : S_FALSE;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, ppv);
+    *ppv = nullptr;
+    TESSEL_RETURN_HR_IF(E_UNEXPECTED, theModule().initFailed());
+
+    for (tessel::ClassEntry& entry : tessel::classTable()) {
+        if (!entry.makeFactory || !InlineIsEqualGUID(rclsid, *entry.clsid)) {
+            continue;
+        }
+        IClassFactory* factory = entry.factory.load(std::memory_order_acquire);
+        if (!factory) {
+            tessel::CriticalSectionGuard guard(theModule().factoryLock());
+            factory = entry.factory.load(std::memory_order_relaxed);
+            if (!factory) {
+                factory = entry.makeFactory();
+                TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, factory);
+                entry.factory.store(factory, std::memory_order_release);
+            }
+        }
+        const HRESULT hr = factory->QueryInterface(riid, ppv);
+        return FAILED(hr) || *ppv ? hr : CLASS_E_CLASSNOTAVAILABLE;
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+}

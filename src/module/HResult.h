@@ -1,0 +1,42 @@
+// Contract checks of COM methods, one line each, and the boundary that keeps
+// exceptions inside the module.
+#pragma once
+
+#include <windows.h>
+
+#include <new>
+
+#define TESSEL_RETURN_HR_IF(hr, condition) \
+    do {                                   \
+        if (condition) {                   \
+            return (hr);                   \
+        }                                  \
+    } while (0)
+
+#define TESSEL_RETURN_HR_IF_NULL(hr, pointer) TESSEL_RETURN_HR_IF(hr, (pointer) == nullptr)
+
+#define TESSEL_RETURN_IF_FAILED(expression) \
+    do {                                    \
+        const HRESULT hr_ = (expression);   \
+        if (FAILED(hr_)) {                  \
+            return hr_;                     \
+        }                                   \
+    } while (0)
+
+namespace tessel {
+
+// Runs the body of a COM method: an allocation failure becomes E_OUTOFMEMORY
+// and any other exception E_FAIL, so that nothing escapes to the caller.
+template <class Body>
+HRESULT comBoundary(Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+} // namespace tessel

@@ -1,0 +1,68 @@
+// The module object of Tessel.dll: its handles, the lock count that decides
+// whether the DLL may be unloaded, and the lock that serializes the creation
+// of class factories.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace tessel {
+
+class CTesselModule {
+public:
+    CTesselModule();
+    ~CTesselModule();
+    CTesselModule(const CTesselModule&) = delete;
+    CTesselModule& operator=(const CTesselModule&) = delete;
+
+    HMODULE moduleHandle() const { return moduleHandle_; }
+    void setModuleHandle(HMODULE module);
+    // The module in which localized strings are looked up; the DLL itself until
+    // a locale resource library takes its place.
+    HMODULE resourceHandle() const { return resourceHandle_; }
+    void setResourceHandle(HMODULE module) { resourceHandle_ = module; }
+
+    LONG lock() { return ++lockCount_; }
+    LONG unlock() { return --lockCount_; }
+    LONG lockCount() const { return lockCount_.load(); }
+
+    const GUID& libid() const;
+    const GUID& appid() const;
+    bool initFailed() const { return initFailed_; }
+    CRITICAL_SECTION& factoryLock() { return factoryLock_; }
+
+    // Full path of the DLL file, as the system reports it.
+    bool modulePath(wchar_t (&path)[MAX_PATH]) const;
+
+private:
+    HMODULE moduleHandle_ = nullptr;
+    HMODULE resourceHandle_ = nullptr;
+    std::atomic<LONG> lockCount_{0};
+    CRITICAL_SECTION factoryLock_{};
+    bool initFailed_ = false;
+};
+
+CTesselModule& theModule();
+
+// Holds one lock on the module for as long as it lives.
+class ModuleLock {
+public:
+    ModuleLock() { theModule().lock(); }
+    ~ModuleLock() { theModule().unlock(); }
+    ModuleLock(const ModuleLock&) = delete;
+    ModuleLock& operator=(const ModuleLock&) = delete;
+};
+
+class CriticalSectionGuard {
+public:
+    explicit CriticalSectionGuard(CRITICAL_SECTION& section) : section_(section) { EnterCriticalSection(&section_); }
+    ~CriticalSectionGuard() { LeaveCriticalSection(&section_); }
+    CriticalSectionGuard(const CriticalSectionGuard&) = delete;
+    CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;
+
+private:
+    CRITICAL_SECTION& section_;
+};
+
+} // namespace tessel

@@ -1,0 +1,198 @@
+// The type library embedded in Tessel.dll describes the module's interfaces and classes.
+#include "TesselLibrary.h"
+#include "module/Scoped.h"
+
+#include "Tessel.h"
+
+#include <gtest/gtest.h>
+#include <oleauto.h>
+#include <wrl/client.h>
+
+#include <string>
+
+using Microsoft::WRL::ComPtr;
+using tessel::test::TesselLibrary;
+
+namespace {
+
+class TypeLibraryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, LoadTypeLibEx(TesselLibrary::instance().path().c_str(), REGKIND_NONE, &library));
+    }
+
+    ComPtr<ITypeInfo> typeInfo(REFGUID guid)
+    {
+        ComPtr<ITypeInfo> info;
+        EXPECT_EQ(S_OK, library->GetTypeInfoOfGuid(guid, &info));
+        return info;
+    }
+
+    static std::wstring name(ITypeInfo* info, MEMBERID member)
+    {
+        tessel::ScopedBstr text;
+        info->GetDocumentation(member, text.receive(), nullptr, nullptr, nullptr);
+        return text.c_str();
+    }
+
+    ComPtr<ITypeLib> library;
+};
+
+TEST_F(TypeLibraryTest, LibraryIdentity)
+{
+    TLIBATTR* attributes = nullptr;
+    ASSERT_EQ(S_OK, library->GetLibAttr(&attributes));
+    EXPECT_TRUE(IsEqualGUID(LIBID_Tessel, attributes->guid));
+    EXPECT_EQ(1, attributes->wMajorVerNum);
+    EXPECT_EQ(0, attributes->wMinorVerNum);
+    EXPECT_EQ(1033u, attributes->lcid);
+    library->ReleaseTLibAttr(attributes);
+
+    tessel::ScopedBstr libraryName;
+    tessel::ScopedBstr helpString;
+    ASSERT_EQ(S_OK, library->GetDocumentation(-1, libraryName.receive(), helpString.receive(), nullptr, nullptr));
+    EXPECT_STREQ(L"Tessel", libraryName.get());
+    EXPECT_STREQ(L"Tessel 1.0 Type Library", helpString.get());
+}
+
+TEST_F(TypeLibraryTest, TypeDescriptions)
+{
+    struct Row {
+        const wchar_t* name;
+        TYPEKIND kind;
+        bool hiddenRestricted;
+    };
+    const Row rows[] = {
+        {L"MarkupId", TKIND_ALIAS, false},
+        {L"IIdMapItem", TKIND_INTERFACE, false},
+        {L"IMetaData2", TKIND_INTERFACE, true},
+        {L"IMetaData3", TKIND_INTERFACE, true},
+        {L"IMetaDataFactory2", TKIND_INTERFACE, true},
+        {L"IMetaDataFactory3", TKIND_INTERFACE, true},
+        {L"IMetaDataFactory4", TKIND_INTERFACE, true},
+        {L"IIdMap2", TKIND_INTERFACE, false},
+        {L"IIdMap3", TKIND_INTERFACE, false},
+        {L"CMetaDataFactory", TKIND_COCLASS, false},
+        {L"CMetaData", TKIND_COCLASS, false},
+        {L"CIdMap", TKIND_COCLASS, false},
+    };
+    EXPECT_EQ(std::size(rows), library->GetTypeInfoCount());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << std::string(row.name, row.name + wcslen(row.name)));
+        ComPtr<ITypeInfo> info;
+        MEMBERID member = 0;
+        USHORT found = 1;
+        std::wstring text = row.name;
+        ITypeInfo* raw = nullptr;
+        ASSERT_EQ(S_OK, library->FindName(text.data(), 0, &raw, &member, &found));
+        ASSERT_EQ(1, found);
+        info.Attach(raw);
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
+        EXPECT_EQ(row.kind, attributes->typekind);
+        const WORD hiddenRestricted = TYPEFLAG_FHIDDEN | TYPEFLAG_FRESTRICTED;
+        EXPECT_EQ(row.hiddenRestricted, (attributes->wTypeFlags & hiddenRestricted) == hiddenRestricted);
+        info->ReleaseTypeAttr(attributes);
+    }
+}
+
+TEST_F(TypeLibraryTest, MemberIdsAndKinds)
+{
+    struct Row {
+        const IID* iid;
+        const wchar_t* member;
+        MEMBERID id;
+        INVOKEKIND kind;
+        SHORT parameters;
+    };
+    const Row rows[] = {
+        {&IID_IMetaData2, L"author", 0x60010000, INVOKE_PROPERTYGET, 1},
+        {&IID_IMetaData2, L"author", 0x60010000, INVOKE_PROPERTYPUT, 1},
+        {&IID_IMetaData2, L"history", 0x60010004, INVOKE_PROPERTYGET, 1},
+        {&IID_IMetaData2, L"instanceIdInt", 0x60010015, INVOKE_PROPERTYGET, 1},
+        {&IID_IMetaData2, L"Properties", 0x6001001a, INVOKE_PROPERTYGET, 2},
+        {&IID_IMetaData2, L"_FireModificationEvent", 0x6001001f, INVOKE_FUNC, 0},
+        {&IID_IMetaData3, L"displayType", 0x60020000, INVOKE_PROPERTYPUT, 1},
+        {&IID_IMetaData3, L"mirrorText", 0x60020002, INVOKE_PROPERTYGET, 1},
+        {&IID_IIdMapItem, L"Id", 0x60010000, INVOKE_PROPERTYPUT, 1},
+        {&IID_IMetaDataFactory2, L"CreateMetaDataFromInstance", 0x60010000, INVOKE_FUNC, 3},
+        {&IID_IMetaDataFactory2, L"CreateMetaData", 0x60010001, INVOKE_FUNC, 10},
+        {&IID_IMetaDataFactory2, L"GetUsername", 0x60010005, INVOKE_FUNC, 1},
+        {&IID_IMetaDataFactory2, L"_TypedInstanceHelper", 0x60010006, INVOKE_PROPERTYPUT, 1},
+        {&IID_IMetaDataFactory2, L"_Viewer", 0x60010007, INVOKE_PROPERTYPUT, 1},
+        {&IID_IMetaDataFactory3, L"CreateMetaData", 0x60020000, INVOKE_FUNC, 11},
+        {&IID_IMetaDataFactory4, L"CreateMetaData", 0x60030000, INVOKE_FUNC, 12},
+        {&IID_IIdMap2, L"addDrawObjectMapping", 0x60010000, INVOKE_FUNC, 2},
+        {&IID_IIdMap2, L"getMarkupIdFromInstanceId", 0x6001000F, INVOKE_FUNC, 2},
+        {&IID_IIdMap3, L"getMetaDataMapText", 0x60020000, INVOKE_FUNC, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "member " << std::string(row.member, row.member + wcslen(row.member))
+                                        << " kind " << row.kind);
+        ComPtr<ITypeInfo> info = typeInfo(*row.iid);
+        ASSERT_TRUE(info);
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
+        const WORD functions = attributes->cFuncs;
+        info->ReleaseTypeAttr(attributes);
+        bool found = false;
+        for (UINT index = 0; index < functions && !found; ++index) {
+            FUNCDESC* function = nullptr;
+            ASSERT_EQ(S_OK, info->GetFuncDesc(index, &function));
+            if (function->invkind == row.kind && name(info.Get(), function->memid) == row.member) {
+                found = true;
+                EXPECT_EQ(row.id, function->memid);
+                EXPECT_EQ(row.parameters, function->cParams);
+            }
+            info->ReleaseFuncDesc(function);
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(TypeLibraryTest, CoclassesAndTheirDefaultInterfaces)
+{
+    struct Row {
+        const CLSID* clsid;
+        const IID* defaultInterface;
+        UINT interfaces;
+    };
+    const Row rows[] = {
+        {&CLSID_CMetaDataFactory, &IID_IMetaDataFactory3, 3},
+        {&CLSID_CMetaData, &IID_IMetaData2, 3},
+        {&CLSID_CIdMap, &IID_IIdMap2, 2},
+    };
+    for (const Row& row : rows) {
+        ComPtr<ITypeInfo> coclass = typeInfo(*row.clsid);
+        ASSERT_TRUE(coclass);
+        const std::wstring coclassName = name(coclass.Get(), MEMBERID_NIL);
+        SCOPED_TRACE(testing::Message() << "coclass " << std::string(coclassName.begin(), coclassName.end()));
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(S_OK, coclass->GetTypeAttr(&attributes));
+        EXPECT_EQ(TKIND_COCLASS, attributes->typekind);
+        EXPECT_EQ(row.interfaces, attributes->cImplTypes);
+        const UINT implemented = attributes->cImplTypes;
+        coclass->ReleaseTypeAttr(attributes);
+        int defaults = 0;
+        for (UINT index = 0; index < implemented; ++index) {
+            INT flags = 0;
+            ASSERT_EQ(S_OK, coclass->GetImplTypeFlags(index, &flags));
+            if (!(flags & IMPLTYPEFLAG_FDEFAULT)) {
+                continue;
+            }
+            ++defaults;
+            HREFTYPE reference = 0;
+            ASSERT_EQ(S_OK, coclass->GetRefTypeOfImplType(index, &reference));
+            ComPtr<ITypeInfo> implemented;
+            ASSERT_EQ(S_OK, coclass->GetRefTypeInfo(reference, &implemented));
+            TYPEATTR* interfaceAttributes = nullptr;
+            ASSERT_EQ(S_OK, implemented->GetTypeAttr(&interfaceAttributes));
+            EXPECT_TRUE(IsEqualGUID(*row.defaultInterface, interfaceAttributes->guid));
+            implemented->ReleaseTypeAttr(interfaceAttributes);
+        }
+        EXPECT_EQ(1, defaults);
+    }
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "TesselLibrary.h"
+
+#include <stdexcept>
+
+namespace tessel::test {
+
+std::wstring programFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+TesselLibrary& TesselLibrary::instance()
+{
+    static TesselLibrary library;
+    return library;
+}
+
+TesselLibrary::TesselLibrary()
+{
+    module_ = LoadLibraryW((programFolder() + L"Tessel.dll").c_str());
+    if (!module_) {
+        throw std::runtime_error("Tessel.dll does not load");
+    }
+    getClassObject_ = reinterpret_cast<decltype(getClassObject_)>(GetProcAddress(module_, "DllGetClassObject"));
+    canUnloadNow_ = reinterpret_cast<decltype(canUnloadNow_)>(GetProcAddress(module_, "DllCanUnloadNow"));
+    if (!getClassObject_ || !canUnloadNow_) {
+        throw std::runtime_error("Tessel.dll lacks its class object exports");
+    }
+}
+
+std::wstring TesselLibrary::path() const
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module_, path, MAX_PATH);
+    return std::wstring(path, length);
+}
+
+HRESULT TesselLibrary::getClassObject(REFCLSID clsid, REFIID iid, void** object) const
+{
+    return getClassObject_(clsid, iid, object);
+}
+
+HRESULT TesselLibrary::canUnloadNow() const
+{
+    return canUnloadNow_();
+}
+
+} // namespace tessel::test

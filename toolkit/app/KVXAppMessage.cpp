@@ -1,0 +1,28 @@
+#include "kvx/KVXAppMessage.h"
+
+#include "kvx/KVXAtomic.h"
+
+namespace KVXApplicationFramework {
+
+namespace {
+
+int volatile liveCount = 0;
+
+} // namespace
+
+KVXAppMessage::KVXAppMessage()
+{
+    KVXCore::AtomicIncrement(&liveCount);
+}
+
+int KVXAppMessage::liveMessages()
+{
+    return __atomic_load_n(&liveCount, __ATOMIC_SEQ_CST);
+}
+
+void KVXAppMessage::messageDestroyed()
+{
+    KVXCore::AtomicDecrement(&liveCount);
+}
+
+} // namespace KVXApplicationFramework

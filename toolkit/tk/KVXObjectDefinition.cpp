@@ -1,0 +1,42 @@
+#include "kvx/KVXObjectDefinition.h"
+
+#include "kvx/KVXDefinedObjectInstance.h"
+#include "kvx/KVXIterator.h"
+#include "kvx/KVXProperty.h"
+
+#include <memory>
+
+namespace KVXToolkit {
+
+KVXObjectDefinition::KVXObjectDefinition() = default;
+
+KVXObjectDefinition::~KVXObjectDefinition()
+{
+    for (unsigned index = 0; index < definedProperties_.size(); ++index) {
+        delete definedProperties_.at(index);
+    }
+}
+
+void KVXObjectDefinition::addDefinedProperty(KVXProperty* property)
+{
+    definedProperties_.append(property);
+}
+
+KVXPropertyContainer* KVXObjectDefinition::getInstanceProperties(const KVXDefinedObjectInstance& instance,
+                                                                 KVXPropertyContainer* container) const
+{
+    if (!container) {
+        return nullptr;
+    }
+    for (unsigned index = 0; index < definedProperties_.size(); ++index) {
+        container->addProperty(definedProperties_.at(index), false);
+    }
+    const std::unique_ptr<KVXCore::KVXIterator<KVXProperty*>> own(
+        instance.getPropertiesInOrder(KVXCore::KVXString()));
+    for (; own && own->valid(); own->next()) {
+        container->addProperty(own->get(), false);
+    }
+    return container;
+}
+
+} // namespace KVXToolkit
