@@ -1,5 +1,5 @@
-// An object definition hands a container its defined properties and then the
-// instance's own, by pointer, and lets whatever the container throws through.
+// An object definition hands a container the instance's own properties and then
+// its defined ones, by pointer, and lets whatever the container throws through.
 #include "CountedProperty.h"
 #include "PointerContainer.h"
 #include "PropertyWalk.h"
@@ -57,12 +57,12 @@ protected:
     KVXDefinedObjectInstance instance{L"instance"};
 };
 
-TEST_F(ObjectDefinition, HandsDefinedPropertiesFirstThenTheInstancesOwn)
+TEST_F(ObjectDefinition, HandsTheInstancesOwnPropertiesFirstThenTheDefinedOnes)
 {
     definition.addDefinedProperty(nullptr);
     auto* container = new RecordingContainer;
     EXPECT_EQ(container, definition.getInstanceProperties(instance, container));
-    EXPECT_EQ((std::vector<const KVXProperty*>{defined, nullptr, own}), container->handed)
+    EXPECT_EQ((std::vector<const KVXProperty*>{own, defined, nullptr}), container->handed)
         << "the null defined property is handed on as it is";
     EXPECT_EQ((std::vector<bool>{false, false, false}), container->owned);
     delete container;
@@ -81,9 +81,9 @@ TEST_F(ObjectDefinition, FillsAPointerContainerThatOwnsNothing)
         withDefaults.addDefinedProperty(new CountedProperty(L"Label", L"none"));
         auto* container = new PointerContainer;
         EXPECT_EQ(container, withDefaults.getInstanceProperties(instance, container));
-        EXPECT_EQ((std::vector<std::wstring>{L"/Author=default", L"/Label=none"}),
+        EXPECT_EQ((std::vector<std::wstring>{L"/Author=ann", L"/Label=none"}),
                   kvxtest::describe(kvxtest::walk(container->getProperties(L""))))
-            << "the defined Author comes first and wins";
+            << "the instance's own Author comes first and wins over the default";
         delete container;
         EXPECT_EQ(4, CountedProperty::live) << "deleting the container freed a property";
     }
@@ -101,7 +101,7 @@ TEST_F(ObjectDefinition, ContainersExceptionReachesTheCaller)
         EXPECT_STREQ(PointerContainer::nullMessage, error.message());
         EXPECT_STREQ("kvxtest::PointerContainer::addProperty", error.function());
     }
-    EXPECT_EQ((std::vector<std::wstring>{L"/Status=<None>"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"/Author=ann", L"/Status=<None>"}),
               kvxtest::describe(kvxtest::walk(container->getPropertiesInOrder(L""))))
         << "what was added before the throw stays";
     delete container;

@@ -28,13 +28,15 @@ KVXPropertyContainer* KVXObjectDefinition::getInstanceProperties(const KVXDefine
     if (!container) {
         return nullptr;
     }
-    for (unsigned index = 0; index < definedProperties_.size(); ++index) {
-        container->addProperty(definedProperties_.at(index), false);
-    }
+    // The instance's own values come first, so that a container keeping the
+    // first property of a name resolves them over the definition's defaults.
     const std::unique_ptr<KVXCore::KVXIterator<KVXProperty*>> own(
         instance.getPropertiesInOrder(KVXCore::KVXString()));
     for (; own && own->valid(); own->next()) {
         container->addProperty(own->get(), false);
+    }
+    for (unsigned index = 0; index < definedProperties_.size(); ++index) {
+        container->addProperty(definedProperties_.at(index), false);
     }
     return container;
 }

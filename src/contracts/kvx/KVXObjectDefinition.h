@@ -24,8 +24,8 @@ public:
     KVXTK_API void addDefinedProperty(KVXProperty* property);
 
     // Hands container, by container->addProperty(property, false), first every
-    // defined property in the order they were defined, then every listed
-    // property of instance in insertion order, and gives container; the
+    // listed property of instance in insertion order, then every defined
+    // property in the order they were defined, and gives container; the
     // properties stay with the definition and the instance. The caller deletes
     // the result. Gives null only for a null container, and then nothing
     // changes hands. Whatever container->addProperty throws reaches the caller.

@@ -1,0 +1,219 @@
+#include "metadata/CMetaData.h"
+
+#include "factory/CMetaDataFactory.h"
+#include "metadata/TimeStamp.h"
+#include "module/HResult.h"
+#include "objectframework/ObservableUtility.h"
+
+#include "host/Observable.h"
+#include "host/TypedInstance.h"
+#include "kvx/KVXDefinedObjectInstance.h"
+#include "kvx/KVXProperty.h"
+
+#include <cwchar>
+#include <new>
+
+namespace tessel {
+
+using KVXCore::KVXString;
+using KVXToolkit::KVXProperty;
+using ObjectFramework::ObservableUtility;
+
+CMetaDataFactory* CMetaData::creator() const
+{
+    return static_cast<CMetaDataFactory*>(factory.Get());
+}
+
+void CMetaData::attachFactory(CMetaDataFactory* creatorFactory)
+{
+    if (creatorFactory != creator()) {
+        factory = creatorFactory;
+    }
+}
+
+HRESULT CMetaData::bindInstance(const VARIANT& instance)
+{
+    TESSEL_RETURN_HR_IF(E_FAIL, instance.vt != VT_BYREF);
+    markupInstance = static_cast<TypedInstance*>(instance.byref);
+    return S_OK;
+}
+
+HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    ObservableUtility utility;
+    ObservableUtility::PropertiesCollector collector;
+    utility.collectProperties(markupInstance->observable(), &collector);
+    TESSEL_RETURN_HR_IF(E_FAIL, collector.properties.empty());
+    const KVXProperty* property = collector.findProperty(KVXString(name), record::categoryOfName(name));
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, property);
+    ScopedBstr(property->value()).replaceInto(value);
+    return S_OK;
+}
+
+HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, const KVXString& category,
+                                 const KVXString& type, bool updateModified, bool fireModified)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    KVXProperty* property = nullptr;
+    try {
+        property = new KVXProperty(name, value, category, type, KVXString());
+    } catch (const std::bad_alloc&) {
+        return E_FAIL;
+    }
+    // A container that is handed the property owns it from then on, even when it
+    // throws while indexing it. One that is not handed it leaves it with us: it is
+    // freed here and the write reports the failure.
+    ObservableUtility utility;
+    if (!utility.addProperty(markupInstance->observable(), property)) {
+        delete property;
+        return E_FAIL;
+    }
+    if (updateModified) {
+        return touchModified(fireModified);
+    }
+    return S_OK;
+}
+
+HRESULT CMetaData::writeRecord(const record::Property& property, BSTR value, bool updateModified, bool fireModified)
+{
+    return writeProperty(KVXString(property.name), KVXString(value), record::categoryText(property.hidden),
+                         record::typeText(property.timeInstant), updateModified, fireModified);
+}
+
+HRESULT CMetaData::touchModified(bool fireModified)
+{
+    ScopedBstr stamp;
+    TESSEL_RETURN_IF_FAILED(makeTimeStamp(stamp.receive()));
+    return writeModified(stamp.get(), fireModified);
+}
+
+HRESULT CMetaData::writeModified(BSTR value, bool fireModified)
+{
+    TESSEL_RETURN_IF_FAILED(writeRecord(record::kModified, value, false, false));
+    if (factory && fireModified) {
+        return creator()->postMarkupModified(markupInstance);
+    }
+    return S_OK;
+}
+
+HRESULT CMetaData::getRecord(const record::Property& property, BSTR* value)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
+    return comBoundary([&] { return readProperty(property.name, value); });
+}
+
+HRESULT CMetaData::touchingPut(const record::Property& property, BSTR value)
+{
+    return comBoundary([&] { return writeRecord(property, value, true, true); });
+}
+
+HRESULT CMetaData::silentPut(const record::Property& property, BSTR value)
+{
+    return comBoundary([&] { return writeRecord(property, value, false, false); });
+}
+
+STDMETHODIMP CMetaData::get_author(BSTR* pVal) { return getRecord(record::kAuthor, pVal); }
+STDMETHODIMP CMetaData::put_author(BSTR newVal) { return touchingPut(record::kAuthor, newVal); }
+STDMETHODIMP CMetaData::get_Label(BSTR* pVal) { return getRecord(record::kLabel, pVal); }
+STDMETHODIMP CMetaData::put_Label(BSTR newVal) { return touchingPut(record::kLabel, newVal); }
+STDMETHODIMP CMetaData::get_history(BSTR* pVal) { return getRecord(record::kHistory, pVal); }
+STDMETHODIMP CMetaData::get_Status(BSTR* pVal) { return getRecord(record::kStatus, pVal); }
+STDMETHODIMP CMetaData::get_created(BSTR* pVal) { return getRecord(record::kCreated, pVal); }
+STDMETHODIMP CMetaData::put_created(BSTR newVal) { return touchingPut(record::kCreated, newVal); }
+STDMETHODIMP CMetaData::get_modified(BSTR* pVal) { return getRecord(record::kModified, pVal); }
+STDMETHODIMP CMetaData::get_view(BSTR* pVal) { return getRecord(record::kView, pVal); }
+STDMETHODIMP CMetaData::put_view(BSTR newVal) { return touchingPut(record::kView, newVal); }
+STDMETHODIMP CMetaData::get_Name(BSTR* pVal) { return getRecord(record::kName, pVal); }
+STDMETHODIMP CMetaData::put_Name(BSTR newVal) { return touchingPut(record::kName, newVal); }
+STDMETHODIMP CMetaData::get_version(BSTR* pVal) { return getRecord(record::kVersion, pVal); }
+STDMETHODIMP CMetaData::put_version(BSTR newVal) { return touchingPut(record::kVersion, newVal); }
+STDMETHODIMP CMetaData::get_markupType(BSTR* pVal) { return getRecord(record::kMarkupType, pVal); }
+STDMETHODIMP CMetaData::put_markupType(BSTR newVal) { return touchingPut(record::kMarkupType, newVal); }
+STDMETHODIMP CMetaData::get_displayType(BSTR* pVal) { return getRecord(record::kDisplayType, pVal); }
+STDMETHODIMP CMetaData::put_displayType(BSTR newVal) { return silentPut(record::kDisplayType, newVal); }
+STDMETHODIMP CMetaData::get_mirrorText(BSTR* pVal) { return getRecord(record::kMirrorText, pVal); }
+STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal) { return silentPut(record::kMirrorText, newVal); }
+
+STDMETHODIMP CMetaData::put_modified(BSTR newVal)
+{
+    return comBoundary([&] { return writeModified(newVal, true); });
+}
+
+STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, pVal);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    return comBoundary([&] {
+        ObjectFramework::Observable* observable = markupInstance->observable();
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, observable);
+        auto* legacy = dynamic_cast<ObjectFramework::ObservableLegacyInstance*>(observable);
+        TESSEL_RETURN_HR_IF(E_FAIL, !legacy || !legacy->instance);
+        ScopedBstr(static_cast<const wchar_t*>(legacy->instance->id())).replaceInto(pVal);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CMetaData::get_instanceIdInt(LONG* pVal)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
+    return comBoundary([&] {
+        ScopedBstr identifier;
+        TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, identifier.get());
+        const wchar_t* number = identifier.length() > record::kInstanceIdPrefixLength
+                                    ? identifier.get() + record::kInstanceIdPrefixLength
+                                    : L"";
+        const long value = std::wcstol(number, nullptr, 10);
+        TESSEL_RETURN_HR_IF(E_FAIL, value <= 0);
+        *pVal = value;
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CMetaData::get__Instance(VARIANT* pVal)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
+    // The handle is a raw pointer that VariantClear leaves alone; what the
+    // VARIANT held before is not cleared.
+    pVal->vt = VT_BYREF;
+    pVal->byref = markupInstance;
+    return S_OK;
+}
+
+STDMETHODIMP CMetaData::UpdateModified()
+{
+    return comBoundary([&] { return touchModified(true); });
+}
+
+STDMETHODIMP CMetaData::_FireDeletionEvent()
+{
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
+    return comBoundary([&] { return creator()->postMarkupDeleted(markupInstance); });
+}
+
+STDMETHODIMP CMetaData::_FireCreationEvent()
+{
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
+    return comBoundary([&] { return creator()->postMarkupCreated(markupInstance); });
+}
+
+STDMETHODIMP CMetaData::_FireSelectionEvent()
+{
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
+    return comBoundary([&] { return creator()->postObjectsPicked(markupInstance); });
+}
+
+STDMETHODIMP CMetaData::_FireModificationEvent()
+{
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
+    return comBoundary([&] { return creator()->postMarkupModified(markupInstance); });
+}
+
+STDMETHODIMP CMetaData::InterfaceSupportsErrorInfo(REFIID riid)
+{
+    return InlineIsEqualGUID(riid, IID_IMetaData2) ? S_OK : S_FALSE;
+}
+
+} // namespace tessel

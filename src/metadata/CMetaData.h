@@ -1,0 +1,128 @@
+// The metadata object of one markup. It keeps no copy of the record: every
+// read collects the properties of the markup's instance afresh and every write
+// hands a new property to the instance's container. The instance belongs to
+// the host (a raw pointer, never released); the factory that made the object
+// is held by a counted reference.
+#pragma once
+
+#include "metadata/CIdMapItemImpl.h"
+#include "metadata/IMetaDataObject.h"
+#include "metadata/MarkupRecord.h"
+#include "module/ComObject.h"
+#include "module/Scoped.h"
+
+#include "kvx/KVXString.h"
+
+#include "Tessel.h"
+
+#include <wrl/client.h>
+
+#include <string>
+
+class TypedInstance;
+
+namespace tessel {
+
+class CMetaDataFactory;
+
+class CMetaData : public IMetaData3, public CIdMapItemImpl, public ISupportErrorInfo, public IMetaDataObject {
+public:
+    static constexpr InterfaceEntry interfaceMap[] = {
+        interfaceEntry<CMetaData, IMetaData3>(),
+        interfaceEntry<CMetaData, IMetaData2>(),
+        interfaceEntry<CMetaData, IIdMapItem>(),
+        interfaceEntry<CMetaData, ISupportErrorInfo>(),
+        interfaceEntry<CMetaData, IMetaDataObject>(),
+    };
+
+    CMetaData() = default;
+    virtual ~CMetaData() = default;
+    CMetaData(const CMetaData&) = delete;
+    CMetaData& operator=(const CMetaData&) = delete;
+
+    // Reading and writing one record property.
+    HRESULT readProperty(const wchar_t* name, BSTR* value);
+    HRESULT writeProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& value,
+                          const KVXCore::KVXString& category, const KVXCore::KVXString& type, bool updateModified,
+                          bool fireModified);
+    HRESULT writeRecord(const record::Property& property, BSTR value, bool updateModified, bool fireModified);
+    HRESULT touchModified(bool fireModified);
+    HRESULT writeModified(BSTR value, bool fireModified);
+    HRESULT bindInstance(const VARIANT& instance);
+    void attachFactory(CMetaDataFactory* creator);
+
+    // History, notes and status.
+    HRESULT initHistory(BSTR text);
+    HRESULT writeNotes(BSTR text, bool updateModified, bool fireModified);
+    HRESULT writeStatus(BSTR text, bool updateModified, bool fireModified);
+    HRESULT composeHistory(BSTR* history);
+    // The history as it stood when the object was made; set again by a restore.
+    void setOriginalHistory(BSTR text) { originalHistory = ScopedBstr::copyOf(text); }
+
+    // IMetaData2
+    STDMETHODIMP get_author(BSTR* pVal) override;
+    STDMETHODIMP put_author(BSTR newVal) override;
+    STDMETHODIMP get_Label(BSTR* pVal) override;
+    STDMETHODIMP put_Label(BSTR newVal) override;
+    STDMETHODIMP get_history(BSTR* pVal) override;
+    STDMETHODIMP get_Status(BSTR* pVal) override;
+    STDMETHODIMP put_Status(BSTR newVal) override;
+    STDMETHODIMP get_created(BSTR* pVal) override;
+    STDMETHODIMP put_created(BSTR newVal) override;
+    STDMETHODIMP get_modified(BSTR* pVal) override;
+    STDMETHODIMP put_modified(BSTR newVal) override;
+    STDMETHODIMP get_view(BSTR* pVal) override;
+    STDMETHODIMP put_view(BSTR newVal) override;
+    STDMETHODIMP get_Name(BSTR* pVal) override;
+    STDMETHODIMP put_Name(BSTR newVal) override;
+    STDMETHODIMP get_version(BSTR* pVal) override;
+    STDMETHODIMP put_version(BSTR newVal) override;
+    STDMETHODIMP get_markupType(BSTR* pVal) override;
+    STDMETHODIMP put_markupType(BSTR newVal) override;
+    STDMETHODIMP get_originalHistory(BSTR* pVal) override;
+    STDMETHODIMP get_instanceId(BSTR* pVal) override;
+    STDMETHODIMP get_instanceIdInt(LONG* pVal) override;
+    STDMETHODIMP get_notes(BSTR* pVal) override;
+    STDMETHODIMP put_notes(BSTR newVal) override;
+    STDMETHODIMP get_nodes(VARIANT* pVal) override;
+    STDMETHODIMP get__Instance(VARIANT* pVal) override;
+    STDMETHODIMP get_Properties(INT propType, VARIANT* pVal) override;
+    STDMETHODIMP UpdateModified() override;
+    STDMETHODIMP _FireDeletionEvent() override;
+    STDMETHODIMP _FireCreationEvent() override;
+    STDMETHODIMP _FireSelectionEvent() override;
+    STDMETHODIMP _FireModificationEvent() override;
+
+    // IMetaData3
+    STDMETHODIMP get_displayType(BSTR* pVal) override;
+    STDMETHODIMP put_displayType(BSTR newVal) override;
+    STDMETHODIMP get_mirrorText(BSTR* pVal) override;
+    STDMETHODIMP put_mirrorText(BSTR newVal) override;
+
+    // ISupportErrorInfo
+    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
+
+    // IMetaDataObject
+    CMetaData* STDMETHODCALLTYPE metaDataObject() override { return this; }
+
+private:
+    // A record read as a COM getter: E_POINTER for a null result pointer, then readProperty.
+    HRESULT getRecord(const record::Property& property, BSTR* value);
+    // A put that writes the property, stamps "Modified" and announces the change.
+    HRESULT touchingPut(const record::Property& property, BSTR value);
+    // A put that writes the property only.
+    HRESULT silentPut(const record::Property& property, BSTR value);
+    // The status line of the pending history entry, empty when the status counts as unchanged.
+    HRESULT statusLine(std::wstring& line);
+    CMetaDataFactory* creator() const;
+
+    TypedInstance* markupInstance = nullptr;
+    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
+    ScopedBstr originalHistory;
+    ScopedBstr pendingNotes;
+    bool statusChanged = false;
+    ScopedBstr statusHeader;
+    ScopedBstr initialStatus;
+};
+
+} // namespace tessel

@@ -1,0 +1,69 @@
+#include "metadata/ClockTexts.h"
+
+#include "metadata/LocaleFormat.h"
+#include "metadata/MetadataConstants.h"
+#include "module/HResult.h"
+#include "module/Scoped.h"
+
+#include <utility>
+
+namespace tessel {
+
+namespace {
+
+// The UTC time does not follow the user's 12-hour habits: it is always shown on a 24-hour clock.
+constexpr DWORD kUtcTimeFlags = TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER;
+
+void store(const std::wstring& text, BSTR* out)
+{
+    *out = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
+}
+
+} // namespace
+
+HRESULT formatClockTexts(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zone, ClockTextParts& parts)
+{
+    SYSTEMTIME local;
+    TESSEL_RETURN_HR_IF(E_FAIL, !SystemTimeToTzSpecificLocalTime(&zone, &utc, &local));
+    ClockTextParts made;
+    TESSEL_RETURN_IF_FAILED(formatTime(LOCALE_USER_DEFAULT, 0, local, made.localTime));
+    TESSEL_RETURN_IF_FAILED(formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, local, made.localDate));
+    TESSEL_RETURN_IF_FAILED(formatTime(LOCALE_NEUTRAL, kUtcTimeFlags, utc, made.utcText));
+    made.utcText += metadata::kUtcSuffix;
+    if (utc.wDay != local.wDay) {
+        std::wstring utcDate;
+        TESSEL_RETURN_IF_FAILED(formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, utc, utcDate));
+        made.utcText = utcDate + metadata::kClockSeparator + made.utcText;
+    }
+    parts = std::move(made);
+    return S_OK;
+}
+
+HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, localDate);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, localTime);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, utcText);
+    TIME_ZONE_INFORMATION zone;
+    TESSEL_RETURN_HR_IF(E_FAIL, GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID);
+    // Running out of memory is one more way for the texts to fail; the caller is told E_FAIL.
+    try {
+        ClockTextParts parts;
+        TESSEL_RETURN_IF_FAILED(formatClockTexts(utc, zone, parts));
+        store(parts.localDate, localDate);
+        store(parts.localTime, localTime);
+        store(parts.utcText, utcText);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT clockTexts(BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept
+{
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    return clockTextsAt(now, localDate, localTime, utcText);
+}
+
+} // namespace tessel

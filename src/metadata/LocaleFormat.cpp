@@ -1,0 +1,46 @@
+#include "metadata/LocaleFormat.h"
+
+#include "module/HResult.h"
+
+#include <utility>
+
+namespace tessel {
+
+namespace {
+
+// format(buffer, length) answers as the system's formatting calls do: with a null buffer the
+// length needed, otherwise the count written; both count the terminator.
+template <class Format>
+HRESULT formatInBuffer(Format&& format, std::wstring& text)
+{
+    const int length = format(nullptr, 0);
+    TESSEL_RETURN_HR_IF(E_FAIL, length <= 0);
+    std::wstring buffer(static_cast<std::size_t>(length), L'\0');
+    const int written = format(buffer.data(), length);
+    TESSEL_RETURN_HR_IF(E_FAIL, written <= 0);
+    buffer.resize(static_cast<std::size_t>(written - 1));
+    text = std::move(buffer);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT formatTime(LCID locale, DWORD flags, const SYSTEMTIME& moment, std::wstring& text)
+{
+    return formatInBuffer(
+        [&](wchar_t* buffer, int length) {
+            return GetTimeFormatW(locale, flags, &moment, nullptr, buffer, length);
+        },
+        text);
+}
+
+HRESULT formatDate(LCID locale, DWORD flags, const SYSTEMTIME& moment, std::wstring& text)
+{
+    return formatInBuffer(
+        [&](wchar_t* buffer, int length) {
+            return GetDateFormatW(locale, flags, &moment, nullptr, buffer, length);
+        },
+        text);
+}
+
+} // namespace tessel

@@ -1,0 +1,65 @@
+// The markup property record: which properties of a markup's instance hold
+// its metadata, with their categories and types.
+#pragma once
+
+#include "kvx/KVXString.h"
+
+namespace tessel::record {
+
+struct Property {
+    const wchar_t* name;
+    // Names that begin with an underscore live in the category "hidden".
+    bool hidden;
+    // "timeInstant" for time stamps, "string" for everything else.
+    bool timeInstant;
+};
+
+inline constexpr Property kAuthor{L"Author", false, false};
+inline constexpr Property kLabel{L"Label", false, false};
+inline constexpr Property kStatus{L"Status", false, false};
+inline constexpr Property kHistory{L"History", false, false};
+inline constexpr Property kCreated{L"Created", false, true};
+inline constexpr Property kModified{L"Modified", false, true};
+inline constexpr Property kName{L"Name", false, false};
+inline constexpr Property kView{L"_view", true, false};
+inline constexpr Property kVersion{L"_Version", true, false};
+inline constexpr Property kMarkupType{L"_MarkupType", true, false};
+inline constexpr Property kDisplayType{L"_DisplayType", true, false};
+inline constexpr Property kMirrorText{L"_MirrorText", true, false};
+inline constexpr Property kInstanceId{L"InstanceId", false, false};
+inline constexpr Property kParentId{L"ParentId", false, false};
+
+// An instance id is a 22-character prefix followed by the instance number.
+inline constexpr unsigned kInstanceIdPrefixLength = 22;
+
+inline constexpr wchar_t kHiddenCategory[] = L"hidden";
+// Properties of this category count as part of the record when it is listed.
+inline constexpr wchar_t kMarkupCategory[] = L"Markup";
+inline constexpr wchar_t kStringType[] = L"string";
+inline constexpr wchar_t kTimeInstantType[] = L"timeInstant";
+
+// Status of a new markup, and the statuses that have display names of their own.
+inline constexpr wchar_t kNoStatus[] = L"<None>";
+inline constexpr wchar_t kQuestionStatus[] = L"Question";
+inline constexpr wchar_t kForReviewStatus[] = L"For Review";
+inline constexpr wchar_t kDoneStatus[] = L"Done";
+
+// Record versions: the one this module writes, and the older form.
+inline constexpr wchar_t kCurrentVersion[] = L"2.1";
+inline constexpr wchar_t kOlderVersion[] = L"1.0";
+// Markup type given to records of the older form that have none.
+inline constexpr wchar_t kOlderDefaultMarkupType[] = L"Cloud";
+
+// The toolkit texts of the categories and types, made once on first use (not
+// while the DLL initializes: the toolkit is bound lazily and loaded only at attach).
+const KVXCore::KVXString& categoryText(bool hidden);
+const KVXCore::KVXString& typeText(bool timeInstant);
+// The category under which a record property of this name is looked up.
+const KVXCore::KVXString& categoryOfName(const wchar_t* name);
+
+// Whether a property counts as part of the record when the record is listed:
+// the category "Markup", the plain record names in the empty category, and
+// "_Version" and "_view" in "hidden".
+bool isRecordProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& category);
+
+} // namespace tessel::record

@@ -1,0 +1,169 @@
+// History, notes and status of CMetaData. "History" is the pending entry, made
+// afresh from the notes and the status change since the object was made,
+// followed by the history as it stood then; repeated changes therefore replace
+// the entry instead of adding entries.
+#include "metadata/CMetaData.h"
+
+#include "factory/CMetaDataFactory.h"
+#include "metadata/ClockTexts.h"
+#include "metadata/HistoryTexts.h"
+#include "module/HResult.h"
+#include "module/ResourceStrings.h"
+
+#include <string>
+
+namespace tessel {
+
+namespace {
+
+std::wstring textOf(BSTR text)
+{
+    return std::wstring(text ? text : L"", SysStringLen(text));
+}
+
+// The locale string that shows a status to the user.
+UINT displayNameId(const std::wstring& status)
+{
+    if (status == record::kQuestionStatus) {
+        return history::kQuestionStatusName;
+    }
+    if (status == record::kForReviewStatus) {
+        return history::kForReviewStatusName;
+    }
+    if (status == record::kDoneStatus) {
+        return history::kDoneStatusName;
+    }
+    return history::kOtherStatusName;
+}
+
+} // namespace
+
+HRESULT CMetaData::initHistory(BSTR text)
+{
+    originalHistory = ScopedBstr::copyOf(text);
+    return writeRecord(record::kHistory, text, false, false);
+}
+
+HRESULT CMetaData::writeNotes(BSTR text, bool updateModified, bool fireModified)
+{
+    pendingNotes = ScopedBstr::copyOf(text);
+    ScopedBstr composed;
+    TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
+    return writeRecord(record::kHistory, composed.get(), updateModified, fireModified);
+}
+
+HRESULT CMetaData::writeStatus(BSTR text, bool updateModified, bool fireModified)
+{
+    TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, updateModified, fireModified));
+
+    // A missing user name or clock text leaves its part empty; the separators stay.
+    ScopedBstr user;
+    if (factory) {
+        factory->GetUsername(user.receive());
+    }
+    ScopedBstr localDate;
+    ScopedBstr localTime;
+    ScopedBstr utcText;
+    clockTexts(localDate.receive(), localTime.receive(), utcText.receive());
+    std::wstring header = history::kHeaderOpen;
+    header += user.c_str();
+    header += history::kHeaderSeparator;
+    header += localDate.c_str();
+    header += history::kHeaderSeparator;
+    header += localTime.c_str();
+    header += history::kHeaderSeparator;
+    header += history::kHeaderUtcOpen;
+    header += utcText.c_str();
+    header += history::kHeaderClose;
+    statusHeader = ScopedBstr(header.c_str(), static_cast<UINT>(header.size()));
+
+    ScopedBstr composed;
+    TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
+    return writeRecord(record::kHistory, composed.get(), updateModified, fireModified);
+}
+
+HRESULT CMetaData::statusLine(std::wstring& line)
+{
+    line.clear();
+    if (!statusChanged) {
+        return S_OK;
+    }
+    ScopedBstr current;
+    TESSEL_RETURN_IF_FAILED(get_Status(current.receive()));
+    const std::wstring status = textOf(current.get());
+    if (status == textOf(initialStatus.get())) {
+        return S_OK;
+    }
+    line = loadResourceString(history::kStatusLinePrefix);
+    line += loadResourceString(displayNameId(status));
+    line += history::kLineEnd;
+    return S_OK;
+}
+
+HRESULT CMetaData::composeHistory(BSTR* result)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, result);
+    std::wstring entry = textOf(pendingNotes.get());
+    std::wstring line;
+    TESSEL_RETURN_IF_FAILED(statusLine(line));
+    if (!entry.empty()) {
+        entry += history::kEntryEnd;
+        if (!line.empty()) {
+            // The status line goes right below the header line of the notes.
+            const std::size_t header = entry.find(history::kHeaderLineEnd);
+            TESSEL_RETURN_HR_IF(E_FAIL, header == std::wstring::npos);
+            entry.insert(header + std::char_traits<wchar_t>::length(history::kHeaderLineEnd), line);
+        }
+    } else if (!line.empty()) {
+        entry = textOf(statusHeader.get());
+        entry += history::kLineEnd;
+        entry += line;
+        entry += history::kSeparatorLine;
+    }
+    entry += textOf(originalHistory.get());
+    ScopedBstr(entry.c_str(), static_cast<UINT>(entry.size())).replaceInto(result);
+    return S_OK;
+}
+
+STDMETHODIMP CMetaData::put_Status(BSTR newVal)
+{
+    return comBoundary([&] {
+        if (!statusChanged) {
+            readProperty(record::kStatus.name, initialStatus.address());
+            statusChanged = true;
+        }
+        return writeStatus(newVal, true, true);
+    });
+}
+
+STDMETHODIMP CMetaData::put_notes(BSTR newVal)
+{
+    return comBoundary([&] { return writeNotes(newVal, true, true); });
+}
+
+namespace {
+
+// Optional texts: an empty one is reported with S_FALSE and the caller's variable left alone.
+HRESULT getOptional(const ScopedBstr& member, BSTR* value)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
+    TESSEL_RETURN_HR_IF(S_FALSE, member.empty());
+    return comBoundary([&] {
+        *value = ScopedBstr::copyOf(member.get()).release();
+        return S_OK;
+    });
+}
+
+} // namespace
+
+STDMETHODIMP CMetaData::get_notes(BSTR* pVal)
+{
+    return getOptional(pendingNotes, pVal);
+}
+
+STDMETHODIMP CMetaData::get_originalHistory(BSTR* pVal)
+{
+    return getOptional(originalHistory, pVal);
+}
+
+} // namespace tessel

@@ -1,0 +1,112 @@
+// The listings of CMetaData: the markup's node text and a flat dump of the
+// properties of its instance.
+#include "metadata/CMetaData.h"
+
+#include "module/HResult.h"
+#include "objectframework/ObservableUtility.h"
+
+#include "host/TypedInstance.h"
+#include "kvx/KVXProperty.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace tessel {
+
+using KVXToolkit::KVXProperty;
+using ObjectFramework::ObservableUtility;
+
+namespace {
+
+// Texts per listed property: name, value, category, type, units.
+constexpr ULONG kTextsPerProperty = 5;
+
+// Which properties `Properties` lists.
+enum Selector : INT {
+    kRecordOnly = 1,
+    kAllButRecord = 2,
+};
+
+bool selected(INT propType, const KVXProperty& property)
+{
+    const bool inRecord = record::isRecordProperty(property.name(), property.category());
+    if (propType == kRecordOnly) {
+        return inRecord;
+    }
+    if (propType == kAllButRecord) {
+        return !inRecord;
+    }
+    return true;
+}
+
+// Fills a BSTR array; a text that the toolkit hands over as null stays a null element.
+HRESULT fillTexts(SAFEARRAY* array, const std::vector<const KVXProperty*>& listed)
+{
+    BSTR* elements = nullptr;
+    TESSEL_RETURN_IF_FAILED(SafeArrayAccessData(array, reinterpret_cast<void**>(&elements)));
+    HRESULT hr = S_OK;
+    try {
+        for (const KVXProperty* property : listed) {
+            for (const KVXCore::KVXString* text :
+                 {&property->name(), &property->value(), &property->category(), &property->type(), &property->units()}) {
+                *elements++ = ScopedBstr(static_cast<const wchar_t*>(*text)).release();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    }
+    SafeArrayUnaccessData(array);
+    return hr;
+}
+
+} // namespace
+
+STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
+    return comBoundary([&] {
+        ScopedBstr identifier;
+        TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
+        TESSEL_RETURN_HR_IF(E_FAIL, identifier.empty());
+        const UINT length = identifier.length();
+        ScopedBstr node = length > record::kInstanceIdPrefixLength
+                              ? ScopedBstr(identifier.get() + record::kInstanceIdPrefixLength, length - record::kInstanceIdPrefixLength)
+                              : ScopedBstr(L"");
+        ScopedSafeArray array(SafeArrayCreateVector(VT_BSTR, 0, 1));
+        TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, array.get());
+        LONG index = 0;
+        TESSEL_RETURN_IF_FAILED(SafeArrayPutElement(array.get(), &index, node.get()));
+        pVal->vt = VT_ARRAY | VT_BSTR;
+        pVal->parray = array.release();
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CMetaData::get_Properties(INT propType, VARIANT* pVal)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    return comBoundary([&] {
+        ObservableUtility utility;
+        ObservableUtility::PropertiesCollector collector;
+        utility.collectProperties(markupInstance->observable(), &collector);
+        TESSEL_RETURN_HR_IF(E_FAIL, collector.properties.empty());
+        std::vector<const KVXProperty*> listed;
+        listed.reserve(collector.properties.size());
+        for (const KVXProperty& property : collector.properties) {
+            if (selected(propType, property)) {
+                listed.push_back(&property);
+            }
+        }
+        TESSEL_RETURN_HR_IF(E_FAIL, listed.empty());
+        ScopedSafeArray array(SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(listed.size()) * kTextsPerProperty));
+        TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, array.get());
+        TESSEL_RETURN_IF_FAILED(fillTexts(array.get(), listed));
+        // Hosts read this listing as VT_SAFEARRAY, unlike the VT_ARRAY | VT_BSTR of nodes.
+        pVal->vt = VT_SAFEARRAY;
+        pVal->parray = array.release();
+        return S_OK;
+    });
+}
+
+} // namespace tessel

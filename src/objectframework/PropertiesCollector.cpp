@@ -1,0 +1,42 @@
+#include "objectframework/ObservableUtility.h"
+
+#include <cstddef>
+
+namespace ObjectFramework {
+
+namespace {
+
+// A markup's record alone holds fourteen properties and the host adds its own:
+// with room for this many, most collections never move the copies they made.
+constexpr std::size_t kExpectedProperties = 32;
+
+} // namespace
+
+ObservableUtility::PropertiesCollector::PropertiesCollector()
+{
+    properties.reserve(kExpectedProperties);
+}
+
+void ObservableUtility::PropertiesCollector::acceptProperty(KVXToolkit::KVXProperty* property)
+{
+    const auto position = static_cast<unsigned>(properties.size());
+    const KVXToolkit::KVXProperty& copy = properties.emplace_back(*property);
+    // try_emplace copies a key only when it is new; a present name keeps its first position.
+    index.try_emplace(copy.category()).first->second.try_emplace(copy.name(), position);
+}
+
+const KVXToolkit::KVXProperty* ObservableUtility::PropertiesCollector::findProperty(
+    const KVXCore::KVXString& name, const KVXCore::KVXString& category) const
+{
+    const auto names = index.find(category);
+    if (names == index.end()) {
+        return nullptr;
+    }
+    const auto entry = names->second.find(name);
+    if (entry == names->second.end()) {
+        return nullptr;
+    }
+    return &properties[entry->second];
+}
+
+} // namespace ObjectFramework

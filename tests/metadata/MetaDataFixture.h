@@ -1,0 +1,131 @@
+// A metadata object over a sample instance, made the way the factory makes one,
+// with a factory that has a viewer and a helper, and listeners that record
+// what the markup announces.
+#pragma once
+
+#include "factory/CMetaDataFactory.h"
+#include "metadata/CMetaData.h"
+#include "module/ComObject.h"
+#include "module/Scoped.h"
+#include "module/TesselModule.h"
+
+#include "samplehost/RecordingListener.h"
+#include "samplehost/SampleDocument.h"
+#include "samplehost/SampleTypedInstanceHelper.h"
+#include "samplehost/SampleViewer.h"
+
+#include "kvx/KVXProperty.h"
+#include "kvx/KVXPropertyContainer.h"
+
+#include <gtest/gtest.h>
+#include <wrl/client.h>
+
+#include <string>
+
+namespace tessel::test {
+
+inline constexpr unsigned long long kCreatedType = 0x3d391bd13201e33aull;
+inline constexpr unsigned long long kModifiedType = 0xb906e3c959f158e1ull;
+inline constexpr unsigned long long kDeletedType = 0xa9bf60b615236fd9ull;
+inline constexpr unsigned long long kPickedType = 0x415cf9d7fa52c8beull;
+
+inline constexpr wchar_t kReviewer[] = L"Ada Reviewer";
+
+// The text of a BSTR, null as empty.
+inline std::wstring text(BSTR bstr)
+{
+    return std::wstring(bstr ? bstr : L"", SysStringLen(bstr));
+}
+
+class MetaDataFixture : public testing::Test {
+protected:
+    // A metadata object of the module's own kind, not yet attached or bound.
+    static Microsoft::WRL::ComPtr<IMetaData3> newMetaData()
+    {
+        Microsoft::WRL::ComPtr<IMetaData3> metaData;
+        EXPECT_EQ(S_OK, ComObject<CMetaData>::create(nullptr, IID_PPV_ARGS(&metaData)));
+        return metaData;
+    }
+
+    static CMetaData& object(IMetaData3* metaData)
+    {
+        Microsoft::WRL::ComPtr<IMetaDataObject> self;
+        EXPECT_EQ(S_OK, metaData->QueryInterface(IID_PPV_ARGS(&self)));
+        return *self->metaDataObject();
+    }
+
+    static VARIANT handle(void* pointer, VARTYPE type = VT_BYREF)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = type;
+        v.byref = pointer;
+        return v;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(S_OK, ComObject<CMetaDataFactory>::create(nullptr, IID_PPV_ARGS(&factory)));
+        viewer = samplehost::SampleViewer::create(&document);
+        viewer->setUserName(std::wstring(kReviewer));
+        helper = new samplehost::SampleTypedInstanceHelper();
+        ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
+        ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(handle(helper)));
+        for (unsigned long long type : {kCreatedType, kModifiedType, kDeletedType, kPickedType}) {
+            helper->dispatcher().registerListener(type, &listener);
+        }
+    }
+
+    void TearDown() override
+    {
+        metaData.Reset();
+        factory.Reset();
+        EXPECT_EQ(1u, viewer->refCount());
+        EXPECT_EQ(0, theModule().lockCount()) << "every object gave back its module lock";
+    }
+
+    // Binds a new metadata object, attached to the factory, to a new instance of that kind.
+    samplehost::SampleInstance& bind(samplehost::ObservableKind kind,
+                                     const std::wstring& instanceId = L"__Markup_Instance_Id__42")
+    {
+        samplehost::SampleInstance& instance = document.add(kind, instanceId);
+        metaData = newMetaData();
+        object(metaData.Get()).attachFactory(static_cast<CMetaDataFactory*>(factory.Get()));
+        EXPECT_EQ(S_OK, object(metaData.Get()).bindInstance(handle(&instance)));
+        return instance;
+    }
+
+    CMetaData& record() { return object(metaData.Get()); }
+
+    // One property straight into the instance's container, as the host would store it.
+    static void store(samplehost::SampleInstance& instance, const wchar_t* name, const wchar_t* value,
+                      const wchar_t* category = L"", const wchar_t* type = L"string")
+    {
+        instance.properties()->addProperty(new KVXToolkit::KVXProperty(name, value, category, type, L""), true);
+    }
+
+    std::wstring read(HRESULT (STDMETHODCALLTYPE IMetaData3::*getter)(BSTR*))
+    {
+        ScopedBstr value;
+        EXPECT_EQ(S_OK, (metaData.Get()->*getter)(value.receive()));
+        return text(value.get());
+    }
+
+    std::size_t announced(unsigned long long type) const
+    {
+        std::size_t count = 0;
+        for (unsigned long long seen : listener.types()) {
+            count += seen == type;
+        }
+        return count;
+    }
+
+    samplehost::SampleDocument document;
+    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
+    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer;
+    samplehost::SampleTypedInstanceHelper* helper = nullptr;
+    samplehost::RecordingListener listener;
+    Microsoft::WRL::ComPtr<IMetaData3> metaData;
+};
+
+} // namespace tessel::test
