@@ -6,9 +6,10 @@
 
 #include "factory/CMetaDataFactory.h"
 #include "metadata/ClockTexts.h"
-#include "metadata/HistoryTexts.h"
+#include "metadata/MetadataConstants.h"
 #include "module/HResult.h"
 #include "module/ResourceStrings.h"
+#include "module/StringIds.h"
 
 #include <string>
 
@@ -25,15 +26,15 @@ std::wstring textOf(BSTR text)
 UINT displayNameId(const std::wstring& status)
 {
     if (status == record::kQuestionStatus) {
-        return history::kQuestionStatusName;
+        return strings::kQuestionStatusName;
     }
     if (status == record::kForReviewStatus) {
-        return history::kForReviewStatusName;
+        return strings::kForReviewStatusName;
     }
     if (status == record::kDoneStatus) {
-        return history::kDoneStatusName;
+        return strings::kDoneStatusName;
     }
-    return history::kOtherStatusName;
+    return strings::kOtherStatusName;
 }
 
 } // namespace
@@ -65,16 +66,16 @@ HRESULT CMetaData::writeStatus(BSTR text, bool updateModified, bool fireModified
     ScopedBstr localTime;
     ScopedBstr utcText;
     clockTexts(localDate.receive(), localTime.receive(), utcText.receive());
-    std::wstring header = history::kHeaderOpen;
+    std::wstring header = metadata::kHeaderOpen;
     header += user.c_str();
-    header += history::kHeaderSeparator;
+    header += metadata::kHeaderSeparator;
     header += localDate.c_str();
-    header += history::kHeaderSeparator;
+    header += metadata::kHeaderSeparator;
     header += localTime.c_str();
-    header += history::kHeaderSeparator;
-    header += history::kHeaderUtcOpen;
+    header += metadata::kHeaderSeparator;
+    header += metadata::kHeaderUtcOpen;
     header += utcText.c_str();
-    header += history::kHeaderClose;
+    header += metadata::kHeaderClose;
     statusHeader = ScopedBstr(header.c_str(), static_cast<UINT>(header.size()));
 
     ScopedBstr composed;
@@ -94,9 +95,9 @@ HRESULT CMetaData::statusLine(std::wstring& line)
     if (status == textOf(initialStatus.get())) {
         return S_OK;
     }
-    line = loadResourceString(history::kStatusLinePrefix);
+    line = loadResourceString(strings::kStatusLinePrefix);
     line += loadResourceString(displayNameId(status));
-    line += history::kLineEnd;
+    line += metadata::kLineEnd;
     return S_OK;
 }
 
@@ -107,18 +108,18 @@ HRESULT CMetaData::composeHistory(BSTR* result)
     std::wstring line;
     TESSEL_RETURN_IF_FAILED(statusLine(line));
     if (!entry.empty()) {
-        entry += history::kEntryEnd;
+        entry += metadata::kEntryEnd;
         if (!line.empty()) {
             // The status line goes right below the header line of the notes.
-            const std::size_t header = entry.find(history::kHeaderLineEnd);
+            const std::size_t header = entry.find(metadata::kHeaderLineEnd);
             TESSEL_RETURN_HR_IF(E_FAIL, header == std::wstring::npos);
-            entry.insert(header + std::char_traits<wchar_t>::length(history::kHeaderLineEnd), line);
+            entry.insert(header + std::char_traits<wchar_t>::length(metadata::kHeaderLineEnd), line);
         }
     } else if (!line.empty()) {
         entry = textOf(statusHeader.get());
-        entry += history::kLineEnd;
+        entry += metadata::kLineEnd;
         entry += line;
-        entry += history::kSeparatorLine;
+        entry += metadata::kSeparatorLine;
     }
     entry += textOf(originalHistory.get());
     ScopedBstr(entry.c_str(), static_cast<UINT>(entry.size())).replaceInto(result);

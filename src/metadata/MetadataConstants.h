@@ -13,4 +13,18 @@ inline constexpr wchar_t kUtcSuffix[] = L" GMT";
 // Stands between a date and a time of the clock texts.
 inline constexpr wchar_t kClockSeparator[] = L"  ";
 
+// Status header of the review history: "[user  local date  local time  (UTC text)]" and CR LF.
+inline constexpr wchar_t kHeaderOpen[] = L"[";
+inline constexpr wchar_t kHeaderSeparator[] = L"  ";
+inline constexpr wchar_t kHeaderUtcOpen[] = L"(";
+inline constexpr wchar_t kHeaderClose[] = L")]\r\n";
+
+inline constexpr wchar_t kLineEnd[] = L"\r\n";
+// Ends the notes of a pending entry.
+inline constexpr wchar_t kEntryEnd[] = L"\r\n----\r\n";
+// Ends an entry that has only a status line.
+inline constexpr wchar_t kSeparatorLine[] = L"----\r\n";
+// The end of the header line of notes, after which the status line goes.
+inline constexpr wchar_t kHeaderLineEnd[] = L"]\r\n";
+
 } // namespace tessel::metadata
