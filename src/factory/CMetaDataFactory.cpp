@@ -2,6 +2,7 @@
 
 #include "factory/UserName.h"
 #include "messages/MarkupPosting.h"
+#include "metadata/CMetaData.h"
 #include "module/HResult.h"
 #include "module/Scoped.h"
 #include "module/TypeInfo.h"
@@ -74,6 +75,17 @@ STDMETHODIMP CMetaDataFactory::GetClassInfo(ITypeInfo** ppTI)
 STDMETHODIMP CMetaDataFactory::InterfaceSupportsErrorInfo(REFIID riid)
 {
     return InlineIsEqualGUID(riid, IID_IMetaDataFactory3) ? S_OK : S_FALSE;
+}
+
+HRESULT CMetaDataFactory::makeMetaData(const VARIANT& instance, ComPtr<IMetaData3>& object, CMetaData*& metaData)
+{
+    TESSEL_RETURN_IF_FAILED(ComObject<CMetaData>::create(nullptr, IID_PPV_ARGS(&object)));
+    TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, object);
+    ComPtr<IMetaDataObject> own;
+    TESSEL_RETURN_IF_FAILED(object.As(&own));
+    metaData = own->metaDataObject();
+    metaData->attachFactory(this);
+    return metaData->bindInstance(instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)

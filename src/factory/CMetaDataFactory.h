@@ -15,6 +15,8 @@
 
 namespace tessel {
 
+class CMetaData;
+
 class CMetaDataFactory : public IMetaDataFactory4, public IProvideClassInfo, public ISupportErrorInfo {
 public:
     static constexpr InterfaceEntry interfaceMap[] = {
@@ -71,6 +73,9 @@ public:
     static std::unique_ptr<MetaDataCommandDelta> snapshotMetaData(IMetaData2* metaData);
 
 private:
+    // A new metadata object of this factory bound to the instance of a handle; `object` holds its reference.
+    HRESULT makeMetaData(const VARIANT& instance, Microsoft::WRL::ComPtr<IMetaData3>& object, CMetaData*& metaData);
+
     std::unique_ptr<TypedInstanceHelper> typedInstanceHelper;
     Microsoft::WRL::ComPtr<IOxQuiltworkViewer> viewer;
 };

@@ -78,40 +78,34 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
         TESSEL_RETURN_IF_FAILED(makeTimeStamp(stamp.receive()));
 
         ComPtr<IMetaData3> created;
-        TESSEL_RETURN_IF_FAILED(ComObject<CMetaData>::create(nullptr, IID_PPV_ARGS(&created)));
-        TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, created);
-        ComPtr<IMetaDataObject> own;
-        TESSEL_RETURN_IF_FAILED(created.As(&own));
-        CMetaData& metaData = *own->metaDataObject();
-
-        metaData.attachFactory(this);
+        CMetaData* metaData = nullptr;
         VARIANT handle;
         handle.vt = VT_BYREF;
         handle.byref = instance;
-        TESSEL_RETURN_IF_FAILED(metaData.bindInstance(handle));
+        TESSEL_RETURN_IF_FAILED(makeMetaData(handle, created, metaData));
 
         // The record is written without stamping or announcing each property.
-        TESSEL_RETURN_IF_FAILED(metaData.initHistory(bstrHistory));
-        TESSEL_RETURN_IF_FAILED(metaData.writeNotes(ScopedBstr(L"").get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeModified(stamp.get(), false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kCreated, stamp.get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->initHistory(bstrHistory));
+        TESSEL_RETURN_IF_FAILED(metaData->writeNotes(ScopedBstr(L"").get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeModified(stamp.get(), false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kCreated, stamp.get(), false, false));
         ScopedBstr author = ScopedBstr::copyOf(bstrAuthor);
         if (author.empty()) {
             GetUsername(author.receive());
         }
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kAuthor, author.get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kLabel, bstrLabel, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeStatus(ScopedBstr(record::kNoStatus).get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kName, bstrName, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kView, bstrView, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(),
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kAuthor, author.get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kLabel, bstrLabel, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeStatus(ScopedBstr(record::kNoStatus).get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kName, bstrName, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kView, bstrView, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(),
                                                      false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kMarkupType, bstrMarkupType, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kDisplayType, bstrDisplayType, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kMarkupType, bstrMarkupType, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kDisplayType, bstrDisplayType, false, false));
         if (SysStringLen(vParentInstanceId) != 0) {
-            TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kParentId, vParentInstanceId, false, false));
+            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, vParentInstanceId, false, false));
         }
-        TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kInstanceId, bstrInstanceId, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, bstrInstanceId, false, false));
 
         // The object is the caller's from here on, even when the announcement fails.
         *pMetaData = created.Detach();

@@ -19,19 +19,14 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
     return comBoundary([&] {
         ComPtr<IMetaData3> created;
-        TESSEL_RETURN_IF_FAILED(ComObject<CMetaData>::create(nullptr, IID_PPV_ARGS(&created)));
-        TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, created);
-        ComPtr<IMetaDataObject> own;
-        TESSEL_RETURN_IF_FAILED(created.As(&own));
-        CMetaData& metaData = *own->metaDataObject();
-        metaData.attachFactory(this);
-        TESSEL_RETURN_IF_FAILED(metaData.bindInstance(vInstance));
+        CMetaData* metaData = nullptr;
+        TESSEL_RETURN_IF_FAILED(makeMetaData(vInstance, created, metaData));
 
         // The history as stored becomes the kept history; an instance without one cannot be wrapped.
         ScopedBstr history;
         TESSEL_RETURN_IF_FAILED(created->get_history(history.receive()));
-        TESSEL_RETURN_IF_FAILED(metaData.initHistory(history.get()));
-        TESSEL_RETURN_IF_FAILED(metaData.writeNotes(ScopedBstr(L"").get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->initHistory(history.get()));
+        TESSEL_RETURN_IF_FAILED(metaData->writeNotes(ScopedBstr(L"").get(), false, false));
 
         // Records of the older form get the markup type they lack.
         ScopedBstr version;
@@ -39,7 +34,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
         if (std::wstring_view(version.c_str(), version.length()) == record::kOlderVersion) {
             ScopedBstr markupType;
             if (FAILED(created->get_markupType(markupType.receive())) || markupType.empty()) {
-                metaData.writeRecord(record::kMarkupType, ScopedBstr(record::kOlderDefaultMarkupType).get(), false,
+                metaData->writeRecord(record::kMarkupType, ScopedBstr(record::kOlderDefaultMarkupType).get(), false,
                                      false);
             }
         }
@@ -47,7 +42,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
         ScopedBstr identifier;
         created->get_instanceId(identifier.receive());
         if (!identifier.empty()) {
-            TESSEL_RETURN_IF_FAILED(metaData.writeRecord(record::kInstanceId, identifier.get(), false, false));
+            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, identifier.get(), false, false));
         }
         *pMetaData = created.Detach();
         return S_OK;

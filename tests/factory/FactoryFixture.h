@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TesselLibrary.h"
+#include "TestValues.h"
 #include "module/Scoped.h"
 
 #include "samplehost/RecordingListener.h"
@@ -19,24 +20,6 @@
 #include <string>
 
 namespace tessel::test {
-
-inline constexpr unsigned long long kCreatedType = 0x3d391bd13201e33aull;
-inline constexpr unsigned long long kModifiedType = 0xb906e3c959f158e1ull;
-inline constexpr wchar_t kReviewer[] = L"Ada Reviewer";
-
-inline std::wstring text(BSTR bstr)
-{
-    return std::wstring(bstr ? bstr : L"", SysStringLen(bstr));
-}
-
-inline VARIANT handle(void* pointer, VARTYPE type = VT_BYREF)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = type;
-    v.byref = pointer;
-    return v;
-}
 
 class FactoryFixture : public testing::Test {
 protected:
@@ -97,14 +80,7 @@ protected:
         return text(value.get());
     }
 
-    std::size_t announced(unsigned long long type) const
-    {
-        std::size_t count = 0;
-        for (unsigned long long seen : listener.types()) {
-            count += seen == type;
-        }
-        return count;
-    }
+    std::size_t announced(unsigned long long type) const { return test::announced(listener, type); }
 
     samplehost::SampleDocument document;
     Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;

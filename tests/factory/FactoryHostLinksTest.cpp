@@ -1,6 +1,7 @@
 // The factory's links to its host: the viewer, the typed-instance helper it owns,
 // and the current user's name.
 #include "TesselLibrary.h"
+#include "TestValues.h"
 #include "module/Scoped.h"
 
 #include "samplehost/SampleDocument.h"
@@ -30,15 +31,6 @@ std::wstring systemUser()
     DWORD length = 257;
     EXPECT_TRUE(GetUserNameW(name, &length));
     return name;
-}
-
-VARIANT helperHandle(SampleTypedInstanceHelper* helper, VARTYPE type = VT_BYREF)
-{
-    VARIANT handle;
-    VariantInit(&handle);
-    handle.vt = type;
-    handle.byref = helper;
-    return handle;
 }
 
 class FactoryHostLinks : public testing::Test {
@@ -117,7 +109,7 @@ TEST_F(FactoryHostLinks, HelperMeetsTheViewersDocument)
 {
     ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
     auto* helper = new SampleTypedInstanceHelper();
-    EXPECT_EQ(S_OK, factory->put__TypedInstanceHelper(helperHandle(helper)));
+    EXPECT_EQ(S_OK, factory->put__TypedInstanceHelper(tessel::test::handle(helper)));
     EXPECT_EQ(&document, helper->document());
     factory.Reset();
     EXPECT_EQ(helpersStart, SampleTypedInstanceHelper::liveCount()) << "the factory owns the helper";
@@ -147,7 +139,7 @@ TEST_F(FactoryHostLinks, HelperIsKeptWithoutADocumentWhenTheViewerCannotGiveOne)
             ASSERT_EQ(S_OK, rowFactory->put__Viewer(rowViewer.Get()));
         }
         auto* helper = new SampleTypedInstanceHelper();
-        EXPECT_EQ(E_FAIL, rowFactory->put__TypedInstanceHelper(helperHandle(helper)));
+        EXPECT_EQ(E_FAIL, rowFactory->put__TypedInstanceHelper(tessel::test::handle(helper)));
         EXPECT_EQ(nullptr, helper->document());
         EXPECT_EQ(helpersStart + 1, SampleTypedInstanceHelper::liveCount()) << "the helper stays held";
         rowFactory.Reset();
@@ -160,8 +152,8 @@ TEST_F(FactoryHostLinks, HelperHandleOfAnotherTypeIsRefusedAndNotTaken)
 {
     ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
     SampleTypedInstanceHelper helper;
-    EXPECT_EQ(E_INVALIDARG, factory->put__TypedInstanceHelper(helperHandle(&helper, VT_BYREF | VT_I4)));
-    EXPECT_EQ(E_INVALIDARG, factory->put__TypedInstanceHelper(helperHandle(&helper, VT_I4)));
+    EXPECT_EQ(E_INVALIDARG, factory->put__TypedInstanceHelper(tessel::test::handle(&helper, VT_BYREF | VT_I4)));
+    EXPECT_EQ(E_INVALIDARG, factory->put__TypedInstanceHelper(tessel::test::handle(&helper, VT_I4)));
     EXPECT_EQ(nullptr, helper.document());
     // Releasing the factory must not destroy a helper it never took: the stack object outlives it.
     factory.Reset();
@@ -172,11 +164,11 @@ TEST_F(FactoryHostLinks, ASecondHelperReplacesAndDestroysTheFirst)
 {
     ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
     auto* first = new SampleTypedInstanceHelper();
-    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(helperHandle(first)));
-    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(helperHandle(first)));
+    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(tessel::test::handle(first)));
+    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(tessel::test::handle(first)));
     EXPECT_EQ(helpersStart + 1, SampleTypedInstanceHelper::liveCount()) << "the same helper again is kept";
     auto* second = new SampleTypedInstanceHelper();
-    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(helperHandle(second)));
+    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(tessel::test::handle(second)));
     EXPECT_EQ(helpersStart + 1, SampleTypedInstanceHelper::liveCount());
     EXPECT_EQ(&document, second->document());
     factory.Reset();

@@ -3,6 +3,7 @@
 // what the markup announces.
 #pragma once
 
+#include "TestValues.h"
 #include "factory/CMetaDataFactory.h"
 #include "metadata/CMetaData.h"
 #include "module/ComObject.h"
@@ -24,19 +25,6 @@
 
 namespace tessel::test {
 
-inline constexpr unsigned long long kCreatedType = 0x3d391bd13201e33aull;
-inline constexpr unsigned long long kModifiedType = 0xb906e3c959f158e1ull;
-inline constexpr unsigned long long kDeletedType = 0xa9bf60b615236fd9ull;
-inline constexpr unsigned long long kPickedType = 0x415cf9d7fa52c8beull;
-
-inline constexpr wchar_t kReviewer[] = L"Ada Reviewer";
-
-// The text of a BSTR, null as empty.
-inline std::wstring text(BSTR bstr)
-{
-    return std::wstring(bstr ? bstr : L"", SysStringLen(bstr));
-}
-
 class MetaDataFixture : public testing::Test {
 protected:
     // A metadata object of the module's own kind, not yet attached or bound.
@@ -52,15 +40,6 @@ protected:
         Microsoft::WRL::ComPtr<IMetaDataObject> self;
         EXPECT_EQ(S_OK, metaData->QueryInterface(IID_PPV_ARGS(&self)));
         return *self->metaDataObject();
-    }
-
-    static VARIANT handle(void* pointer, VARTYPE type = VT_BYREF)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = type;
-        v.byref = pointer;
-        return v;
     }
 
     void SetUp() override
@@ -111,14 +90,7 @@ protected:
         return text(value.get());
     }
 
-    std::size_t announced(unsigned long long type) const
-    {
-        std::size_t count = 0;
-        for (unsigned long long seen : listener.types()) {
-            count += seen == type;
-        }
-        return count;
-    }
+    std::size_t announced(unsigned long long type) const { return test::announced(listener, type); }
 
     samplehost::SampleDocument document;
     Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;

@@ -1,0 +1,78 @@
+#include "messages/MarkupPosting.h"
+
+#include "messages/Dispatch.h"
+#include "messages/MarkupCreatedMessage.h"
+#include "messages/MarkupDeletedMessage.h"
+#include "messages/MarkupModifiedMessage.h"
+#include "messages/ObjectsPickedMessage.h"
+
+#include "host/MessageDispatcher.h"
+#include "host/MessageSource.h"
+#include "kvx/KVXString.h"
+#include "module/HResult.h"
+
+#include <new>
+
+namespace tessel {
+
+namespace {
+
+// Checks what every post needs, in the order the helper is asked (source, then
+// dispatcher), and lets deliver build the message and deliver it. Nothing a
+// listener throws reaches the COM method that posted.
+template <class Deliver>
+HRESULT post(TypedInstanceHelper* helper, TypedInstance* instance, Deliver&& deliver) noexcept
+{
+    try {
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
+        MessageSource* source = helper->messageSource();
+        MessageDispatcher* dispatcher = helper->messageDispatcher();
+        TESSEL_RETURN_HR_IF(E_FAIL, !source || !dispatcher || !instance);
+        deliver(*source, *dispatcher, *instance);
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
+template <class Message>
+void deliverMarkupMessage(const MessageSource& source, MessageDispatcher& dispatcher, const TypedInstance& instance)
+{
+    KVXCore::KVXString sourceText;
+    source.describe(sourceText);
+    Message message(instance.observable(), sourceText);
+    dispatch(dispatcher, message);
+}
+
+void deliverObjectsPicked(const MessageSource&, MessageDispatcher& dispatcher, const TypedInstance& instance)
+{
+    const ObjectsPickedMessage::PickedObjects picked{instance.observable()};
+    ObjectsPickedMessage message(picked);
+    dispatch(dispatcher, message);
+}
+
+} // namespace
+
+HRESULT postMarkupCreated(TypedInstanceHelper* helper, TypedInstance* instance) noexcept
+{
+    return post(helper, instance, deliverMarkupMessage<MarkupCreatedMessage>);
+}
+
+HRESULT postMarkupModified(TypedInstanceHelper* helper, TypedInstance* instance) noexcept
+{
+    return post(helper, instance, deliverMarkupMessage<MarkupModifiedMessage>);
+}
+
+HRESULT postMarkupDeleted(TypedInstanceHelper* helper, TypedInstance* instance) noexcept
+{
+    return post(helper, instance, deliverMarkupMessage<MarkupDeletedMessage>);
+}
+
+HRESULT postObjectsPicked(TypedInstanceHelper* helper, TypedInstance* instance) noexcept
+{
+    return post(helper, instance, deliverObjectsPicked);
+}
+
+} // namespace tessel
