@@ -1,0 +1,84 @@
+#include "module/LocaleFollowHost.h"
+
+#include "module/LibraryPaths.h"
+#include "module/LocaleConstants.h"
+#include "module/LocaleNames.h"
+#include "module/LocaleResources.h"
+#include "module/Scoped.h"
+#include "module/TesselModule.h"
+
+#include "Tessel.h"
+
+#include <wrl/client.h>
+
+#include <string>
+
+namespace tessel {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// The host's service handler finder is there only when its ProgID is registered.
+bool hostFinderRegistered()
+{
+    const std::wstring keyName = std::wstring(locale::kServiceHandlerFinderProgId) + locale::kPathSeparator;
+    ScopedHKey key;
+    return RegOpenKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_QUERY_VALUE, key.receive()) == ERROR_SUCCESS;
+}
+
+// The host's current locale resource library, which the host keeps; null when it cannot be asked.
+HMODULE hostLocaleLibrary()
+{
+    if (!hostFinderRegistered()) {
+        return nullptr;
+    }
+    ComPtr<IOxServiceHandlerFinder> finder;
+    if (FAILED(CoCreateInstance(locale::kServiceHandlerFinderClsid, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&finder)))) {
+        return nullptr;
+    }
+    ComPtr<IOxServiceHandler> handler;
+    if (FAILED(finder->GetHandler(&handler)) || !handler) {
+        return nullptr;
+    }
+    ScopedVariant answer;
+    if (FAILED(handler->RequestService(locale::kLocaleLibraryService, answer.receive())) ||
+        answer.type() != VT_BYREF) {
+        return nullptr;
+    }
+    return static_cast<HMODULE>(answer.get().byref);
+}
+
+bool sameFolderName(const std::wstring& left, const std::wstring& right)
+{
+    const ScopedBstr leftText(left.c_str());
+    const ScopedBstr rightText(right.c_str());
+    return VarBstrCmp(leftText.get(), rightText.get(), LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+}
+
+} // namespace
+
+void followHostLocale()
+{
+    const HMODULE hostLibrary = hostLocaleLibrary();
+    if (!hostLibrary) {
+        return;
+    }
+    CTesselModule& module = theModule();
+    const std::wstring hostLocale = moduleFolderName(hostLibrary);
+    // The host's folder name becomes part of the path of a library that is loaded: a name that
+    // is not a plain locale name names no locale folder, and nothing changes.
+    if (sameFolderName(hostLocale, moduleFolderName(module.resourceHandle())) || !isPlainLocaleName(hostLocale)) {
+        return;
+    }
+    ScopedHModule library(loadLocaleResources(hostLocale.c_str(), module.moduleHandle()));
+    if (!library.get()) {
+        return;
+    }
+    const HMODULE replaced = module.resourceHandle();
+    const ScopedHModule previous(replaced == module.moduleHandle() ? nullptr : replaced);
+    module.setResourceHandle(library.release());
+}
+
+} // namespace tessel

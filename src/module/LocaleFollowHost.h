@@ -1,0 +1,13 @@
+// Adopting the language that the host itself shows.
+#pragma once
+
+namespace tessel {
+
+// Asks the host's service handler for the host's current locale resource library and, when
+// its locale folder is named otherwise than that of the module's resource library, makes the
+// module's own library of that locale the resource library (freeing the one it replaces).
+// Any failure on the way leaves the resource library as it was. Runs once the module's own
+// locale resources are the resource library.
+void followHostLocale();
+
+} // namespace tessel
