@@ -44,7 +44,9 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
     TESSEL_RETURN_HR_IF(E_INVALIDARG, FAILED(pMetaData->QueryInterface(IID_PPV_ARGS(&metaData))));
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, vCommandDelta);
     return comBoundary([&] {
+        // A bare handle is refused by VariantClear and left as it is, so the type is set here.
         VariantClear(vCommandDelta);
+        vCommandDelta->vt = VT_EMPTY;
         std::unique_ptr<MetaDataCommandDelta> snapshot = snapshotMetaData(metaData.Get());
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, snapshot);
         vCommandDelta->vt = VT_BYREF;

@@ -1,0 +1,37 @@
+#include "HostServices.h"
+
+#include <utility>
+
+namespace oxcommon {
+
+HostServices& HostServices::instance()
+{
+    static HostServices services;
+    return services;
+}
+
+void HostServices::setUserName(std::optional<std::wstring> name)
+{
+    const std::lock_guard guard(mutex_);
+    userName_ = std::move(name);
+}
+
+std::optional<std::wstring> HostServices::userName() const
+{
+    const std::lock_guard guard(mutex_);
+    return userName_;
+}
+
+void HostServices::setLocaleLibrary(HMODULE library)
+{
+    const std::lock_guard guard(mutex_);
+    localeLibrary_ = library;
+}
+
+HMODULE HostServices::localeLibrary() const
+{
+    const std::lock_guard guard(mutex_);
+    return localeLibrary_;
+}
+
+} // namespace oxcommon

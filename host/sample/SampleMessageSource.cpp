@@ -1,0 +1,12 @@
+#include "samplehost/SampleMessageSource.h"
+
+#include "kvx/KVXString.h"
+
+namespace samplehost {
+
+void SampleMessageSource::describe(KVXCore::KVXString& text) const
+{
+    text = KVXCore::KVXString(text_.c_str());
+}
+
+} // namespace samplehost
