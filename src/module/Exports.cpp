@@ -1,6 +1,8 @@
 // The DLL entry points.
 #include "module/ClassTable.h"
 #include "module/HResult.h"
+#include "module/ModuleLifecycle.h"
+#include "module/Registration.h"
 #include "module/TesselModule.h"
 
 #include <windows.h>
@@ -10,8 +12,11 @@ using tessel::theModule;
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
-        theModule().setModuleHandle(instance);
+        tessel::attachModule(instance);
         return theModule().initFailed() ? FALSE : TRUE;
+    }
+    if (reason == DLL_PROCESS_DETACH) {
+        tessel::detachModule();
     }
     return TRUE;
 }
@@ -45,4 +50,14 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid
         return FAILED(hr) || *ppv ? hr : CLASS_E_CLASSNOTAVAILABLE;
     }
     return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllRegisterServer()
+{
+    return tessel::comBoundary([] { return tessel::registerServer(); });
+}
+
+extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer()
+{
+    return tessel::comBoundary([] { return tessel::unregisterServer(); });
 }

@@ -1,0 +1,54 @@
+#include "module/ClassTable.h"
+
+#include "factory/CMetaDataFactory.h"
+#include "idmap/CIdMap.h"
+#include "module/ClassFactory.h"
+#include "module/RegistryNames.h"
+
+#include "Tessel.h"
+
+#include <iterator>
+
+namespace tessel {
+
+namespace {
+
+template <class T>
+IClassFactory* makeClassFactory()
+{
+    return new (std::nothrow) ClassFactory<T>();
+}
+
+constexpr ClassRegistration kMetaDataFactoryRegistration = {
+    registry::kMetaDataFactoryProgId, registry::kMetaDataFactoryIndependentProgId, registry::kMetaDataFactoryName};
+constexpr ClassRegistration kIdMapRegistration = {registry::kIdMapProgId, registry::kIdMapIndependentProgId,
+                                                  registry::kIdMapName};
+
+// Gives back the table's own reference to every class object when the DLL unloads.
+struct ClassTable {
+    ClassEntry entries[3] = {
+        {&CLSID_CMetaDataFactory, &makeClassFactory<CMetaDataFactory>, &kMetaDataFactoryRegistration, {nullptr}},
+        {&CLSID_CMetaData, nullptr, nullptr, {nullptr}},
+        {&CLSID_CIdMap, &makeClassFactory<CIdMap>, &kIdMapRegistration, {nullptr}},
+    };
+
+    ~ClassTable()
+    {
+        for (ClassEntry& entry : entries) {
+            if (IClassFactory* factory = entry.factory.exchange(nullptr)) {
+                factory->Release();
+            }
+        }
+    }
+};
+
+ClassTable table;
+
+} // namespace
+
+std::span<ClassEntry> classTable()
+{
+    return {std::begin(table.entries), std::end(table.entries)};
+}
+
+} // namespace tessel

@@ -1,0 +1,208 @@
+#include "module/DllUtilities.h"
+
+#include "module/LibraryNames.h"
+#include "module/LibraryTable.h"
+#include "module/TesselModule.h"
+
+#include "kvx/KVXException.h"
+
+#include <objbase.h>
+#include <windows.h>
+#include <wrl/client.h>
+
+#include <cstdlib>
+#include <iterator>
+
+namespace tessel {
+
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+LibraryTable<std::size(libraries::kKvxLibraryNames)> kvxLibraries(libraries::kKvxLibraryMask);
+LibraryTable<std::size(libraries::kNotificationsLibraryNames)> notificationsLibraries(
+    libraries::kNotificationsLibraryMask);
+
+// Narrow names are widened as the thread's ANSI code page reads them.
+std::wstring widen(const char* text)
+{
+    const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, wide.data(), length);
+    wide.pop_back();
+    return wide;
+}
+
+// The full file name of a loaded module; none when the system reports none or it is too long.
+std::optional<std::wstring> fileNameOf(HMODULE module)
+{
+    wchar_t fileName[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(module, fileName, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return std::nullopt;
+    }
+    return std::wstring(fileName, length);
+}
+
+std::optional<std::wstring> loadedFileName(const wchar_t* libraryName)
+{
+    const HMODULE library = GetModuleHandleW(libraryName);
+    return library ? fileNameOf(library) : std::nullopt;
+}
+
+// Drive and directory of a file name, as the run time splits it; empty when it does not fit.
+std::wstring folderOf(const wchar_t* fileName)
+{
+    wchar_t drive[_MAX_DRIVE] = {};
+    wchar_t directory[_MAX_DIR] = {};
+    if (_wsplitpath_s(fileName, drive, _MAX_DRIVE, directory, _MAX_DIR, nullptr, 0, nullptr, 0) != 0) {
+        return {};
+    }
+    return std::wstring(drive) + directory;
+}
+
+bool fileExists(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// An object of a host class, made only so that COM loads the library that serves it; null when
+// the class is not registered or cannot be made.
+ComPtr<IUnknown> createLoaderObject(const std::wstring& progId)
+{
+    CLSID clsid;
+    ComPtr<IUnknown> object;
+    if (SUCCEEDED(CLSIDFromProgID(progId.c_str(), &clsid))) {
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object));
+    }
+    return object;
+}
+
+template <std::size_t Size>
+void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name, const wchar_t* referencePath,
+               const char* function, unsigned line)
+{
+    LibraryEntry& entry = table.at(index);
+    const std::wstring file = std::wstring(name) + libraries::kLibraryExtension;
+    // The standard search also yields a library of this name that the process has loaded already.
+    entry.module.reset(LoadLibraryExW(file.c_str(), nullptr, 0));
+    if (entry.module.get()) {
+        return;
+    }
+    const std::wstring path = folderOf(referencePath) + file;
+    entry.module.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (entry.module.get()) {
+        return;
+    }
+    throw KVXCore::KVXUnexpectedException(libraries::kLoadFailureMessage, function, libraries::kLoaderSourceFile,
+                                          line);
+}
+
+// The file whose folder the notifications library is taken from, in the order of preference.
+std::optional<std::wstring> notificationsReferencePath()
+{
+    if (const std::optional<std::wstring> own = fileNameOf(theModule().moduleHandle())) {
+        const std::optional<std::wstring> inViewer = DllUtilities::viewerFolderReferencePath(*own);
+        if (inViewer && fileExists(*inViewer)) {
+            return inViewer;
+        }
+        const std::wstring besideModule =
+            folderOf(own->c_str()) + libraries::kNotificationsLibraryNames[0] + libraries::kLibraryExtension;
+        if (fileExists(besideModule)) {
+            return besideModule;
+        }
+    }
+    if (std::optional<std::wstring> host = loadedFileName(libraries::kHostLibraryName)) {
+        return host;
+    }
+    const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId);
+    return loadedFileName(libraries::kHostLibraryName);
+}
+
+} // namespace
+
+void DllUtilities::loadKvxLibraries()
+{
+    // Held until the libraries are loaded, so that COM keeps the common library meanwhile.
+    ComPtr<IUnknown> toggle;
+    if (!GetModuleHandleW(libraries::kCommonLibraryName)) {
+        toggle = createLoaderObject(widen(libraries::kCommonLibraryProgId));
+    }
+    const std::optional<std::wstring> reference = loadedFileName(libraries::kCommonLibraryName);
+    if (!reference) {
+        return;
+    }
+    for (std::size_t index = 0; index < kvxLibraries.size(); ++index) {
+        if (!kvxLibraries.at(index).enabled) {
+            continue;
+        }
+        if (const std::optional<std::wstring> name = kvxLibraryName(kvxLibraries.bitOf(index))) {
+            _loadKvxLibrary(index, name->c_str(), reference->c_str());
+        }
+    }
+}
+
+void DllUtilities::loadNotificationsLibraries()
+{
+    const std::optional<std::wstring> reference = notificationsReferencePath();
+    if (!reference) {
+        return;
+    }
+    for (std::size_t index = 0; index < notificationsLibraries.size(); ++index) {
+        if (notificationsLibraries.at(index).enabled) {
+            _loadNotificationsLibrary(index, libraries::kNotificationsLibraryNames[index], reference->c_str());
+        }
+    }
+}
+
+void DllUtilities::unloadNotificationsLibraries()
+{
+    notificationsLibraries.unload();
+}
+
+void DllUtilities::unloadKvxLibraries()
+{
+    kvxLibraries.unload();
+}
+
+void DllUtilities::_loadKvxLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
+{
+    loadEntry(kvxLibraries, index, name, referencePath, libraries::kKvxLoaderFunction, libraries::kKvxLoaderLine);
+}
+
+void DllUtilities::_loadNotificationsLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
+{
+    loadEntry(notificationsLibraries, index, name, referencePath, libraries::kNotificationsLoaderFunction,
+              libraries::kNotificationsLoaderLine);
+}
+
+std::optional<std::wstring> DllUtilities::kvxLibraryName(unsigned bit)
+{
+    for (std::size_t index = 0; index < kvxLibraries.size(); ++index) {
+        if (kvxLibraries.bitOf(index) == bit) {
+            const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
+            return name.baseName + widen(name.version);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::wstring> DllUtilities::viewerFolderReferencePath(std::wstring_view moduleFileName)
+{
+    std::wstring lowered(moduleFileName);
+    if (lowered.empty()) {
+        return std::nullopt;
+    }
+    CharLowerBuffW(lowered.data(), static_cast<DWORD>(lowered.size()));
+    const std::size_t viewerFolder = lowered.find(libraries::kViewerFolder);
+    if (viewerFolder == std::wstring::npos) {
+        return std::nullopt;
+    }
+    return lowered.substr(0, viewerFolder) + libraries::kNotificationsLibraryNames[0] + libraries::kLibraryExtension;
+}
+
+} // namespace tessel

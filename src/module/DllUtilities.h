@@ -1,0 +1,44 @@
+// Loading of the libraries that the module needs beside the host's own: the document toolkit,
+// which the module binds lazily by file name, and the host's notifications library, which it
+// only keeps loaded. The host keeps both in folders that need not be on the search path, so they
+// are loaded here, from wherever the standard search or the host's folder offers them, before
+// anything binds to them. The libraries loaded are held until they are unloaded here.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessel {
+
+class DllUtilities {
+public:
+    DllUtilities() = delete;
+
+    // Loads the enabled toolkit libraries from the folder of the host's "OxCommon.dll", having
+    // COM load that library when it is not loaded yet; without it, loads nothing.
+    static void loadKvxLibraries();
+    // Loads the notifications library beside the viewer's folder, this module or the host's
+    // "PlanwrightDll.dll"; when none of them offers a folder, loads nothing.
+    static void loadNotificationsLibraries();
+    // Free what the loads above loaded; a second call frees nothing.
+    static void unloadNotificationsLibraries();
+    static void unloadKvxLibraries();
+
+    // Load entry `index` of the toolkit or notifications table: `name` plus ".dll" by the
+    // standard search, else from the folder of the file `referencePath` (the library's own
+    // dependencies then searched there too). Throw KVXCore::KVXUnexpectedException when
+    // neither loads.
+    static void _loadKvxLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
+    static void _loadNotificationsLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
+
+    // The name, without extension, of the toolkit library of a table bit; none for a bit
+    // outside the table.
+    static std::optional<std::wstring> kvxLibraryName(unsigned bit);
+    // For a module file name inside the viewer's folder, the notifications library in the
+    // folder that holds the viewer's, as the lowercased module path names it.
+    static std::optional<std::wstring> viewerFolderReferencePath(std::wstring_view moduleFileName);
+};
+
+} // namespace tessel

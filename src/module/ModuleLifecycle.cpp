@@ -1,0 +1,42 @@
+#include "module/ModuleLifecycle.h"
+
+#include "module/DllUtilities.h"
+#include "module/LocaleFollowHost.h"
+#include "module/LocaleResources.h"
+#include "module/Scoped.h"
+#include "module/TesselModule.h"
+
+namespace tessel {
+
+void attachModule(HMODULE module) noexcept
+{
+    CTesselModule& server = theModule();
+    server.setModuleHandle(module);
+    try {
+        DllUtilities::loadKvxLibraries();
+        DllUtilities::loadNotificationsLibraries();
+        const HMODULE resources = loadLocaleResources(nullptr, module);
+        if (!resources || resources == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        server.setResourceHandle(resources);
+        followHostLocale();
+    } catch (...) {
+        // A library that cannot be loaded ends the sequence; the module loads all the same.
+    }
+}
+
+void detachModule() noexcept
+{
+    DllUtilities::unloadNotificationsLibraries();
+    DllUtilities::unloadKvxLibraries();
+    CTesselModule& server = theModule();
+    const HMODULE resources = server.resourceHandle();
+    if (resources && resources != server.moduleHandle()) {
+        ScopedHModule library(resources);
+        server.setResourceHandle(server.moduleHandle());
+        library.reset();
+    }
+}
+
+} // namespace tessel

@@ -1,0 +1,204 @@
+#include "module/Registrar.h"
+
+#include "module/RegistryKeys.h"
+
+#include <algorithm>
+#include <optional>
+#include <ranges>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+namespace {
+
+constexpr wchar_t kPlaceholderMark = L'%';
+constexpr wchar_t kPathSeparator = L'\\';
+constexpr wchar_t kCommentMark = L';';
+// A line may end in a carriage return, taken as a blank.
+constexpr std::wstring_view kBlanks = L" \t\r";
+constexpr std::wstring_view kKeyVerb = L"key";
+constexpr std::wstring_view kValueVerb = L"value";
+constexpr std::wstring_view kDefaultValueName = L"@";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+const HRESULT kInvalidScript = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+
+struct Statement {
+    bool isValue = false;
+    std::wstring path;
+    // Null for the key's default value.
+    std::optional<std::wstring> name;
+    std::wstring text;
+};
+
+std::optional<std::wstring> fromUtf8(std::string_view script)
+{
+    if (script.starts_with(kByteOrderMark)) {
+        script.remove_prefix(sizeof(kByteOrderMark) - 1);
+    }
+    if (script.empty()) {
+        return std::wstring();
+    }
+    const int size = static_cast<int>(script.size());
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, script.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, script.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::optional<std::wstring> replacePlaceholders(std::wstring_view script,
+                                                std::span<const ScriptReplacement> replacements)
+{
+    std::wstring result;
+    while (!script.empty()) {
+        const std::size_t open = script.find(kPlaceholderMark);
+        result.append(script.substr(0, open));
+        if (open == std::wstring_view::npos) {
+            break;
+        }
+        const std::size_t close = script.find(kPlaceholderMark, open + 1);
+        if (close == std::wstring_view::npos) {
+            return std::nullopt;
+        }
+        const std::wstring_view name = script.substr(open + 1, close - open - 1);
+        const auto replacement = std::ranges::find(replacements, name, &ScriptReplacement::name);
+        if (replacement == replacements.end()) {
+            return std::nullopt;
+        }
+        result.append(replacement->text);
+        script.remove_prefix(close + 1);
+    }
+    return result;
+}
+
+std::wstring_view trimmed(std::wstring_view text)
+{
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::wstring_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The first word of `text` and, in `text`, what follows it with its leading blanks taken away.
+std::wstring_view takeWord(std::wstring_view& text)
+{
+    const std::size_t end = std::min(text.find_first_of(kBlanks), text.size());
+    const std::wstring_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    text = trimmed(text);
+    return word;
+}
+
+bool isPlainPath(std::wstring_view path)
+{
+    return !path.empty() && path.front() != kPathSeparator && path.back() != kPathSeparator &&
+           path.find(std::wstring{kPathSeparator, kPathSeparator}) == std::wstring_view::npos;
+}
+
+std::optional<Statement> parseStatement(std::wstring_view line)
+{
+    const std::wstring_view verb = takeWord(line);
+    Statement statement;
+    statement.path = takeWord(line);
+    if (!isPlainPath(statement.path)) {
+        return std::nullopt;
+    }
+    if (verb == kKeyVerb) {
+        return line.empty() ? std::optional(statement) : std::nullopt;
+    }
+    if (verb != kValueVerb) {
+        return std::nullopt;
+    }
+    const std::wstring_view name = takeWord(line);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    statement.isValue = true;
+    if (name != kDefaultValueName) {
+        statement.name = std::wstring(name);
+    }
+    statement.text = line;
+    return statement;
+}
+
+std::optional<std::vector<Statement>> parseScript(std::wstring_view script)
+{
+    std::vector<Statement> statements;
+    for (const auto range : std::views::split(script, L'\n')) {
+        const std::wstring_view line = trimmed(std::wstring_view(range.begin(), range.end()));
+        if (line.empty() || line.front() == kCommentMark) {
+            continue;
+        }
+        std::optional<Statement> statement = parseStatement(line);
+        if (!statement) {
+            return std::nullopt;
+        }
+        statements.push_back(std::move(*statement));
+    }
+    return statements;
+}
+
+const wchar_t* valueName(const Statement& statement)
+{
+    return statement.name ? statement.name->c_str() : nullptr;
+}
+
+HRESULT apply(HKEY root, const Statement& statement)
+{
+    return statement.isValue ? setRegistryString(root, statement.path, valueName(statement), statement.text)
+                             : createRegistryKey(root, statement.path);
+}
+
+HRESULT undo(HKEY root, const Statement& statement)
+{
+    return statement.isValue ? deleteRegistryValue(root, statement.path, valueName(statement))
+                             : deleteRegistryTree(root, statement.path);
+}
+
+} // namespace
+
+HRESULT runRegistryScript(HKEY root, std::string_view script, std::span<const ScriptReplacement> replacements,
+                          ScriptMode mode)
+{
+    const std::optional<std::wstring> text = fromUtf8(script);
+    const std::optional<std::wstring> expanded = text ? replacePlaceholders(*text, replacements) : std::nullopt;
+    const std::optional<std::vector<Statement>> statements = expanded ? parseScript(*expanded) : std::nullopt;
+    if (!statements) {
+        return kInvalidScript;
+    }
+    if (mode == ScriptMode::Register) {
+        for (const Statement& statement : *statements) {
+            const HRESULT hr = apply(root, statement);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+    } else {
+        for (const Statement& statement : *statements | std::views::reverse) {
+            const HRESULT hr = undo(root, statement);
+            if (FAILED(hr)) {
+                return hr;
+            }
+        }
+    }
+    return S_OK;
+}
+
+HRESULT runRegistryScriptResource(HMODULE module, const wchar_t* type, WORD id, HKEY root,
+                                  std::span<const ScriptReplacement> replacements, ScriptMode mode)
+{
+    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+    const auto* bytes = static_cast<const char*>(loaded ? LockResource(loaded) : nullptr);
+    if (!bytes) {
+        return HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND);
+    }
+    return runRegistryScript(root, std::string_view(bytes, SizeofResource(module, resource)), replacements, mode);
+}
+
+} // namespace tessel

@@ -1,0 +1,71 @@
+// What the layout probe needs to watch Tessel.dll being attached in a folder layout that CTest
+// lays out for one scenario (see RunLayout.cmake): the probe's own folder is the module's folder,
+// and the other folders of the scenario are named relative to it.
+#pragma once
+
+#include "module/Scoped.h"
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel::test {
+
+// The full path of a file named relative to the probe's folder.
+std::wstring layoutPath(const std::wstring& relative);
+std::vector<std::wstring> layoutPaths(std::initializer_list<const wchar_t*> relatives);
+
+// The full file name of the loaded library of this file name; none when none is loaded.
+std::optional<std::wstring> loadedLibrary(const wchar_t* fileName);
+
+// Whether a library of this full file name is loaded.
+bool isLoaded(const std::wstring& path);
+
+// The folder of a full file name, ending in a backslash.
+std::wstring folderOf(const std::wstring& path);
+
+// Whether two paths name the same file: paths are compared without letter case, as the file
+// system does.
+bool samePath(const std::wstring& left, const std::wstring& right);
+bool samePaths(const std::vector<std::wstring>& left, const std::vector<std::wstring>& right);
+
+// The default value of HKEY_CLASSES_ROOT\CLSID\<clsid>\InprocServer32: where COM loads the class from.
+std::wstring registeredServer(const GUID& clsid);
+
+// Records the full file names of the libraries that the process loads while it lives, in the
+// order they are mapped, as the loader announces them.
+class LoadRecorder {
+public:
+    LoadRecorder();
+    ~LoadRecorder();
+    LoadRecorder(const LoadRecorder&) = delete;
+    LoadRecorder& operator=(const LoadRecorder&) = delete;
+
+    // False when the loader offers no announcements.
+    bool active() const { return cookie_ != nullptr; }
+
+    // The libraries recorded whose file names are among `fileNames`, in load order.
+    std::vector<std::wstring> loadsOf(const std::vector<const wchar_t*>& fileNames) const;
+
+private:
+    void* cookie_ = nullptr;
+    std::vector<std::wstring> loads_;
+};
+
+// Tessel.dll of the probe's folder, loaded for as long as this lives.
+class TesselModule {
+public:
+    TesselModule();
+
+    HMODULE handle() const { return module_.get(); }
+    HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object) const;
+    void free() { module_.reset(); }
+
+private:
+    ScopedHModule module_;
+};
+
+} // namespace tessel::test

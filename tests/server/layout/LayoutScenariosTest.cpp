@@ -1,0 +1,246 @@
+// Tessel.dll attached in folder layouts like the host's installations. Each suite runs in the
+// layout of its own scenario, which CTest lays out first (tests/server/CMakeLists.txt): the
+// module's folder "app" holds the probe, Tessel.dll, the GCC run time and the en-US locale
+// resources, and the scenario adds the host's folders and libraries around it.
+#include "LayoutProbe.h"
+
+#include "driver/MarkupDriver.h"
+#include "module/Scoped.h"
+#include "oxcommon/OxCommonHooks.h"
+#include "PlanwrightClasses.h"
+
+#include "Tessel.h"
+
+#include <gtest/gtest.h>
+#include <wrl/client.h>
+
+#include <string>
+#include <vector>
+
+namespace tessel::test {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+const std::vector<const wchar_t*> kToolkitFiles = {L"kvxcore_wt.1.6.0.dll", L"kvxtk_wt.7.6.0.dll",
+                                                   L"kvxapp_wt.1.6.0.dll"};
+// Libraries of the toolkit that the module does not use; the layouts plant libraries of these names.
+const std::vector<const wchar_t*> kUnusedToolkitFiles = {L"vecttk_wt.7.12.601.dll", L"meshtk_wt.1.6.1555.dll",
+                                                         L"pgml_wt.7.6.0.dll"};
+const std::vector<const wchar_t*> kNotificationsAndLocaleFiles = {L"Notifications.dll",
+                                                                  L"QuiltworkViewerRes.dll"};
+// Every library that the attach sequence loads or might try.
+const std::vector<const wchar_t*> kAttachFiles = [] {
+    std::vector<const wchar_t*> files = kToolkitFiles;
+    files.insert(files.end(), kUnusedToolkitFiles.begin(), kUnusedToolkitFiles.end());
+    files.insert(files.end(), kNotificationsAndLocaleFiles.begin(), kNotificationsAndLocaleFiles.end());
+    return files;
+}();
+
+std::vector<std::wstring> filesIn(const std::wstring& folder, const std::vector<const wchar_t*>& files)
+{
+    std::vector<std::wstring> paths;
+    for (const wchar_t* file : files) {
+        paths.push_back(folder + file);
+    }
+    return paths;
+}
+
+std::vector<std::wstring> joined(std::vector<std::wstring> first, const std::vector<std::wstring>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+#define EXPECT_SAME_PATHS(expected, actual)                                                                     \
+    EXPECT_TRUE(samePaths(actual, expected)) << "loaded:   " << testing::PrintToString(actual) << "\nexpected: " \
+                                             << testing::PrintToString(expected)
+
+ScopedHModule loadByPath(const wchar_t* relative)
+{
+    return ScopedHModule(LoadLibraryW(layoutPath(relative).c_str()));
+}
+
+// The module's folder holds the notifications library and the locale resources it loads last.
+std::vector<std::wstring> notificationsAndLocaleBesideModule()
+{
+    return layoutPaths({L"Notifications.dll", L"en-US\\QuiltworkViewerRes.dll"});
+}
+
+// The host keeps OxCommon.dll and the toolkit in a folder off the search path; it has loaded
+// OxCommon.dll from there when it loads the module. Libraries of the unused toolkit names lie
+// there too, each of them a library that loads.
+class HostFolderToolkit : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(loadedLibrary(oxcommon::fileName)) << "no other OxCommon.dll is loaded";
+        common_ = loadByPath(L"..\\host\\OxCommon.dll");
+        ASSERT_NE(common_.get(), nullptr);
+    }
+
+    // Following the host's language, the module had COM load the registered OxCommon.dll.
+    void TearDown() override
+    {
+        common_.reset();
+        CoFreeUnusedLibrariesEx(0, 0);
+    }
+
+private:
+    ScopedHModule common_;
+};
+
+TEST_F(HostFolderToolkit, LoadsTheEnabledToolkitLibrariesFromTheHostFolderInOrderAndFreesThemAtDetach)
+{
+    const std::vector<std::wstring> expected =
+        joined(filesIn(layoutPath(L"..\\host\\"), kToolkitFiles), notificationsAndLocaleBesideModule());
+    {
+        LoadRecorder recorder;
+        ASSERT_TRUE(recorder.active());
+        TesselModule tessel;
+        ASSERT_NE(tessel.handle(), nullptr);
+        EXPECT_SAME_PATHS(expected, recorder.loadsOf(kAttachFiles));
+        for (const wchar_t* unused : kUnusedToolkitFiles) {
+            EXPECT_FALSE(loadedLibrary(unused)) << testing::PrintToString(unused);
+        }
+    }
+    for (const std::wstring& library : expected) {
+        EXPECT_FALSE(isLoaded(library)) << testing::PrintToString(library) << " is freed when the module is";
+    }
+}
+
+TEST_F(HostFolderToolkit, CreatesAMarkupThroughTheDelayedBinding)
+{
+    TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    ComPtr<IClassFactory> classObject;
+    ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&classObject)));
+
+    // The driver binds the toolkit by name at load time, to the libraries the module loaded.
+    const ScopedHModule driver = loadByPath(kMarkupDriverFile);
+    ASSERT_NE(driver.get(), nullptr);
+    const auto createSampleMarkup = reinterpret_cast<CreateSampleMarkup>(
+        reinterpret_cast<void (*)()>(GetProcAddress(driver.get(), kCreateSampleMarkupExport)));
+    ASSERT_NE(createSampleMarkup, nullptr);
+    ScopedBstr label;
+    EXPECT_EQ(S_OK, createSampleMarkup(classObject.Get(), L"Door width", label.receive()));
+    EXPECT_STREQ(L"Door width", label.c_str());
+    for (const wchar_t* file : kToolkitFiles) {
+        const std::wstring host = layoutPath(L"..\\host\\") + file;
+        const std::wstring loaded = loadedLibrary(file).value_or(L"");
+        EXPECT_TRUE(samePath(loaded, host)) << testing::PrintToString(loaded) << " is not " << testing::PrintToString(host);
+    }
+}
+
+// The module's own folder holds a copy of kvxcore as well: the standard search finds it first.
+TEST(StandardSearchFirst, TakesTheToolkitLibraryThatTheStandardSearchFinds)
+{
+    const ScopedHModule common = loadByPath(L"..\\host\\OxCommon.dll");
+    ASSERT_NE(common.get(), nullptr);
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    const std::vector<std::wstring> expected = joined(
+        layoutPaths({L"kvxcore_wt.1.6.0.dll", L"..\\host\\kvxtk_wt.7.6.0.dll", L"..\\host\\kvxapp_wt.1.6.0.dll"}),
+        notificationsAndLocaleBesideModule());
+    EXPECT_SAME_PATHS(expected, recorder.loadsOf(kAttachFiles));
+}
+
+// OxCommon.dll is not loaded and the toolkit is not beside the module: the module has COM load
+// the registered OxCommon.dll and finds the toolkit in its folder.
+TEST(CommonLibraryThroughItsClass, HasComLoadTheCommonLibraryAndLetsItsObjectGo)
+{
+    const std::wstring server = registeredServer(oxcommon::toggleClsid);
+    ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";
+    ASSERT_FALSE(loadedLibrary(oxcommon::fileName));
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    EXPECT_TRUE(samePath(loadedLibrary(oxcommon::fileName).value_or(L""), server));
+    EXPECT_SAME_PATHS(filesIn(folderOf(server), kToolkitFiles), recorder.loadsOf(kToolkitFiles));
+    const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
+    ASSERT_TRUE(hooks);
+    EXPECT_EQ(0, hooks->liveObjects()) << "no object or class object of OxCommon.dll is left";
+}
+
+// The host has loaded PlanwrightDll.dll from a folder without the notifications library, and
+// the module's folder holds none either: the notifications library cannot be loaded.
+TEST(NotificationsMissing, EndsTheAttachSequenceBeforeTheLocaleResourcesAndTheModuleStaysLoaded)
+{
+    const ScopedHModule host = loadByPath(L"..\\host\\PlanwrightDll.dll");
+    ASSERT_NE(host.get(), nullptr);
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    EXPECT_SAME_PATHS(std::vector<std::wstring>(), recorder.loadsOf(kNotificationsAndLocaleFiles));
+    ComPtr<IClassFactory> classObject;
+    EXPECT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject)));
+}
+
+// The host has loaded PlanwrightDll.dll from its folder, which holds the notifications library.
+TEST(NotificationsBesideHostLibrary, LoadsTheNotificationsLibraryFromTheHostLibrarysFolder)
+{
+    const ScopedHModule host = loadByPath(L"..\\host\\PlanwrightDll.dll");
+    ASSERT_NE(host.get(), nullptr);
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    EXPECT_SAME_PATHS(layoutPaths({L"..\\host\\Notifications.dll", L"en-US\\QuiltworkViewerRes.dll"}),
+                      recorder.loadsOf(kNotificationsAndLocaleFiles));
+}
+
+// PlanwrightDll.dll is not loaded: the module has COM load the registered one and takes the
+// notifications library from its folder.
+TEST(NotificationsThroughHostLibraryClass, HasComLoadTheHostLibraryAndLetsItsObjectGo)
+{
+    const std::wstring server = registeredServer(planwright::aboutBoxClsid);
+    ASSERT_FALSE(server.empty()) << "PlanwrightDll.dll is registered";
+    ASSERT_FALSE(loadedLibrary(planwright::fileName));
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    const std::optional<std::wstring> host = loadedLibrary(planwright::fileName);
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(samePath(*host, server));
+    EXPECT_SAME_PATHS(std::vector<std::wstring>({folderOf(server) + L"Notifications.dll",
+                                                 layoutPath(L"en-US\\QuiltworkViewerRes.dll")}),
+                      recorder.loadsOf(kNotificationsAndLocaleFiles));
+    using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
+    const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(planwright::fileName), "DllCanUnloadNow")));
+    ASSERT_NE(canUnloadNow, nullptr);
+    EXPECT_EQ(S_OK, canUnloadNow()) << "no object of PlanwrightDll.dll is left";
+}
+
+// The module lies in a folder Quiltwork of the viewer's installation, whose parent folder holds
+// the notifications library.
+TEST(NotificationsAboveViewerFolder, LoadsTheNotificationsLibraryFromTheFolderAboveTheViewersFolder)
+{
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    EXPECT_SAME_PATHS(layoutPaths({L"..\\..\\Notifications.dll", L"en-US\\QuiltworkViewerRes.dll"}),
+                      recorder.loadsOf(kNotificationsAndLocaleFiles));
+}
+
+// A machine without the host: no OxCommon.dll anywhere and no class registered for it.
+TEST(NoHost, LoadsNoToolkitLibraryAndGoesOnWithTheAttachSequence)
+{
+    CLSID clsid;
+    ASSERT_NE(S_OK, CLSIDFromProgID(oxcommon::toggleProgId, &clsid)) << "no class is registered for OxCommon";
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    EXPECT_SAME_PATHS(notificationsAndLocaleBesideModule(), recorder.loadsOf(kAttachFiles));
+    EXPECT_FALSE(loadedLibrary(oxcommon::fileName));
+}
+
+} // namespace
+} // namespace tessel::test
