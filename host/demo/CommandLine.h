@@ -1,0 +1,28 @@
+// What the demo is asked to do:
+//   tessel-demo [--locale NAME] [FILE | -]
+// without FILE the built-in default session, with - the lines of standard input.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+enum class SessionSource { DefaultSession, File, StandardInput };
+
+struct Options {
+    SessionSource source = SessionSource::DefaultSession;
+    std::wstring file;
+    // The locale that Tessel is to load its texts for, such as de-DE.
+    std::optional<std::wstring> locale;
+    bool help = false;
+};
+
+// The arguments after the program name; throws CommandError saying what was expected.
+Options parseCommandLine(std::span<const std::wstring> arguments);
+
+std::wstring_view usage();
+
+} // namespace demo

@@ -1,0 +1,184 @@
+#include "Commands.h"
+
+#include "Failures.h"
+#include "MarkupProperties.h"
+#include "Text.h"
+
+#include <algorithm>
+
+namespace demo {
+
+namespace {
+
+constexpr std::size_t kCreateWords = 6;
+constexpr std::size_t kClauseWords = 2;
+constexpr std::size_t kClauses = 2;
+constexpr std::wstring_view kParentClause = L"parent";
+constexpr std::wstring_view kTypeClause = L"type";
+
+void create(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    NewMarkup markup{arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
+                     arguments[1], std::nullopt};
+    for (std::size_t at = kCreateWords; at < arguments.size(); at += kClauseWords) {
+        const std::wstring& clause = arguments[at];
+        if (at + 1 == arguments.size()) {
+            throw CommandError(L"expected a value after \"" + clause + L"\"");
+        }
+        const std::wstring& value = arguments[at + 1];
+        if (sameWord(clause, kParentClause)) {
+            markup.parent = context.session.resolve(value);
+        } else if (sameWord(clause, kTypeClause)) {
+            markup.markupType = value;
+        } else {
+            throw CommandError(L"expected \"parent <markup>\" or \"type <markup type>\" after the view, not \"" +
+                               clause + L"\"");
+        }
+    }
+    context.session.create(markup);
+}
+
+void status(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.setStatus(context.session.resolve(arguments[0]), arguments[1]);
+}
+
+void notes(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.setNotes(context.session.resolve(arguments[0]), arguments[1]);
+}
+
+void put(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    const MarkupRef markup = context.session.resolve(arguments[0]);
+    context.session.put(markup, markupProperty(arguments[1]), arguments[2]);
+}
+
+void touch(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.updateModified(context.session.resolve(arguments[0]));
+}
+
+void select(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.select(context.session.resolve(arguments[0]));
+}
+
+void remove(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.remove(context.session.resolve(arguments[0]));
+}
+
+void undo(CommandContext& context, std::span<const std::wstring>)
+{
+    context.session.undo();
+}
+
+void unmap(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.unmap(context.session.resolve(arguments[0]));
+}
+
+struct Selection {
+    std::wstring_view word;
+    PropertySelection selection;
+};
+
+constexpr Selection kSelections[] = {
+    {L"all", PropertySelection::All},
+    {L"record", PropertySelection::Record},
+    {L"other", PropertySelection::Other},
+};
+
+void list(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    const MarkupRef markup = context.session.resolve(arguments[0]);
+    if (arguments.size() == 1) {
+        context.session.list(markup, PropertySelection::All);
+        return;
+    }
+    const auto found = std::find_if(std::begin(kSelections), std::end(kSelections),
+                                    [&](const Selection& selection) { return sameWord(selection.word, arguments[1]); });
+    if (found == std::end(kSelections)) {
+        throw CommandError(L"expected all, record or other, not \"" + arguments[1] + L"\"");
+    }
+    context.session.list(markup, found->selection);
+}
+
+void history(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.history(context.session.resolve(arguments[0]));
+}
+
+void show(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.show(context.session.resolve(arguments[0]));
+}
+
+void report(CommandContext& context, std::span<const std::wstring>)
+{
+    context.session.report();
+}
+
+void help(CommandContext& context, std::span<const std::wstring>);
+
+void quit(CommandContext& context, std::span<const std::wstring>)
+{
+    context.quit = true;
+}
+
+constexpr Command kCommands[] = {
+    {L"create",
+     L"create <name> <display type> <label> <author> <markup name> <view> [parent <markup>] [type <markup type>]",
+     L"creates a markup, undoably; the markup type is the display type unless given", kCreateWords,
+     kCreateWords + kClauses * kClauseWords, create},
+    {L"status", L"status <markup> <status>", L"sets the review status, such as \"For Review\", Question or Done", 2, 2,
+     status},
+    {L"notes", L"notes <markup> <text>", L"sets the pending notes; a header line ending in ] goes first", 2, 2, notes},
+    {L"put", L"put <markup> <property> <value>",
+     L"puts one property: author, Label, Name, view, version, markupType, created, modified, displayType, mirrorText",
+     3, 3, put},
+    {L"touch", L"touch <markup>", L"stamps the modification time (UpdateModified)", 1, 1, touch},
+    {L"select", L"select <markup>", L"announces the markup as picked", 1, 1, select},
+    {L"delete", L"delete <markup>", L"deletes the markup, undoably", 1, 1, remove},
+    {L"undo", L"undo", L"takes back the last creation or deletion", 0, 0, undo},
+    {L"unmap", L"unmap <markup>", L"takes the markup out of the id map; its instance stays", 1, 1, unmap},
+    {L"list", L"list <markup> [all|record|other]", L"lists the instance's properties (Properties 0, 1 or 2)", 1, 2,
+     list},
+    {L"history", L"history <markup>", L"shows the history, the original history and the pending notes", 1, 1,
+     history},
+    {L"show", L"show <markup>", L"shows every field of one markup", 1, 1, show},
+    {L"report", L"report", L"prints the id map's report of all markups (getMetaDataMapText)", 0, 0, report},
+    {L"help", L"help", L"lists the commands", 0, 0, help},
+    {L"quit", L"quit", L"ends the session", 0, 0, quit},
+};
+
+void help(CommandContext& context, std::span<const std::wstring>)
+{
+    for (const Command& command : kCommands) {
+        context.out.line(L"  " + std::wstring(command.syntax));
+        context.out.line(L"      " + std::wstring(command.summary));
+    }
+    context.out.line(L"  <markup> is a name given by create or a markup id; quote texts with blanks: \"For Review\";");
+    context.out.line(L"  in quotes \\n breaks the line; a line starting with # is a comment.");
+}
+
+} // namespace
+
+const Command* findCommand(std::wstring_view name)
+{
+    const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                    [name](const Command& command) { return sameWord(command.name, name); });
+    return found == std::end(kCommands) ? nullptr : found;
+}
+
+std::wstring commandNames()
+{
+    std::wstring names;
+    for (const Command& command : kCommands) {
+        names += (names.empty() ? L"" : L", ") + std::wstring(command.name);
+    }
+    return names;
+}
+
+} // namespace demo

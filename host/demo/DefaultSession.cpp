@@ -1,0 +1,53 @@
+#include "DefaultSession.h"
+
+namespace demo {
+
+namespace {
+
+constexpr std::wstring_view kSession =
+    LR"(# A review of the level 1 plan: six markups, a reply, three rounds of status,
+# notes, a deletion and its undo, and the id map's report at the end. The
+# labels ascend in the order of creation, as the report orders by creation
+# time and then by label.
+create door "Rectangle Cloud" "Door swing clashes with duct" alice "D-101" "Level 1 plan" type Cloud
+create duct "Polygon Cloud" "Duct route too low" bob "M-204" "Level 1 plan" type Cloud
+create width "Length Measurement" "Escape corridor width 1.20 m" carol "A-12" "Level 1 plan" type Measurement
+create reply "Text" "Re: door swing" bob "D-101-R1" "Level 1 plan" parent door type Text
+create glazing "RectangleHighlighter" "Specify the glazing" alice "A-31" "North elevation" type Highlighter
+create approval "Stamp" "Tender approval" dave "S-1" "Title block" type Stamp
+
+# First round: the door goes to review, the duct raises a question.
+status door "For Review"
+notes door "[alice  round 1]\nTurn the door swing or move the duct."
+status duct Question
+history door
+
+# Second round: the reply settles it, and the door is done.
+put reply Label "Re: door swing - door turned"
+status door Done
+status duct Done
+show door
+list reply other
+
+# A measurement drawn by mistake is picked and deleted, then brought back.
+select width
+delete width
+undo
+show width
+
+# A stray stroke is drawn and taken back at once.
+create stroke "Freehand" "scribble" carol "X-1" "Level 1 plan"
+undo
+
+# Where the review stands.
+report
+)";
+
+} // namespace
+
+std::wstring_view defaultSession()
+{
+    return kSession;
+}
+
+} // namespace demo

@@ -1,0 +1,27 @@
+// Fixed texts of the sample host: the classes it creates, what its viewer
+// calls itself in messages, the viewer's settings key, and the prompt.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace demo {
+
+inline constexpr wchar_t kFactoryProgId[] = L"Tessel.MetaDataFactory.1";
+inline constexpr wchar_t kIdMapProgId[] = L"Tessel.IdMap.1";
+
+// The text of the viewer's message source, carried by every markup message.
+inline constexpr wchar_t kMessageSourceText[] = L"Sample viewer";
+// A restored markup is wrapped again on this page; Tessel only needs a page.
+inline constexpr wchar_t kPageDescriptor[] = L"Sheet 1";
+
+// The viewer's configured locale, read by Tessel.dll when it is loaded.
+inline constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Corvanta\\Planwright\\Settings";
+inline constexpr wchar_t kLocaleValue[] = L"Locale";
+// Tessel reads the value into 16 characters, the terminator included.
+inline constexpr std::size_t kLongestLocale = 15;
+
+inline constexpr wchar_t kPrompt[] = L"tessel> ";
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace demo

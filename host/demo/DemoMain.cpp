@@ -1,0 +1,123 @@
+// The sample host: plays a review session through the registered Tessel.dll.
+// Exit status: 0 when every line ran, 1 when some line was reported, 2 when
+// the session could not start.
+#include "CommandLine.h"
+#include "DefaultSession.h"
+#include "DemoConstants.h"
+#include "Failures.h"
+#include "HResultNames.h"
+#include "Interpreter.h"
+#include "LocaleOverride.h"
+#include "Output.h"
+#include "ReviewSession.h"
+#include "ScriptText.h"
+#include "StandardInput.h"
+
+#include <objbase.h>
+
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kAllLinesRan = 0;
+constexpr int kSomeLinesFailed = 1;
+constexpr int kNotStarted = 2;
+
+// COM for the thread, as the viewer's user interface thread has it.
+class Apartment {
+public:
+    Apartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~Apartment()
+    {
+        if (SUCCEEDED(result_)) {
+            CoUninitialize();
+        }
+    }
+    Apartment(const Apartment&) = delete;
+    Apartment& operator=(const Apartment&) = delete;
+
+    HRESULT result() const { return result_; }
+
+private:
+    HRESULT result_;
+};
+
+std::unique_ptr<demo::LineSource> sessionLines(const demo::Options& options, demo::Output& out)
+{
+    switch (options.source) {
+    case demo::SessionSource::File:
+        return std::make_unique<demo::ScriptText>(demo::ScriptText::fromFile(options.file));
+    case demo::SessionSource::StandardInput:
+        return std::make_unique<demo::StandardInput>(out);
+    case demo::SessionSource::DefaultSession:
+        break;
+    }
+    return std::make_unique<demo::ScriptText>(demo::defaultSession());
+}
+
+std::wstring sessionTitle(const demo::Options& options)
+{
+    switch (options.source) {
+    case demo::SessionSource::File:
+        return L"the session in " + options.file;
+    case demo::SessionSource::StandardInput:
+        return L"the session on standard input";
+    case demo::SessionSource::DefaultSession:
+        break;
+    }
+    return L"the built-in review session";
+}
+
+int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
+{
+    std::unique_ptr<demo::LineSource> lines = sessionLines(options, out);
+    // Before Tessel.dll is loaded: it reads the setting once, when it is attached.
+    std::optional<demo::LocaleOverride> locale;
+    if (options.locale) {
+        locale.emplace(*options.locale);
+    }
+    const Apartment apartment;
+    demo::check(apartment.result(), L"CoInitializeEx");
+    demo::ReviewSession session(out);
+    out.line(L"Tessel review host: " + sessionTitle(options) + L", as " + session.userName() +
+             (options.locale ? L", texts for " + *options.locale : L""));
+    out.line(std::wstring(L"Factory ") + demo::kFactoryProgId + L" and id map " + demo::kIdMapProgId +
+             L" created through COM; listening to the four markup messages.");
+    out.line();
+    demo::Interpreter interpreter(session, out);
+    interpreter.run(*lines);
+    if (interpreter.failedLines() != 0) {
+        errors.line(L"tessel-demo: " + std::to_wstring(interpreter.failedLines()) + L" line(s) reported");
+        return kSomeLinesFailed;
+    }
+    return kAllLinesRan;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    demo::Output out(STD_OUTPUT_HANDLE);
+    demo::Output errors(STD_ERROR_HANDLE);
+    try {
+        const std::vector<std::wstring> arguments(argv + 1, argv + argc);
+        const demo::Options options = demo::parseCommandLine(arguments);
+        if (options.help) {
+            out.line(demo::usage());
+            return kAllLinesRan;
+        }
+        return play(options, out, errors);
+    } catch (const demo::CommandError& error) {
+        errors.line(L"tessel-demo: " + error.message());
+        errors.line(demo::usage());
+    } catch (const demo::ComFailure& failure) {
+        errors.line(L"tessel-demo: " + failure.call() + L" failed with " + demo::describeHresult(failure.result()));
+    } catch (const std::bad_alloc&) {
+        errors.line(L"tessel-demo: out of memory");
+    }
+    return kNotStarted;
+}

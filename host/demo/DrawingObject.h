@@ -1,0 +1,38 @@
+// The viewer's drawing of one markup on the sheet, reduced to what the id map
+// needs of it: an IIdMapItem whose Id the map sets. Apartment object with a
+// plain count; the map holds it while the markup is mapped.
+#pragma once
+
+#include <Tessel.h>
+
+#include <wrl/client.h>
+
+#include <string>
+#include <utility>
+
+namespace demo {
+
+class DrawingObject final : public IIdMapItem {
+public:
+    // shape is what the drawing shows, such as "Rectangle Cloud".
+    static Microsoft::WRL::ComPtr<DrawingObject> create(std::wstring shape);
+
+    const std::wstring& shape() const { return shape_; }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+
+    STDMETHODIMP get_Id(MarkupId* id) override;
+    STDMETHODIMP put_Id(MarkupId id) override;
+
+private:
+    explicit DrawingObject(std::wstring shape) : shape_(std::move(shape)) {}
+    ~DrawingObject() = default;
+
+    ULONG references_ = 0;
+    MarkupId id_ = 0;
+    std::wstring shape_;
+};
+
+} // namespace demo

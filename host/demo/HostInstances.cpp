@@ -1,0 +1,53 @@
+#include "HostInstances.h"
+
+#include "Failures.h"
+
+#include "kvx/KVXPropertyContainer.h"
+#include "module/Scoped.h"
+
+#include <memory>
+
+namespace demo {
+
+VARIANT instanceHandle(TypedInstance& instance)
+{
+    VARIANT handle;
+    VariantInit(&handle);
+    V_VT(&handle) = VT_BYREF;
+    V_BYREF(&handle) = &instance;
+    return handle;
+}
+
+TypedInstance* instanceOf(IMetaData2& metaData)
+{
+    tessel::ScopedVariant handle;
+    check(metaData.get__Instance(handle.receive()), L"get__Instance");
+    return handle.type() == VT_BYREF ? static_cast<TypedInstance*>(V_BYREF(&handle.get())) : nullptr;
+}
+
+std::vector<KVXToolkit::KVXProperty> copyProperties(const samplehost::SampleInstance& instance)
+{
+    std::vector<KVXToolkit::KVXProperty> copies;
+    const KVXToolkit::KVXPropertyContainer* container = instance.properties();
+    if (!container) {
+        return copies;
+    }
+    const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
+        container->getPropertiesInOrder(KVXCore::KVXString()));
+    for (; properties && properties->valid(); properties->next()) {
+        copies.push_back(*properties->get());
+    }
+    return copies;
+}
+
+samplehost::SampleInstance& documentInstanceOf(samplehost::SampleDocument& document, IMetaData2& metaData)
+{
+    TypedInstance* instance = instanceOf(metaData);
+    if (!instance || !document.contains(instance)) {
+        throw ComFailure(L"get__Instance (an instance the document does not hold)", E_UNEXPECTED);
+    }
+    // Every instance of the sample document is a SampleInstance.
+    return *static_cast<samplehost::SampleInstance*>(instance);
+}
+
+} // namespace demo

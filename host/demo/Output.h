@@ -1,0 +1,26 @@
+// Where the demo writes: a console gets the text as it is, a file or a pipe
+// gets UTF-8 with Windows line ends.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace demo {
+
+class Output {
+public:
+    // One of STD_OUTPUT_HANDLE and STD_ERROR_HANDLE.
+    explicit Output(DWORD standardHandle);
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void write(std::wstring_view text);
+    void line(std::wstring_view text = {});
+
+private:
+    HANDLE handle_;
+    bool console_;
+};
+
+} // namespace demo

@@ -1,0 +1,78 @@
+// A review session on the sample viewer: the markups the session names, the
+// steps it can undo, and what each command does to them through Tessel. Every
+// operation prints what it did; a failing call ends it with ComFailure, and a
+// reference or value that cannot be used ends it with CommandError.
+#pragma once
+
+#include "MarkupNames.h"
+#include "MarkupProperties.h"
+#include "Output.h"
+#include "PropertyRows.h"
+#include "ReviewHost.h"
+#include "UndoSteps.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace demo {
+
+// A markup as a command names it: its id, and how the session calls it.
+struct MarkupRef {
+    MarkupId id;
+    std::wstring label;
+};
+
+struct NewMarkup {
+    std::wstring name;
+    std::wstring displayType;
+    std::wstring label;
+    std::wstring author;
+    std::wstring markupName;
+    std::wstring view;
+    std::wstring markupType;
+    std::optional<MarkupRef> parent;
+};
+
+class ReviewSession {
+public:
+    // Throws ComFailure when Tessel cannot be set up.
+    explicit ReviewSession(Output& out);
+
+    std::wstring userName() const { return host_.userName(); }
+
+    // A markup id (digits) or a name given by create; the named markup must be in the id map.
+    MarkupRef resolve(std::wstring_view reference) const;
+
+    void create(const NewMarkup& markup);
+    void setStatus(const MarkupRef& markup, const std::wstring& status);
+    void setNotes(const MarkupRef& markup, const std::wstring& notes);
+    void put(const MarkupRef& markup, const MarkupProperty& property, const std::wstring& value);
+    void updateModified(const MarkupRef& markup);
+    void select(const MarkupRef& markup);
+    void remove(const MarkupRef& markup);
+    void unmap(const MarkupRef& markup);
+    void undo();
+
+    void show(const MarkupRef& markup);
+    void history(const MarkupRef& markup);
+    void list(const MarkupRef& markup, PropertySelection selection);
+    void report();
+
+private:
+    Microsoft::WRL::ComPtr<IMetaData3> metaDataOf(const MarkupRef& markup) const;
+    std::wstring instanceIdOf(IMetaData2& metaData) const;
+    // Reads one value back and prints it as the markup's "what".
+    void printValue(const MarkupRef& markup, std::wstring_view what,
+                    HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*), IMetaData3& metaData);
+
+    Output& out_;
+    MarkupNames names_;
+    ReviewHost host_;
+    // The newest last.
+    std::vector<std::unique_ptr<UndoStep>> undoSteps_;
+};
+
+} // namespace demo

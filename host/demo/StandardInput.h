@@ -1,0 +1,35 @@
+// Lines read from standard input as they come: typed at a console (with a
+// prompt), or piped in as UTF-8.
+#pragma once
+
+#include "LineSource.h"
+#include "Output.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace demo {
+
+class StandardInput final : public LineSource {
+public:
+    // The prompt goes to out before each line typed at a console.
+    explicit StandardInput(Output& out);
+
+    std::optional<std::wstring> next() override;
+    bool typed() const override { return console_; }
+
+private:
+    std::optional<std::wstring> nextTyped();
+    std::optional<std::wstring> nextPiped();
+
+    Output& out_;
+    HANDLE handle_;
+    bool console_;
+    std::wstring typedPending_;
+    std::string pipedPending_;
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+} // namespace demo

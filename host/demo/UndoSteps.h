@@ -1,0 +1,73 @@
+// What `undo` can take back: a creation or a deletion, each with the command
+// delta that Tessel handed out for it. Undoing the last step first keeps the
+// document and the id map in step with what the session did.
+#pragma once
+
+#include "MarkupNames.h"
+#include "Output.h"
+#include "ReviewHost.h"
+
+#include "kvx/KVXProperty.h"
+#include "module/Scoped.h"
+#include "samplehost/ObservableKind.h"
+
+#include <string>
+#include <vector>
+
+namespace demo {
+
+class UndoStep {
+public:
+    explicit UndoStep(NamedMarkup markup) : markup_(std::move(markup)) {}
+    virtual ~UndoStep() = default;
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+    const NamedMarkup& markup() const { return markup_; }
+    // Where Tessel puts the command delta of the step.
+    VARIANT* delta() { return delta_.receive(); }
+
+    // "creation", "deletion": what the step takes back.
+    virtual std::wstring_view action() const = 0;
+    // Throws ComFailure when a call fails; the step is spent either way.
+    virtual void undo(ReviewHost& host, MarkupNames& names, Output& out) = 0;
+
+protected:
+    const VARIANT& heldDelta() const { return delta_.get(); }
+
+private:
+    NamedMarkup markup_;
+    // A bare VT_BYREF handle, which VariantClear leaves alone: the record
+    // behind it is not the VARIANT's to free.
+    tessel::ScopedVariant delta_;
+};
+
+// A creation's delta names the helper's undo record, which the helper owns.
+class CreationUndo final : public UndoStep {
+public:
+    using UndoStep::UndoStep;
+
+    std::wstring_view action() const override { return L"creation"; }
+    void undo(ReviewHost& host, MarkupNames& names, Output& out) override;
+};
+
+// A deletion's delta names Tessel's snapshot of the metadata, which only
+// UndoDeleteMetaData frees; one that is never undone stays until the process
+// ends. The instance itself is the host's to bring back: the step keeps a copy
+// of its properties and its kind.
+class DeletionUndo final : public UndoStep {
+public:
+    DeletionUndo(NamedMarkup markup, samplehost::ObservableKind kind, std::vector<KVXToolkit::KVXProperty> properties)
+        : UndoStep(std::move(markup)), kind_(kind), properties_(std::move(properties))
+    {
+    }
+
+    std::wstring_view action() const override { return L"deletion"; }
+    void undo(ReviewHost& host, MarkupNames& names, Output& out) override;
+
+private:
+    samplehost::ObservableKind kind_;
+    std::vector<KVXToolkit::KVXProperty> properties_;
+};
+
+} // namespace demo
