@@ -84,10 +84,8 @@ TEST_F(TypeLibraryTest, TypeDescriptions)
         MEMBERID member = 0;
         USHORT found = 1;
         std::wstring text = row.name;
-        ITypeInfo* raw = nullptr;
-        ASSERT_EQ(S_OK, library->FindName(text.data(), 0, &raw, &member, &found));
+        ASSERT_EQ(S_OK, library->FindName(text.data(), 0, info.GetAddressOf(), &member, &found));
         ASSERT_EQ(1, found);
-        info.Attach(raw);
         TYPEATTR* attributes = nullptr;
         ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
         EXPECT_EQ(row.kind, attributes->typekind);

@@ -1,0 +1,199 @@
+#include "idmap/CIdMap.h"
+
+#include "module/HResult.h"
+#include "module/Scoped.h"
+#include "module/TypeInfo.h"
+
+#include <memory>
+#include <utility>
+
+namespace tessel {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// The id an object says it has, when that is a valid one; 0 otherwise.
+MarkupId claimedId(IIdMapItem* item)
+{
+    MarkupId id = 0;
+    if (FAILED(item->get_Id(&id)) || id <= 0) {
+        return 0;
+    }
+    return id;
+}
+
+} // namespace
+
+CIdMap::~CIdMap()
+{
+    clearAllMaps();
+}
+
+IdMapEntry* CIdMap::entryOf(MarkupId id) const
+{
+    const auto found = idMap.find(id);
+    return found == idMap.end() ? nullptr : found->second.get();
+}
+
+STDMETHODIMP CIdMap::addDrawObjectMapping(MarkupId Id, IIdMapItem* spDrawObject)
+{
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
+    return comBoundary([&] {
+        // A drawing object that is replaced is given back once the map is consistent again. (The
+        // platform's ComPtr copies on move assignment, so the reference changes hands by swap.)
+        ComPtr<IIdMapItem> replaced;
+        IdMapEntry* entry = entryOf(Id);
+        if (entry) {
+            replaced.Swap(entry->drawObject);
+            TESSEL_RETURN_HR_IF(E_FAIL, !entry->metaData);
+        } else {
+            entry = idMap.emplace(Id, std::make_unique<IdMapEntry>()).first->second.get();
+        }
+        spDrawObject->put_Id(Id);
+        entry->drawObject = spDrawObject;
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
+{
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, Id < 1);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
+    return comBoundary([&] {
+        IdMapEntry* entry = entryOf(Id);
+        TESSEL_RETURN_HR_IF(E_FAIL, entry && (entry->metaData || !entry->drawObject));
+        if (!entry) {
+            entry = idMap.emplace(Id, std::make_unique<IdMapEntry>()).first->second.get();
+        }
+        ComPtr<IIdMapItem> item;
+        TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
+        item->put_Id(Id);
+        entry->metaData = spMetaData;
+        ScopedBstr instanceId;
+        TESSEL_RETURN_HR_IF(E_FAIL, FAILED(spMetaData->get_instanceId(instanceId.receive())));
+        // A text already indexed keeps its key and takes the new id.
+        instanceIdIndex.insert_or_assign(instanceIdKey(instanceId.get()), Id);
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CIdMap::getDrawObjectFromId(MarkupId Id, IIdMapItem** spDrawObject)
+{
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
+    const IdMapEntry* entry = entryOf(Id);
+    TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, entry);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, entry->drawObject);
+    return entry->drawObject.CopyTo(spDrawObject);
+}
+
+STDMETHODIMP CIdMap::getMetaDataFromId(MarkupId Id, IMetaData2** spMetaData)
+{
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
+    const IdMapEntry* entry = entryOf(Id);
+    TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, entry);
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, entry->metaData);
+    return entry->metaData.CopyTo(spMetaData);
+}
+
+// The two lookups through an object trust the id it claims; they do not check that the object
+// is the one mapped.
+STDMETHODIMP CIdMap::getDrawObjectFromMetaData(IMetaData2* spMetaData, IIdMapItem** spDrawObject)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
+    ComPtr<IIdMapItem> item;
+    TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
+    return getDrawObjectFromId(claimedId(item.Get()), spDrawObject);
+}
+
+STDMETHODIMP CIdMap::getMetaDataFromDrawObject(IIdMapItem* spDrawObject, IMetaData2** spMetaData)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
+    return getMetaDataFromId(claimedId(spDrawObject), spMetaData);
+}
+
+STDMETHODIMP CIdMap::getIdFromDrawObject(IIdMapItem* spDrawObject, MarkupId* Id)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, spDrawObject);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, Id);
+    const MarkupId id = claimedId(spDrawObject);
+    TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
+    const IdMapEntry* entry = entryOf(id);
+    TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->drawObject.Get() != spDrawObject);
+    *Id = id;
+    return S_OK;
+}
+
+STDMETHODIMP CIdMap::getIdFromMetaData(IMetaData2* spMetaData, MarkupId* Id)
+{
+    TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, spMetaData);
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, Id);
+    ComPtr<IIdMapItem> item;
+    TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
+    const MarkupId id = claimedId(item.Get());
+    TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
+    const IdMapEntry* entry = entryOf(id);
+    TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData.Get() != spMetaData);
+    *Id = id;
+    return S_OK;
+}
+
+STDMETHODIMP CIdMap::unmap(MarkupId Id)
+{
+    // The sequence is derived before the id's instance id leaves the index.
+    TESSEL_RETURN_IF_FAILED(readyInstanceIdSeq());
+    TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
+    TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, entryOf(Id));
+    return comBoundary([&] {
+        if (ComPtr<IMetaData2> metaData = entryOf(Id)->metaData) {
+            ScopedBstr instanceId;
+            if (SUCCEEDED(metaData->get_instanceId(instanceId.receive()))) {
+                TESSEL_RETURN_HR_IF(E_FAIL, instanceIdIndex.erase(instanceIdKey(instanceId.get())) == 0);
+                // Listeners see the markup still mapped, its instance id no longer indexed.
+                metaData->_FireDeletionEvent();
+                if (IdMapEntry* entry = entryOf(Id)) {
+                    entry->metaData.Reset();
+                }
+                metaData.Reset();
+            }
+        }
+        // The calls into the metadata may have come back into the map and removed the id already.
+        if (const auto found = idMap.find(Id); found != idMap.end()) {
+            const std::unique_ptr<IdMapEntry> removed = std::move(found->second);
+            idMap.erase(found);
+            removed->drawObject.Reset();
+            removed->metaData.Reset();
+        }
+        return S_OK;
+    });
+}
+
+STDMETHODIMP CIdMap::clearAllMaps()
+{
+    // The map is emptied before any object is given back, so that code run by a release finds
+    // no entry that is being freed. The id counters and the sequence stay as they are.
+    IdMap entries;
+    entries.swap(idMap);
+    for (auto& [id, entry] : entries) {
+        entry->metaData.Reset();
+        entry->drawObject.Reset();
+        entry.reset();
+    }
+    instanceIdIndex.clear();
+    return S_OK;
+}
+
+STDMETHODIMP CIdMap::GetClassInfo(ITypeInfo** ppTI)
+{
+    return coclassTypeInfo(CLSID_CIdMap, ppTI);
+}
+
+STDMETHODIMP CIdMap::InterfaceSupportsErrorInfo(REFIID riid)
+{
+    return InlineIsEqualGUID(riid, IID_IIdMap2) ? S_OK : S_FALSE;
+}
+
+} // namespace tessel

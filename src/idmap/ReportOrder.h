@@ -1,0 +1,31 @@
+// The order of the map report. Markups are taken in the order the map visits them, and each is
+// inserted before the first listed markup that it precedes: by creation time, then by label code
+// unit by code unit, then by modification time, and a markup tied in all three goes before the
+// one listed earlier. A time stamp that cannot be read ties with every other, so the relation is
+// not transitive and the result depends on the visiting order.
+#pragma once
+
+#include <cstddef>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessel {
+
+// What the order reads of one markup, taken once per report.
+struct ReportOrderKey {
+    std::wstring label;
+    std::optional<__time64_t> created;
+    std::optional<__time64_t> modified;
+};
+
+// Whether markup m goes before the listed markup e.
+bool precedes(const ReportOrderKey& m, const ReportOrderKey& e);
+
+// The positions in `visited` of the markups in report order. When every time stamp can be read
+// the relation is a total preorder and the list stays sorted, so each place is found by binary
+// search; otherwise the list is walked from its start as the insertion describes.
+std::vector<std::size_t> reportOrder(const std::vector<ReportOrderKey>& visited);
+
+} // namespace tessel

@@ -1,0 +1,23 @@
+// Time stamps as points in time for ordering the report. Three forms are read: the stored form
+// YYYY-MM-DDThh:mm:ss.fff (23 characters), the same followed by "Z" (24) and followed by an
+// offset such as "+02:00" (29). A stamp that cannot be read, or lies before 1970, has no point
+// and counts as equal to every other stamp, so this order is not transitive.
+#pragma once
+
+#include <ctime>
+#include <optional>
+
+namespace tessel {
+
+// The point in time of a stamp in whole seconds, read with the local zone's standard offset from
+// UTC in whole hours (positive east); nothing when the stamp cannot be read.
+std::optional<__time64_t> timestampPoint(const wchar_t* stamp, int standardOffsetHours);
+
+// -1, 0 or +1 as a lies before, with or after b; 0 when either has no point.
+int comparePoints(const std::optional<__time64_t>& a, const std::optional<__time64_t>& b);
+
+// comparePoints of the two stamps read with the current zone's standard offset (0 when the zone
+// cannot be read).
+int compareTimestamps(const wchar_t* a, const wchar_t* b);
+
+} // namespace tessel
