@@ -1,11 +1,17 @@
 // How long the map report takes for maps of many markups, and, for smaller maps, how long the
 // report order takes when built exactly as the insertion reads, with every comparison calling
-// the getters of both markups. It prints its figures; it asserts nothing.
+// the getters of both markups. The markups are real metadata objects of Tessel.dll over the
+// sample host's instances. It prints its figures; it asserts nothing.
 //
 //   idmap_bench [--sizes 1000,10000,20000] [--literal-sizes 1000,2000]
 #include "FakeMarkups.h"
 #include "LiteralReportOrder.h"
 #include "TesselLibrary.h"
+#include "module/Scoped.h"
+
+#include "samplehost/SampleDocument.h"
+#include "samplehost/SampleTypedInstanceHelper.h"
+#include "samplehost/SampleViewer.h"
 
 #include "Tessel.h"
 
@@ -23,6 +29,7 @@
 #include <vector>
 
 using Microsoft::WRL::ComPtr;
+using tessel::ScopedBstr;
 
 namespace {
 
@@ -47,49 +54,84 @@ std::wstring stamp(long secondsIntoReview)
     return text;
 }
 
-// The markups of a review: created at whole minutes over the review, labels repeating, modified
-// within a week of their creation. `unreadable` is the share of creation stamps that cannot be read.
-// The metadata objects are the stand-ins of the tests; real ones would come from the factory.
-Markup makeMarkup(std::mt19937& random, double unreadable)
-{
-    using tessel::test::MarkupProperty;
-    auto metaData = tessel::test::FakeMetaData::make();
-    const long lastCreation = (kDaysOfReview - kDaysToModify) * kSecondsPerDay / 60 - 1;
-    const long created = std::uniform_int_distribution<long>(0, lastCreation)(random) * 60;
-    const long modified = created + std::uniform_int_distribution<long>(0, kDaysToModify * kSecondsPerDay - 1)(random);
-    const bool readable = std::uniform_real_distribution<double>(0, 1)(random) >= unreadable;
-    metaData->set(MarkupProperty::Created, readable ? stamp(created) : L"");
-    metaData->set(MarkupProperty::Modified, stamp(modified));
-    const int label = std::uniform_int_distribution<int>(1, 500)(random);
-    metaData->set(MarkupProperty::Label, L"Markup " + std::to_wstring(label));
-    metaData->set(MarkupProperty::Name, L"Name");
-    metaData->set(MarkupProperty::Version, L"2.1");
-    metaData->set(MarkupProperty::Author, L"Reviewer");
-    metaData->set(MarkupProperty::Status, L"<None>");
-    metaData->set(MarkupProperty::DisplayType, L"Rectangle Cloud");
-    metaData->set(MarkupProperty::History, L"Created\r\nChecked");
-    return {metaData, tessel::test::FakeDrawObject::make()};
-}
-
-std::vector<Markup> makeMarkups(std::size_t count, double unreadable, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<Markup> markups;
-    markups.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        markups.push_back(makeMarkup(random, unreadable));
+// A review in the sample host: the factory of Tessel.dll makes every markup's
+// metadata over an instance of the sample document, as the viewer does.
+class Review {
+public:
+    Review()
+        : factory_(tessel::test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory)),
+          viewer_(samplehost::SampleViewer::create(&document_))
+    {
+        if (!factory_) {
+            return;
+        }
+        factory_->put__Viewer(viewer_.Get());
+        VARIANT helper;
+        VariantInit(&helper);
+        helper.vt = VT_BYREF;
+        helper.byref = new samplehost::SampleTypedInstanceHelper();
+        factory_->put__TypedInstanceHelper(helper);
     }
-    return markups;
-}
+
+    // The markups of a review: created at whole minutes over the review, labels repeating, modified
+    // within a week of their creation. `unreadable` is the share of creation stamps that cannot be read.
+    std::vector<Markup> markups(std::size_t count, double unreadable, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::vector<Markup> made;
+        made.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            Markup markup = make(random, unreadable);
+            if (!markup.metaData) {
+                return {};
+            }
+            made.push_back(std::move(markup));
+        }
+        return made;
+    }
+
+private:
+    Markup make(std::mt19937& random, double unreadable)
+    {
+        const long lastCreation = (kDaysOfReview - kDaysToModify) * kSecondsPerDay / 60 - 1;
+        const long created = std::uniform_int_distribution<long>(0, lastCreation)(random) * 60;
+        const long modified =
+            created + std::uniform_int_distribution<long>(0, kDaysToModify * kSecondsPerDay - 1)(random);
+        const bool readable = std::uniform_real_distribution<double>(0, 1)(random) >= unreadable;
+        const int label = std::uniform_int_distribution<int>(1, 500)(random);
+
+        Markup markup;
+        VARIANT delta;
+        VariantInit(&delta);
+        const std::wstring instanceId = L"__Markup_Instance_Id__" + std::to_wstring(++instances_);
+        const HRESULT hr = factory_->CreateMetaData(
+            ScopedBstr(instanceId.c_str()).get(), ScopedBstr(L"Reviewer").get(),
+            ScopedBstr((L"Markup " + std::to_wstring(label)).c_str()).get(), ScopedBstr(L"Created\r\nChecked").get(),
+            ScopedBstr(L"Name").get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
+            ScopedBstr(L"Rectangle Cloud").get(), nullptr, VARIANT_FALSE, &delta, &markup.metaData);
+        if (FAILED(hr) || FAILED(markup.metaData->put_created(ScopedBstr(readable ? stamp(created).c_str() : L"").get())) ||
+            FAILED(markup.metaData->put_modified(ScopedBstr(stamp(modified).c_str()).get()))) {
+            return {};
+        }
+        markup.drawObject = tessel::test::FakeDrawObject::make();
+        return markup;
+    }
+
+    samplehost::SampleDocument document_;
+    ComPtr<IMetaDataFactory4> factory_;
+    ComPtr<samplehost::SampleViewer> viewer_;
+    long instances_ = 0;
+};
 
 ComPtr<IIdMap3> mapOf(const std::vector<Markup>& markups)
 {
+    if (markups.empty()) {
+        return nullptr;
+    }
     ComPtr<IIdMap3> map = tessel::test::TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
     MarkupId id = 0;
     for (const Markup& markup : markups) {
         ++id;
-        tessel::test::FakeMetaData* fake = static_cast<tessel::test::FakeMetaData*>(markup.metaData.Get());
-        fake->setInstanceId(L"__Markup_Instance_Id__" + std::to_wstring(id));
         if (FAILED(map->addDrawObjectMapping(id, markup.drawObject.Get())) ||
             FAILED(map->addMetaDataMapping(id, markup.metaData.Get()))) {
             return nullptr;
@@ -109,10 +151,9 @@ double milliseconds(Work&& work)
 // Milliseconds of one report of the map; negative when the report fails.
 double reportTime(IIdMap3* map)
 {
-    BSTR text = nullptr;
+    ScopedBstr text;
     HRESULT hr = E_FAIL;
-    const double time = milliseconds([&] { hr = map->getMetaDataMapText(&text); });
-    SysFreeString(text);
+    const double time = milliseconds([&] { hr = map->getMetaDataMapText(text.receive()); });
     return SUCCEEDED(hr) ? time : -1;
 }
 
@@ -148,11 +189,12 @@ int main(int argc, char** argv)
         return 2;
     }
     int result = 0;
+    Review review;
     std::printf("Map report: every creation stamp readable, and 1%% unreadable (no sorted insertion then)\n");
     std::printf("%10s %14s %18s\n", "markups", "report ms", "1% unreadable ms");
     for (const std::size_t size : sizes) {
-        const ComPtr<IIdMap3> readable = mapOf(makeMarkups(size, 0, 1));
-        const ComPtr<IIdMap3> someUnreadable = mapOf(makeMarkups(size, 0.01, 1));
+        const ComPtr<IIdMap3> readable = mapOf(review.markups(size, 0, 1));
+        const ComPtr<IIdMap3> someUnreadable = mapOf(review.markups(size, 0.01, 1));
         if (!readable || !someUnreadable) {
             std::printf("%10zu    the map could not be built\n", size);
             result = 1;
@@ -164,7 +206,7 @@ int main(int argc, char** argv)
     std::printf("\nReport order built as the insertion reads, getters called in every comparison\n");
     std::printf("%10s %14s %14s %10s\n", "markups", "literal ms", "report ms", "ratio");
     for (const std::size_t size : literalSizes) {
-        const std::vector<Markup> markups = makeMarkups(size, 0, 2);
+        const std::vector<Markup> markups = review.markups(size, 0, 2);
         const ComPtr<IIdMap3> map = mapOf(markups);
         if (!map) {
             std::printf("%10zu    the map could not be built\n", size);

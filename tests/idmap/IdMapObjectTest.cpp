@@ -1,6 +1,7 @@
 // The identity map as a COM object: the interfaces it answers, aggregation, its class
 // information, its error information answer, and the module lock it holds while it lives.
 #include "IdMapTesting.h"
+#include "OuterObject.h"
 
 #include <gtest/gtest.h>
 
@@ -95,24 +96,7 @@ TEST(IdMapObject, ProvidesTheCoclassTypeInfo)
     EXPECT_EQ(library.Get(), otherLibrary.Get());
 }
 
-// An outer object that owns an aggregated map through the map's non-delegating unknown.
-class Outer final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (InlineIsEqualGUID(riid, IID_IUnknown)) {
-            *ppv = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++count; }
-    STDMETHODIMP_(ULONG) Release() override { return --count; }
-
-    ComPtr<IUnknown> inner;
-    ULONG count = 1;
-};
+using Outer = tessel::test::OuterObject;
 
 TEST(IdMapObject, CanBeAggregated)
 {

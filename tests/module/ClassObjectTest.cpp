@@ -1,4 +1,5 @@
 // Class objects, the unload rule and aggregation of the module's creatable classes.
+#include "OuterObject.h"
 #include "TesselLibrary.h"
 
 #include "Tessel.h"
@@ -59,24 +60,7 @@ TEST(ClassObject, HeldFactoriesObjectsAndServerLocksKeepTheModuleLoaded)
     EXPECT_EQ(S_OK, tessel().canUnloadNow());
 }
 
-// A minimal outer object that keeps the inner object's non-delegating unknown.
-class Outer final : public IUnknown {
-public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (InlineIsEqualGUID(riid, IID_IUnknown)) {
-            *ppv = static_cast<IUnknown*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++count; }
-    STDMETHODIMP_(ULONG) Release() override { return --count; }
-
-    ComPtr<IUnknown> inner;
-    ULONG count = 1;
-};
+using Outer = tessel::test::OuterObject;
 
 TEST(ClassObject, AggregatesOnlyThroughIUnknown)
 {
