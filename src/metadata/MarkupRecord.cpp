@@ -1,23 +1,54 @@
 #include "metadata/MarkupRecord.h"
 
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 
 namespace tessel::record {
 
 using KVXCore::KVXString;
 
+namespace {
+
+// Toolkit texts live in toolkit memory: they are freed by the detach sequence
+// before it unloads the toolkit, not by the static destructors that run after it.
+struct RecordTexts {
+    KVXString plainCategory{L""};
+    KVXString hiddenCategory{kHiddenCategory};
+    KVXString stringType{kStringType};
+    KVXString timeInstantType{kTimeInstantType};
+};
+
+std::mutex textsLock;
+std::unique_ptr<RecordTexts> texts;
+
+const RecordTexts& recordTexts()
+{
+    const std::lock_guard guard(textsLock);
+    if (!texts) {
+        texts = std::make_unique<RecordTexts>();
+    }
+    return *texts;
+}
+
+} // namespace
+
 const KVXString& categoryText(bool hidden)
 {
-    static const KVXString plain(L"");
-    static const KVXString hiddenCategory(kHiddenCategory);
-    return hidden ? hiddenCategory : plain;
+    const RecordTexts& made = recordTexts();
+    return hidden ? made.hiddenCategory : made.plainCategory;
 }
 
 const KVXString& typeText(bool timeInstant)
 {
-    static const KVXString stringType(kStringType);
-    static const KVXString timeInstantType(kTimeInstantType);
-    return timeInstant ? timeInstantType : stringType;
+    const RecordTexts& made = recordTexts();
+    return timeInstant ? made.timeInstantType : made.stringType;
+}
+
+void releaseTexts()
+{
+    const std::lock_guard guard(textsLock);
+    texts.reset();
 }
 
 const KVXString& categoryOfName(const wchar_t* name)

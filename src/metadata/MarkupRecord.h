@@ -54,6 +54,8 @@ inline constexpr wchar_t kOlderDefaultMarkupType[] = L"Cloud";
 // while the DLL initializes: the toolkit is bound lazily and loaded only at attach).
 const KVXCore::KVXString& categoryText(bool hidden);
 const KVXCore::KVXString& typeText(bool timeInstant);
+// Frees them; the detach sequence does so before it unloads the toolkit.
+void releaseTexts();
 // The category under which a record property of this name is looked up.
 const KVXCore::KVXString& categoryOfName(const wchar_t* name);
 

@@ -1,5 +1,6 @@
 #include "module/ModuleLifecycle.h"
 
+#include "metadata/MarkupRecord.h"
 #include "module/DllUtilities.h"
 #include "module/LocaleFollowHost.h"
 #include "module/LocaleResources.h"
@@ -28,6 +29,7 @@ void attachModule(HMODULE module) noexcept
 
 void detachModule() noexcept
 {
+    record::releaseTexts();
     DllUtilities::unloadNotificationsLibraries();
     DllUtilities::unloadKvxLibraries();
     CTesselModule& server = theModule();
