@@ -1,29 +1,13 @@
-// The COM server functions of PlanwrightDll.dll.
+// The COM server functions of a host stand-in DLL (OxCommon.dll, PlanwrightDll.dll):
+// each DLL brings its own class table and shares these entry points.
 #include "ClassTable.h"
 #include "Registration.h"
+#include "ServerGuard.h"
 #include "ServerLock.h"
 
 #include <windows.h>
 
-#include <new>
-
 extern "C" IMAGE_DOS_HEADER __ImageBase;
-
-namespace {
-
-template <class Body>
-HRESULT guarded(Body&& body) noexcept
-{
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-} // namespace
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv)
 {
@@ -46,10 +30,10 @@ STDAPI DllCanUnloadNow()
 
 STDAPI DllRegisterServer()
 {
-    return guarded([] { return oxcommon::registerClasses(reinterpret_cast<HMODULE>(&__ImageBase)); });
+    return oxcommon::guarded([] { return oxcommon::registerClasses(reinterpret_cast<HMODULE>(&__ImageBase)); });
 }
 
 STDAPI DllUnregisterServer()
 {
-    return guarded([] { return oxcommon::unregisterClasses(); });
+    return oxcommon::guarded([] { return oxcommon::unregisterClasses(); });
 }
