@@ -7,7 +7,7 @@
 #include "FakeMarkups.h"
 #include "LiteralReportOrder.h"
 #include "TesselLibrary.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"

@@ -2,7 +2,7 @@
 // the viewer; the module keeps only its address.
 #pragma once
 
-#include "host/Observable.h"
+#include "contracts/host/Observable.h"
 
 class TypedInstance {
 public:

@@ -3,7 +3,7 @@
 // framework counts the messages alive in the process.
 #pragma once
 
-#include "kvx/KVXExport.h"
+#include "contracts/kvx/KVXExport.h"
 
 namespace KVXApplicationFramework {
 

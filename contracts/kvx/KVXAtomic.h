@@ -1,7 +1,7 @@
 // Counters shared between threads.
 #pragma once
 
-#include "kvx/KVXExport.h"
+#include "contracts/kvx/KVXExport.h"
 
 namespace KVXCore {
 

@@ -2,9 +2,9 @@
 // category first. The index holds pointers only and never frees them.
 #pragma once
 
-#include "kvx/KVXExport.h"
-#include "kvx/KVXString.h"
-#include "kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXString.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
 
 namespace KVXToolkit {
 class KVXProperty;

@@ -2,9 +2,9 @@
 // its own.
 #pragma once
 
-#include "kvx/KVXExport.h"
-#include "kvx/KVXIterator.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXIterator.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 namespace KVXToolkit {
 

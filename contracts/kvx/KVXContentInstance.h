@@ -2,7 +2,7 @@
 // the element, which it does not own.
 #pragma once
 
-#include "kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
 
 namespace KVXToolkit {
 

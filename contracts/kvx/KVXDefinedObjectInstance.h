@@ -3,7 +3,7 @@
 // defaults.
 #pragma once
 
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 namespace KVXToolkit {
 

@@ -3,8 +3,8 @@
 // the line; type() names the class.
 #pragma once
 
-#include "kvx/KVXExport.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXString.h"
 
 namespace KVXCore {
 

@@ -2,7 +2,7 @@
 // whoever asked for them.
 #pragma once
 
-#include "kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
 
 namespace KVXCore {
 

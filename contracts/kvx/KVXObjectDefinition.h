@@ -2,9 +2,9 @@
 // properties, the defaults that every instance of it has.
 #pragma once
 
-#include "kvx/KVXExport.h"
-#include "kvx/KVXPropertyList.h"
-#include "kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXPropertyList.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
 
 namespace KVXToolkit {
 

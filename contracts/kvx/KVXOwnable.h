@@ -2,8 +2,8 @@
 // observers. Ownables are not copied: owner and observers belong to one object.
 #pragma once
 
-#include "kvx/KVXExport.h"
-#include "kvx/KVXOwner.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXOwner.h"
 
 #include <vector>
 

@@ -2,9 +2,9 @@
 // Properties live in toolkit memory, so a container may free what others made.
 #pragma once
 
-#include "kvx/KVXExport.h"
-#include "kvx/KVXString.h"
-#include "kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXString.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
 
 namespace KVXToolkit {
 

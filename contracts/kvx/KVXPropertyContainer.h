@@ -9,14 +9,14 @@
 // listed property with that key.
 #pragma once
 
-#include "kvx/KVXChainedSkipList.h"
-#include "kvx/KVXExport.h"
-#include "kvx/KVXIterator.h"
-#include "kvx/KVXOwner.h"
-#include "kvx/KVXPropertyList.h"
-#include "kvx/KVXString.h"
-#include "kvx/KVXToolkitMemory.h"
-#include "kvx/KVXXmlSerializer.h"
+#include "contracts/kvx/KVXChainedSkipList.h"
+#include "contracts/kvx/KVXExport.h"
+#include "contracts/kvx/KVXIterator.h"
+#include "contracts/kvx/KVXOwner.h"
+#include "contracts/kvx/KVXPropertyList.h"
+#include "contracts/kvx/KVXString.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXXmlSerializer.h"
 
 #include <vector>
 

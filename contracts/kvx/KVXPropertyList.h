@@ -2,7 +2,7 @@
 // frees them.
 #pragma once
 
-#include "kvx/KVXExport.h"
+#include "contracts/kvx/KVXExport.h"
 
 namespace KVXToolkit {
 

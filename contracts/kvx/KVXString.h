@@ -6,7 +6,7 @@
 // chars(), == and <, so callers must treat a null conversion as empty.
 #pragma once
 
-#include "kvx/KVXExport.h"
+#include "contracts/kvx/KVXExport.h"
 
 #include <compare>
 

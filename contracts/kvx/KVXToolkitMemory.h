@@ -3,7 +3,7 @@
 // library, whichever library says new or delete.
 #pragma once
 
-#include "kvx/KVXExport.h"
+#include "contracts/kvx/KVXExport.h"
 
 #include <cstddef>
 

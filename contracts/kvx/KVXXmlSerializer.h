@@ -1,7 +1,7 @@
 // Gathers the XML text that toolkit objects write of themselves.
 #pragma once
 
-#include "kvx/KVXExport.h"
+#include "contracts/kvx/KVXExport.h"
 
 namespace KVXCore {
 

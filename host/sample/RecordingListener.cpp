@@ -1,6 +1,6 @@
 #include "samplehost/RecordingListener.h"
 
-#include "kvx/KVXAppMessage.h"
+#include "contracts/kvx/KVXAppMessage.h"
 
 namespace samplehost {
 

@@ -1,10 +1,10 @@
 #include "samplehost/SampleInstance.h"
 
-#include "kvx/KVXContentElement.h"
-#include "kvx/KVXContentInstance.h"
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXObjectDefinition.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXContentElement.h"
+#include "contracts/kvx/KVXContentInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXString.h"
 
 namespace samplehost {
 

@@ -1,6 +1,6 @@
 #include "samplehost/SampleMessageSource.h"
 
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 namespace samplehost {
 

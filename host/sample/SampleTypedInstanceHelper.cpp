@@ -2,7 +2,7 @@
 
 #include "samplehost/SampleDocument.h"
 
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <oleauto.h>
 

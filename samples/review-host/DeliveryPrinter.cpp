@@ -8,7 +8,7 @@
 #include "messages/MarkupModifiedMessage.h"
 #include "messages/ObjectsPickedMessage.h"
 
-#include "kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
 
 #include <algorithm>
 

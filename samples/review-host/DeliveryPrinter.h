@@ -6,8 +6,8 @@
 #include "MarkupNames.h"
 #include "Output.h"
 
-#include "host/MessageDispatcher.h"
-#include "host/Observable.h"
+#include "contracts/host/MessageDispatcher.h"
+#include "contracts/host/Observable.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "Failures.h"
 
-#include "kvx/KVXPropertyContainer.h"
-#include "module/Scoped.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
+#include "com/Scoped.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // instance back in the same form.
 #pragma once
 
-#include "host/TypedInstance.h"
-#include "kvx/KVXProperty.h"
+#include "contracts/host/TypedInstance.h"
+#include "contracts/kvx/KVXProperty.h"
 #include "samplehost/SampleDocument.h"
 
 #include <Tessel.h>

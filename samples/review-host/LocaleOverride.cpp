@@ -3,7 +3,7 @@
 #include "DemoConstants.h"
 #include "Failures.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 namespace demo {
 

@@ -5,7 +5,7 @@
 #include "HResultNames.h"
 #include "Text.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "Failures.h"
 #include "Text.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "Failures.h"
 #include "Text.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 
 #include <memory>

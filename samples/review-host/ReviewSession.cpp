@@ -6,7 +6,7 @@
 #include "MarkupViews.h"
 #include "Text.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <algorithm>
 #include <cwctype>

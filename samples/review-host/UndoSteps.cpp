@@ -6,7 +6,7 @@
 #include "HostInstances.h"
 #include "Text.h"
 
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 using Microsoft::WRL::ComPtr;
 

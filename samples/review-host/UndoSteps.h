@@ -7,8 +7,8 @@
 #include "Output.h"
 #include "ReviewHost.h"
 
-#include "kvx/KVXProperty.h"
-#include "module/Scoped.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "com/Scoped.h"
 #include "samplehost/ObservableKind.h"
 
 #include <string>

@@ -4,9 +4,9 @@
 // it rises to 2 and unlocked when it falls back to 1.
 #pragma once
 
-#include "module/ComObject.h"
-#include "module/HResult.h"
-#include "module/TesselModule.h"
+#include "com/ComObject.h"
+#include "com/HResult.h"
+#include "com/TesselModule.h"
 
 #include <unknwn.h>
 

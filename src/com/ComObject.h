@@ -5,7 +5,7 @@
 // given, a non-delegating unknown through which the outer object owns it.
 #pragma once
 
-#include "module/TesselModule.h"
+#include "com/TesselModule.h"
 
 #include <unknwn.h>
 

@@ -1,4 +1,4 @@
-#include "module/TesselModule.h"
+#include "com/TesselModule.h"
 
 namespace tessel {
 

@@ -1,7 +1,7 @@
-#include "module/TypeInfo.h"
+#include "com/TypeInfo.h"
 
-#include "module/HResult.h"
-#include "module/TesselModule.h"
+#include "com/HResult.h"
+#include "com/TesselModule.h"
 
 #include <oleauto.h>
 #include <wrl/client.h>

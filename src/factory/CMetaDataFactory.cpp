@@ -3,9 +3,9 @@
 #include "factory/UserName.h"
 #include "messages/MarkupPosting.h"
 #include "metadata/CMetaData.h"
-#include "module/HResult.h"
-#include "module/Scoped.h"
-#include "module/TypeInfo.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
+#include "com/TypeInfo.h"
 
 namespace tessel {
 
@@ -84,7 +84,7 @@ HRESULT CMetaDataFactory::makeMetaData(const VARIANT& instance, ComPtr<IMetaData
     ComPtr<IMetaDataObject> own;
     TESSEL_RETURN_IF_FAILED(object.As(&own));
     metaData = own->metaDataObject();
-    metaData->attachFactory(this);
+    metaData->attachFactory(this, this);
     return metaData->bindInstance(instance);
 }
 

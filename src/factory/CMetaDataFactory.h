@@ -3,9 +3,10 @@
 // over and holds a counted reference to the host's viewer.
 #pragma once
 
-#include "module/ComObject.h"
+#include "com/ComObject.h"
+#include "metadata/MarkupAnnouncer.h"
 
-#include "host/TypedInstanceHelper.h"
+#include "contracts/host/TypedInstanceHelper.h"
 
 #include "Tessel.h"
 
@@ -17,7 +18,10 @@ namespace tessel {
 
 class CMetaData;
 
-class CMetaDataFactory : public IMetaDataFactory4, public IProvideClassInfo, public ISupportErrorInfo {
+class CMetaDataFactory : public IMetaDataFactory4,
+                         public IProvideClassInfo,
+                         public ISupportErrorInfo,
+                         public MarkupAnnouncer {
 public:
     static constexpr InterfaceEntry interfaceMap[] = {
         interfaceEntry<CMetaDataFactory, IMetaDataFactory4>(),
@@ -62,11 +66,11 @@ public:
     // ISupportErrorInfo
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
 
-    // Announcing markup events to the listeners of the helper's dispatcher.
-    HRESULT postMarkupCreated(TypedInstance* instance);
-    HRESULT postMarkupModified(TypedInstance* instance);
-    HRESULT postMarkupDeleted(TypedInstance* instance);
-    HRESULT postObjectsPicked(TypedInstance* instance);
+    // MarkupAnnouncer: to the listeners of the helper's dispatcher.
+    HRESULT postMarkupCreated(TypedInstance* instance) override;
+    HRESULT postMarkupModified(TypedInstance* instance) override;
+    HRESULT postMarkupDeleted(TypedInstance* instance) override;
+    HRESULT postObjectsPicked(TypedInstance* instance) override;
 
     // The snapshot of a markup's metadata that a deletion keeps for its undo; null
     // when the object does not answer IMetaData3.

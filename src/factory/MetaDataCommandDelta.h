@@ -5,7 +5,7 @@
 
 #include "factory/CMetaDataFactory.h"
 #include "factory/CommandDelta.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 namespace tessel {
 

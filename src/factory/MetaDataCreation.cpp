@@ -4,10 +4,10 @@
 #include "metadata/CMetaData.h"
 #include "metadata/MarkupRecord.h"
 #include "metadata/TimeStamp.h"
-#include "module/HResult.h"
-#include "module/Scoped.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
 
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 namespace tessel {
 

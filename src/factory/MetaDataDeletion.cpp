@@ -6,7 +6,7 @@
 #include "factory/MetaDataCommandDelta.h"
 #include "metadata/CMetaData.h"
 #include "metadata/MarkupRecord.h"
-#include "module/HResult.h"
+#include "com/HResult.h"
 
 namespace tessel {
 

@@ -3,7 +3,7 @@
 
 #include "metadata/CMetaData.h"
 #include "metadata/MarkupRecord.h"
-#include "module/HResult.h"
+#include "com/HResult.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // Who the current user is: the host's answer for its viewer, or the system's.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "Tessel.h"
 

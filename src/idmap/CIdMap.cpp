@@ -1,8 +1,8 @@
 #include "idmap/CIdMap.h"
 
-#include "module/HResult.h"
-#include "module/Scoped.h"
-#include "module/TypeInfo.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
+#include "com/TypeInfo.h"
 
 #include <memory>
 #include <utility>

@@ -7,7 +7,7 @@
 #include "idmap/IdMapEntry.h"
 #include "idmap/InstanceIdKey.h"
 #include "idmap/InstanceNumbers.h"
-#include "module/ComObject.h"
+#include "com/ComObject.h"
 
 #include "Tessel.h"
 

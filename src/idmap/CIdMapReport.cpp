@@ -2,8 +2,8 @@
 #include "idmap/CIdMap.h"
 
 #include "idmap/MapReport.h"
-#include "module/HResult.h"
-#include "module/Scoped.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
 
 #include <utility>
 

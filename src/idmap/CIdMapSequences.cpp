@@ -3,8 +3,8 @@
 // a sequence that has run out answers E_FAIL and hands out nothing.
 #include "idmap/CIdMap.h"
 
-#include "module/HResult.h"
-#include "module/Scoped.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,7 +1,7 @@
 // Fixed texts and numbers of the identity map, its sequences and its report.
 #pragma once
 
-#include "module/StringIds.h"
+#include "locale/StringIds.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // which is the same for any two texts that the comparison finds equal.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "Tessel.h"
 

@@ -6,7 +6,7 @@
 #include "idmap/ReportOrder.h"
 #include "idmap/TimeZone.h"
 #include "idmap/TimestampOrder.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "idmap/MarkupTypeNames.h"
 
 #include "idmap/IdMapConstants.h"
-#include "module/ResourceStrings.h"
+#include "locale/ResourceStrings.h"
 
 namespace tessel {
 

@@ -3,7 +3,7 @@
 // (case-sensitive); any other display type, the empty one included, has the default name.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <oleauto.h>
 

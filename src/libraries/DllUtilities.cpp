@@ -1,10 +1,10 @@
-#include "module/DllUtilities.h"
+#include "libraries/DllUtilities.h"
 
-#include "module/LibraryNames.h"
-#include "module/LibraryTable.h"
-#include "module/TesselModule.h"
+#include "libraries/LibraryNames.h"
+#include "libraries/LibraryTable.h"
+#include "com/TesselModule.h"
 
-#include "kvx/KVXException.h"
+#include "contracts/kvx/KVXException.h"
 
 #include <objbase.h>
 #include <windows.h>

@@ -3,7 +3,7 @@
 // library it loaded until it is unloaded.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "module/LibraryPaths.h"
+#include "locale/LibraryPaths.h"
 
-#include "module/LocaleNames.h"
+#include "locale/LocaleNames.h"
 
 #include <string_view>
 

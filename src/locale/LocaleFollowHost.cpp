@@ -1,11 +1,11 @@
-#include "module/LocaleFollowHost.h"
+#include "locale/LocaleFollowHost.h"
 
-#include "module/LibraryPaths.h"
-#include "module/LocaleConstants.h"
-#include "module/LocaleNames.h"
-#include "module/LocaleResources.h"
-#include "module/Scoped.h"
-#include "module/TesselModule.h"
+#include "locale/LibraryPaths.h"
+#include "locale/LocaleConstants.h"
+#include "locale/LocaleNames.h"
+#include "locale/LocaleResources.h"
+#include "com/Scoped.h"
+#include "com/TesselModule.h"
 
 #include "Tessel.h"
 

@@ -1,6 +1,6 @@
-#include "module/LocaleNames.h"
+#include "locale/LocaleNames.h"
 
-#include "module/LocaleConstants.h"
+#include "locale/LocaleConstants.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "module/LocalePlatform.h"
+#include "locale/LocalePlatform.h"
 
 #include <windows.h>
 

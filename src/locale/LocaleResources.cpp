@@ -1,10 +1,10 @@
-#include "module/LocaleResources.h"
+#include "locale/LocaleResources.h"
 
-#include "module/LibraryPaths.h"
-#include "module/LocaleConstants.h"
-#include "module/LocaleNames.h"
-#include "module/LocalePlatform.h"
-#include "module/LocaleSetting.h"
+#include "locale/LibraryPaths.h"
+#include "locale/LocaleConstants.h"
+#include "locale/LocaleNames.h"
+#include "locale/LocalePlatform.h"
+#include "locale/LocaleSetting.h"
 
 #include <string_view>
 

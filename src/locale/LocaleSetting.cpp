@@ -1,8 +1,8 @@
-#include "module/LocaleSetting.h"
+#include "locale/LocaleSetting.h"
 
-#include "module/LocaleConstants.h"
-#include "module/LocaleNames.h"
-#include "module/Scoped.h"
+#include "locale/LocaleConstants.h"
+#include "locale/LocaleNames.h"
+#include "com/Scoped.h"
 
 #include <cwchar>
 #include <string_view>

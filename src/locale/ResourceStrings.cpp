@@ -1,6 +1,6 @@
-#include "module/ResourceStrings.h"
+#include "locale/ResourceStrings.h"
 
-#include "module/TesselModule.h"
+#include "com/TesselModule.h"
 
 namespace tessel {
 

@@ -1,6 +1,6 @@
 #include "messages/Dispatch.h"
 
-#include "kvx/KVXAtomic.h"
+#include "contracts/kvx/KVXAtomic.h"
 
 #include <map>
 #include <memory>

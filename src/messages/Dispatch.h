@@ -4,8 +4,8 @@
 // left dead while a delivery ran.
 #pragma once
 
-#include "host/MessageDispatcher.h"
-#include "kvx/KVXAppMessage.h"
+#include "contracts/host/MessageDispatcher.h"
+#include "contracts/kvx/KVXAppMessage.h"
 
 namespace tessel {
 

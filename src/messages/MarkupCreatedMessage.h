@@ -6,8 +6,8 @@
 #include "messages/OxMessage.h"
 #include "messages/TypeIdentity.h"
 
-#include "host/Observable.h"
-#include "kvx/KVXString.h"
+#include "contracts/host/Observable.h"
+#include "contracts/kvx/KVXString.h"
 
 namespace tessel {
 

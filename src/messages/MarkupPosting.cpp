@@ -6,10 +6,10 @@
 #include "messages/MarkupModifiedMessage.h"
 #include "messages/ObjectsPickedMessage.h"
 
-#include "host/MessageDispatcher.h"
-#include "host/MessageSource.h"
-#include "kvx/KVXString.h"
-#include "module/HResult.h"
+#include "contracts/host/MessageDispatcher.h"
+#include "contracts/host/MessageSource.h"
+#include "contracts/kvx/KVXString.h"
+#include "com/HResult.h"
 
 #include <new>
 

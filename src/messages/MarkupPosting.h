@@ -9,8 +9,8 @@
 // E_UNEXPECTED.
 #pragma once
 
-#include "host/TypedInstance.h"
-#include "host/TypedInstanceHelper.h"
+#include "contracts/host/TypedInstance.h"
+#include "contracts/host/TypedInstanceHelper.h"
 
 #include <windows.h>
 

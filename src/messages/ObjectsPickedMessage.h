@@ -7,8 +7,8 @@
 
 #include "messages/TypeIdentity.h"
 
-#include "host/Observable.h"
-#include "kvx/KVXAppMessage.h"
+#include "contracts/host/Observable.h"
+#include "contracts/kvx/KVXAppMessage.h"
 
 #include <set>
 

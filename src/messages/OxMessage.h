@@ -4,8 +4,8 @@
 // unchanged. Abstract: each concrete message gives its own messageType.
 #pragma once
 
-#include "kvx/KVXAppMessage.h"
-#include "kvx/KVXOwnable.h"
+#include "contracts/kvx/KVXAppMessage.h"
+#include "contracts/kvx/KVXOwnable.h"
 
 namespace tessel {
 

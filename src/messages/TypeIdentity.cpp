@@ -1,6 +1,6 @@
 #include "messages/TypeIdentity.h"
 
-#include "kvx/KVXHashKernel.h"
+#include "contracts/kvx/KVXHashKernel.h"
 
 namespace tessel {
 

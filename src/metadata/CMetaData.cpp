@@ -1,14 +1,13 @@
 #include "metadata/CMetaData.h"
 
-#include "factory/CMetaDataFactory.h"
 #include "metadata/TimeStamp.h"
-#include "module/HResult.h"
+#include "com/HResult.h"
 #include "objectframework/ObservableUtility.h"
 
-#include "host/Observable.h"
-#include "host/TypedInstance.h"
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXProperty.h"
+#include "contracts/host/Observable.h"
+#include "contracts/host/TypedInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXProperty.h"
 
 #include <cwchar>
 #include <new>
@@ -19,16 +18,12 @@ using KVXCore::KVXString;
 using KVXToolkit::KVXProperty;
 using ObjectFramework::ObservableUtility;
 
-CMetaDataFactory* CMetaData::creator() const
+void CMetaData::attachFactory(IMetaDataFactory4* creatorFactory, MarkupAnnouncer* creatorAnnouncer)
 {
-    return static_cast<CMetaDataFactory*>(factory.Get());
-}
-
-void CMetaData::attachFactory(CMetaDataFactory* creatorFactory)
-{
-    if (creatorFactory != creator()) {
+    if (creatorFactory != factory.Get()) {
         factory = creatorFactory;
     }
+    announcer = creatorAnnouncer;
 }
 
 HRESULT CMetaData::bindInstance(const VARIANT& instance)
@@ -92,8 +87,8 @@ HRESULT CMetaData::touchModified(bool fireModified)
 HRESULT CMetaData::writeModified(BSTR value, bool fireModified)
 {
     TESSEL_RETURN_IF_FAILED(writeRecord(record::kModified, value, false, false));
-    if (factory && fireModified) {
-        return creator()->postMarkupModified(markupInstance);
+    if (announcer && fireModified) {
+        return announcer->postMarkupModified(markupInstance);
     }
     return S_OK;
 }
@@ -189,26 +184,26 @@ STDMETHODIMP CMetaData::UpdateModified()
 
 STDMETHODIMP CMetaData::_FireDeletionEvent()
 {
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
-    return comBoundary([&] { return creator()->postMarkupDeleted(markupInstance); });
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    return comBoundary([&] { return announcer->postMarkupDeleted(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireCreationEvent()
 {
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
-    return comBoundary([&] { return creator()->postMarkupCreated(markupInstance); });
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    return comBoundary([&] { return announcer->postMarkupCreated(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireSelectionEvent()
 {
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
-    return comBoundary([&] { return creator()->postObjectsPicked(markupInstance); });
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    return comBoundary([&] { return announcer->postObjectsPicked(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireModificationEvent()
 {
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, factory);
-    return comBoundary([&] { return creator()->postMarkupModified(markupInstance); });
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    return comBoundary([&] { return announcer->postMarkupModified(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::InterfaceSupportsErrorInfo(REFIID riid)

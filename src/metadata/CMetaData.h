@@ -2,16 +2,18 @@
 // read collects the properties of the markup's instance afresh and every write
 // hands a new property to the instance's container. The instance belongs to
 // the host (a raw pointer, never released); the factory that made the object
-// is held by a counted reference.
+// is held by a counted reference, and its announcer, the same object, is what
+// the metadata object tells of creations, changes, deletions and picks.
 #pragma once
 
 #include "metadata/CIdMapItemImpl.h"
 #include "metadata/IMetaDataObject.h"
+#include "metadata/MarkupAnnouncer.h"
 #include "metadata/MarkupRecord.h"
-#include "module/ComObject.h"
-#include "module/Scoped.h"
+#include "com/ComObject.h"
+#include "com/Scoped.h"
 
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 #include "Tessel.h"
 
@@ -22,8 +24,6 @@
 class TypedInstance;
 
 namespace tessel {
-
-class CMetaDataFactory;
 
 class CMetaData : public IMetaData3, public CIdMapItemImpl, public ISupportErrorInfo, public IMetaDataObject {
 public:
@@ -49,7 +49,9 @@ public:
     HRESULT touchModified(bool fireModified);
     HRESULT writeModified(BSTR value, bool fireModified);
     HRESULT bindInstance(const VARIANT& instance);
-    void attachFactory(CMetaDataFactory* creator);
+    // The factory that made the object and its announcer, which the factory kept alive by the
+    // reference implements.
+    void attachFactory(IMetaDataFactory4* creator, MarkupAnnouncer* creatorAnnouncer);
 
     // History, notes and status.
     HRESULT initHistory(BSTR text);
@@ -114,10 +116,10 @@ private:
     HRESULT silentPut(const record::Property& property, BSTR value);
     // The status line of the pending history entry, empty when the status counts as unchanged.
     HRESULT statusLine(std::wstring& line);
-    CMetaDataFactory* creator() const;
 
     TypedInstance* markupInstance = nullptr;
     Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
+    MarkupAnnouncer* announcer = nullptr;
     ScopedBstr originalHistory;
     ScopedBstr pendingNotes;
     bool statusChanged = false;

@@ -2,8 +2,8 @@
 
 #include "metadata/LocaleFormat.h"
 #include "metadata/MetadataConstants.h"
-#include "module/HResult.h"
-#include "module/Scoped.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
 
 #include <utility>
 

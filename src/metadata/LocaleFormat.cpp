@@ -1,6 +1,6 @@
 #include "metadata/LocaleFormat.h"
 
-#include "module/HResult.h"
+#include "com/HResult.h"
 
 #include <utility>
 

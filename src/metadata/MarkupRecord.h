@@ -2,7 +2,7 @@
 // its metadata, with their categories and types.
 #pragma once
 
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 namespace tessel::record {
 

@@ -4,12 +4,11 @@
 // the entry instead of adding entries.
 #include "metadata/CMetaData.h"
 
-#include "factory/CMetaDataFactory.h"
 #include "metadata/ClockTexts.h"
 #include "metadata/MetadataConstants.h"
-#include "module/HResult.h"
-#include "module/ResourceStrings.h"
-#include "module/StringIds.h"
+#include "com/HResult.h"
+#include "locale/ResourceStrings.h"
+#include "locale/StringIds.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 // properties of its instance.
 #include "metadata/CMetaData.h"
 
-#include "module/HResult.h"
+#include "com/HResult.h"
 #include "objectframework/ObservableUtility.h"
 
-#include "host/TypedInstance.h"
-#include "kvx/KVXProperty.h"
+#include "contracts/host/TypedInstance.h"
+#include "contracts/kvx/KVXProperty.h"
 
 #include <initializer_list>
 #include <vector>

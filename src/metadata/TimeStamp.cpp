@@ -1,8 +1,8 @@
 #include "metadata/TimeStamp.h"
 
 #include "metadata/MetadataConstants.h"
-#include "module/HResult.h"
-#include "module/Scoped.h"
+#include "com/HResult.h"
+#include "com/Scoped.h"
 
 #include <cwchar>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include "objectframework/KVXPropertyPtrContainer.h"
 
-#include "kvx/KVXException.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXString.h"
 #include "objectframework/ObjectFrameworkConstants.h"
 
 namespace ObjectFramework {

@@ -5,8 +5,8 @@
 // Allocated and freed by the toolkit's memory operators, like every container.
 #pragma once
 
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 namespace ObjectFramework {
 

@@ -3,7 +3,7 @@
 // interface, so it has no virtual destructor.
 #pragma once
 
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXProperty.h"
 
 namespace ObjectFramework {
 

@@ -1,12 +1,12 @@
 #include "objectframework/ObservableUtility.h"
 
-#include "kvx/KVXChainedSkipList.h"
-#include "kvx/KVXContentElement.h"
-#include "kvx/KVXContentInstance.h"
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXIterator.h"
-#include "kvx/KVXObjectDefinition.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXChainedSkipList.h"
+#include "contracts/kvx/KVXContentElement.h"
+#include "contracts/kvx/KVXContentInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXIterator.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 #include "objectframework/KVXPropertyPtrContainer.h"
 
 #include <memory>

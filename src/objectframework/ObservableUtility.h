@@ -7,9 +7,9 @@
 // the object afresh.
 #pragma once
 
-#include "host/Observable.h"
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXString.h"
+#include "contracts/host/Observable.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXString.h"
 #include "objectframework/ObservablePropertiesProvider.h"
 
 #include <map>

@@ -1,6 +1,6 @@
-#include "module/Registrar.h"
+#include "registration/Registrar.h"
 
-#include "module/RegistryKeys.h"
+#include "registration/RegistryKeys.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "module/RegistryKeys.h"
+#include "registration/RegistryKeys.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 namespace tessel {
 

@@ -1,9 +1,9 @@
-#include "module/ClassTable.h"
+#include "server/ClassTable.h"
 
 #include "factory/CMetaDataFactory.h"
 #include "idmap/CIdMap.h"
-#include "module/ClassFactory.h"
-#include "module/RegistryNames.h"
+#include "com/ClassFactory.h"
+#include "registration/RegistryNames.h"
 
 #include "Tessel.h"
 

@@ -1,9 +1,9 @@
 // The DLL entry points.
-#include "module/ClassTable.h"
-#include "module/HResult.h"
-#include "module/ModuleLifecycle.h"
-#include "module/Registration.h"
-#include "module/TesselModule.h"
+#include "server/ClassTable.h"
+#include "com/HResult.h"
+#include "server/ModuleLifecycle.h"
+#include "server/Registration.h"
+#include "com/TesselModule.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
-#include "module/ModuleLifecycle.h"
+#include "server/ModuleLifecycle.h"
 
 #include "metadata/MarkupRecord.h"
-#include "module/DllUtilities.h"
-#include "module/LocaleFollowHost.h"
-#include "module/LocaleResources.h"
-#include "module/Scoped.h"
-#include "module/TesselModule.h"
+#include "libraries/DllUtilities.h"
+#include "locale/LocaleFollowHost.h"
+#include "locale/LocaleResources.h"
+#include "com/Scoped.h"
+#include "com/TesselModule.h"
 
 namespace tessel {
 

@@ -1,12 +1,12 @@
-#include "module/Registration.h"
+#include "server/Registration.h"
 
-#include "module/ClassTable.h"
-#include "module/HResult.h"
-#include "module/Registrar.h"
-#include "module/RegistryKeys.h"
-#include "module/RegistryNames.h"
-#include "module/Scoped.h"
-#include "module/TesselModule.h"
+#include "server/ClassTable.h"
+#include "com/HResult.h"
+#include "registration/Registrar.h"
+#include "registration/RegistryKeys.h"
+#include "registration/RegistryNames.h"
+#include "com/Scoped.h"
+#include "com/TesselModule.h"
 
 #include <oleauto.h>
 #include <wrl/client.h>

@@ -5,7 +5,7 @@
 
 #include "TesselLibrary.h"
 #include "TestValues.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "samplehost/RecordingListener.h"
 #include "samplehost/SampleDocument.h"

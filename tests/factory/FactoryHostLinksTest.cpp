@@ -2,7 +2,7 @@
 // and the current user's name.
 #include "TesselLibrary.h"
 #include "TestValues.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"

@@ -1,8 +1,8 @@
 // Creating, wrapping, deleting and restoring markups through the factory of Tessel.dll.
 #include "FactoryFixture.h"
 
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 #include <regex>
 

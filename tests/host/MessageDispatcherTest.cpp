@@ -1,6 +1,6 @@
 // The viewer's side of the dispatcher: registration order, and unregistration
 // that only nulls an entry while a delivery runs.
-#include "host/MessageDispatcher.h"
+#include "contracts/host/MessageDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -176,7 +176,7 @@ TEST_F(OxCommonServerTest, RegisteringAgainKeepsOneSetOfKeys)
     const HMODULE library = GetModuleHandleW(oxcommon::fileName);
     ASSERT_NE(library, nullptr);
     const auto registerServer =
-        oxcommon::exportedFunction<HRESULT(WINAPI*)()>(library, "DllRegisterServer");
+        hostcom::procAddress<HRESULT(WINAPI*)()>(library, "DllRegisterServer");
     ASSERT_TRUE(registerServer);
     ASSERT_EQ(registerServer(), S_OK);
     ASSERT_EQ(registerServer(), S_OK);

@@ -3,10 +3,10 @@
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 
-#include "kvx/KVXContentElement.h"
-#include "kvx/KVXContentInstance.h"
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXContentElement.h"
+#include "contracts/kvx/KVXContentInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <gtest/gtest.h>
 

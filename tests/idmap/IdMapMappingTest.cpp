@@ -2,7 +2,7 @@
 // checks, the references the map holds, unmap with its deletion event, and clearAllMaps.
 #include "IdMapTesting.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // once per report.
 #include "IdMapTesting.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

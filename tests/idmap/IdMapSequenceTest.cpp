@@ -1,7 +1,7 @@
 // Fresh markup ids and instance ids, markup ids in VARIANTs, and markup ids by instance id.
 #include "IdMapTesting.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

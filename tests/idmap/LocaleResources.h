@@ -5,8 +5,8 @@
 #include "RunEnvironment.h"
 #include "TesselLibrary.h"
 
-#include "module/ResourceStrings.h"
-#include "module/TesselModule.h"
+#include "locale/ResourceStrings.h"
+#include "com/TesselModule.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include "LocaleResources.h"
 
 #include "idmap/MarkupTypeNames.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "LocaleTexts.h"
 
 #include "idmap/CIdMap.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Library loading below the attach sequence: names, the reference path of the viewer's folder,
 // the two load attempts and their exception, and unloading. The probe libraries lie in
 // bin/server-probes/, off the program's search path; the dependent one imports the base one.
-#include "module/DllUtilities.h"
-#include "module/Scoped.h"
+#include "libraries/DllUtilities.h"
+#include "com/Scoped.h"
 
-#include "kvx/KVXException.h"
+#include "contracts/kvx/KVXException.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 // Library tables: which entries a mask enables, and what unloading frees.
-#include "module/LibraryTable.h"
+#include "libraries/LibraryTable.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // locale resource library, and the module switches its own to the locale of that library's folder.
 #include "LocaleLayout.h"
 
-#include "module/LocaleConstants.h"
-#include "module/LocaleFollowHost.h"
-#include "module/TesselModule.h"
+#include "locale/LocaleConstants.h"
+#include "locale/LocaleFollowHost.h"
+#include "com/TesselModule.h"
 
 #include "oxcommon/OxCommonHooks.h"
 

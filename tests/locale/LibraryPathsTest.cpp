@@ -1,8 +1,8 @@
 // Folders of loaded modules and the paths of locale resource libraries.
 #include "LocaleLayout.h"
 
-#include "module/LibraryPaths.h"
-#include "module/LocaleResources.h"
+#include "locale/LibraryPaths.h"
+#include "locale/LocaleResources.h"
 
 #include <gtest/gtest.h>
 

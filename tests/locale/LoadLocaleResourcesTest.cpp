@@ -1,7 +1,7 @@
 // Loading the locale resource library of a locale given by name, beside the module.
 #include "LocaleLayout.h"
 
-#include "module/LocaleResources.h"
+#include "locale/LocaleResources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LocaleLayout.h"
 
-#include "module/LocaleConstants.h"
+#include "locale/LocaleConstants.h"
 
 #include <atomic>
 #include <stdexcept>

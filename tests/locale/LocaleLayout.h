@@ -2,7 +2,7 @@
 // and copies of the built locale resource libraries in whichever locale folders the test wants.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <windows.h>
 

@@ -3,8 +3,8 @@
 #include "LocaleLayout.h"
 #include "MessageBoxWatcher.h"
 
-#include "module/LocaleConstants.h"
-#include "module/LocaleResources.h"
+#include "locale/LocaleConstants.h"
+#include "locale/LocaleResources.h"
 
 #include <gtest/gtest.h>
 

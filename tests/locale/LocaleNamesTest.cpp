@@ -2,9 +2,9 @@
 // abbreviates it.
 #include "LocaleLayout.h"
 
-#include "module/LibraryPaths.h"
-#include "module/LocaleNames.h"
-#include "module/LocaleResources.h"
+#include "locale/LibraryPaths.h"
+#include "locale/LocaleNames.h"
+#include "locale/LocaleResources.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "LocaleLayout.h"
 #include "LocaleSettingsKeys.h"
 
-#include "module/LocaleResources.h"
-#include "module/LocaleSetting.h"
+#include "locale/LocaleResources.h"
+#include "locale/LocaleSetting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LocaleSettingsKeys.h"
 
-#include "module/LocaleConstants.h"
-#include "module/Scoped.h"
+#include "locale/LocaleConstants.h"
+#include "com/Scoped.h"
 
 #include <stdexcept>
 

@@ -1,9 +1,9 @@
 // Strings by id from the built locale resource libraries.
 #include "LocaleLayout.h"
 
-#include "module/ResourceStrings.h"
-#include "module/StringIds.h"
-#include "module/TesselModule.h"
+#include "locale/ResourceStrings.h"
+#include "locale/StringIds.h"
+#include "com/TesselModule.h"
 
 #include <gtest/gtest.h>
 

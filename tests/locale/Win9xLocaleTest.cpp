@@ -4,8 +4,8 @@
 #include "LocaleSettingsKeys.h"
 #include "MessageBoxWatcher.h"
 
-#include "module/LocaleConstants.h"
-#include "module/LocaleResources.h"
+#include "locale/LocaleConstants.h"
+#include "locale/LocaleResources.h"
 
 #include <gtest/gtest.h>
 

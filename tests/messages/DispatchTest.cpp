@@ -2,8 +2,8 @@
 // how dead entries left by unregistrations are removed.
 #include "messages/Dispatch.h"
 
-#include "host/MessageDispatcher.h"
-#include "kvx/KVXAppMessage.h"
+#include "contracts/host/MessageDispatcher.h"
+#include "contracts/kvx/KVXAppMessage.h"
 #include "samplehost/RecordingListener.h"
 
 #include <gtest/gtest.h>

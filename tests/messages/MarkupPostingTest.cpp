@@ -6,8 +6,8 @@
 #include "messages/MarkupPosting.h"
 #include "messages/ObjectsPickedMessage.h"
 
-#include "kvx/KVXException.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXString.h"
 #include "samplehost/RecordingListener.h"
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"

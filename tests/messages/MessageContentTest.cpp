@@ -4,9 +4,9 @@
 #include "messages/MarkupModifiedMessage.h"
 #include "messages/ObjectsPickedMessage.h"
 
-#include "host/Observable.h"
-#include "kvx/KVXOwner.h"
-#include "kvx/KVXString.h"
+#include "contracts/host/Observable.h"
+#include "contracts/kvx/KVXOwner.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <gtest/gtest.h>
 

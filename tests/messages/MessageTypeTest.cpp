@@ -6,8 +6,8 @@
 #include "messages/OxMessage.h"
 #include "messages/TypeIdentity.h"
 
-#include "kvx/KVXHashKernel.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXHashKernel.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // Wine follows). Runs under other zones skip them; a run under one of their zones whose locale
 // has no rows fails, as its environment did not arrive whole.
 #include "metadata/ClockTexts.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

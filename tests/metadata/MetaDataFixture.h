@@ -6,17 +6,17 @@
 #include "TestValues.h"
 #include "factory/CMetaDataFactory.h"
 #include "metadata/CMetaData.h"
-#include "module/ComObject.h"
-#include "module/Scoped.h"
-#include "module/TesselModule.h"
+#include "com/ComObject.h"
+#include "com/Scoped.h"
+#include "com/TesselModule.h"
 
 #include "samplehost/RecordingListener.h"
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 #include "samplehost/SampleViewer.h"
 
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 #include <gtest/gtest.h>
 #include <wrl/client.h>
@@ -69,7 +69,8 @@ protected:
     {
         samplehost::SampleInstance& instance = document.add(kind, instanceId);
         metaData = newMetaData();
-        object(metaData.Get()).attachFactory(static_cast<CMetaDataFactory*>(factory.Get()));
+        CMetaDataFactory* creator = static_cast<CMetaDataFactory*>(factory.Get());
+        object(metaData.Get()).attachFactory(creator, creator);
         EXPECT_EQ(S_OK, object(metaData.Get()).bindInstance(handle(&instance)));
         return instance;
     }

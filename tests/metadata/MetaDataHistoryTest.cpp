@@ -3,7 +3,7 @@
 #include "MetaDataFixture.h"
 
 #include "TesselLibrary.h"
-#include "module/ResourceStrings.h"
+#include "locale/ResourceStrings.h"
 
 #include <cstdlib>
 #include <regex>

@@ -1,7 +1,7 @@
 // Reading and writing the markup record through the metadata object's accessors.
 #include "MetaDataFixture.h"
 
-#include "kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
 
 #include <regex>
 

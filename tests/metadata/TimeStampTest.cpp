@@ -1,6 +1,6 @@
 // Time stamps: UTC in the stored form YYYY-MM-DDTHH:MM:SS.000.
 #include "metadata/TimeStamp.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 

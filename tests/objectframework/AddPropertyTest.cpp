@@ -4,10 +4,10 @@
 
 #include "TestProperties.h"
 
-#include "kvx/KVXContentInstance.h"
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXObjectDefinition.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXContentInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 #include "samplehost/SampleInstance.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "TestProperties.h"
 #include "ToolkitBlocks.h"
 
-#include "kvx/KVXContentElement.h"
-#include "kvx/KVXContentInstance.h"
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXException.h"
-#include "kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXContentElement.h"
+#include "contracts/kvx/KVXContentInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
 #include "samplehost/SampleInstance.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "TestProperties.h"
 
-#include "kvx/KVXException.h"
-#include "kvx/KVXIterator.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXIterator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // sequences.
 #pragma once
 
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXProperty.h"
 
 #include <string>
 #include <vector>

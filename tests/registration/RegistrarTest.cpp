@@ -1,7 +1,7 @@
 // The registrar's scripts, run below a scratch key of the current user that each test makes
 // and removes again.
-#include "module/Registrar.h"
-#include "module/Scoped.h"
+#include "registration/Registrar.h"
+#include "com/Scoped.h"
 
 #include "RegistrySnapshot.h"
 

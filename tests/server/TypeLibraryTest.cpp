@@ -1,6 +1,6 @@
 // The type library embedded in Tessel.dll describes the module's interfaces and classes.
 #include "TesselLibrary.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "Tessel.h"
 

@@ -1,4 +1,5 @@
 #include "TesselLibrary.h"
+#include "hostcom/ProcAddress.h"
 
 #include <stdexcept>
 
@@ -24,8 +25,8 @@ TesselLibrary::TesselLibrary()
     if (!module_) {
         throw std::runtime_error("Tessel.dll does not load");
     }
-    getClassObject_ = reinterpret_cast<decltype(getClassObject_)>(GetProcAddress(module_, "DllGetClassObject"));
-    canUnloadNow_ = reinterpret_cast<decltype(canUnloadNow_)>(GetProcAddress(module_, "DllCanUnloadNow"));
+    getClassObject_ = hostcom::procAddress<decltype(getClassObject_)>(module_, "DllGetClassObject");
+    canUnloadNow_ = hostcom::procAddress<decltype(canUnloadNow_)>(module_, "DllCanUnloadNow");
     if (!getClassObject_ || !canUnloadNow_) {
         throw std::runtime_error("Tessel.dll lacks its class object exports");
     }

@@ -1,5 +1,5 @@
 // The toolkit's atomic counters give the new value and lose no step between threads.
-#include "kvx/KVXAtomic.h"
+#include "contracts/kvx/KVXAtomic.h"
 
 #include <gtest/gtest.h>
 

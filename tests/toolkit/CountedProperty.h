@@ -2,7 +2,7 @@
 // properties a container or definition has freed.
 #pragma once
 
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXProperty.h"
 
 namespace kvxtest {
 

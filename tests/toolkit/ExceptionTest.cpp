@@ -1,6 +1,6 @@
 // The toolkit's exceptions keep what the thrower gave them, caught by their
 // common base, copied and assigned.
-#include "kvx/KVXException.h"
+#include "contracts/kvx/KVXException.h"
 
 #include <gtest/gtest.h>
 

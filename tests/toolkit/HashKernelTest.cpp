@@ -1,5 +1,5 @@
 // The 64-bit FNV-1a kernel, through its generic kernel base as the module uses it.
-#include "kvx/KVXHashKernel.h"
+#include "contracts/kvx/KVXHashKernel.h"
 
 #include <gtest/gtest.h>
 

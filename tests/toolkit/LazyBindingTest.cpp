@@ -1,6 +1,7 @@
 // A DLL linked with the toolkit's delay-load libraries loads while no toolkit
 // library is loaded, and binds the three of them on its first calls.
 #include "probe/LazyBindingProbe.h"
+#include "hostcom/ProcAddress.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,7 +24,7 @@ TEST(LazyBinding, ProbeLoadsWithoutTheToolkitAndBindsItOnFirstCall)
         EXPECT_EQ(nullptr, GetModuleHandleW(library)) << testing::PrintToString(std::wstring(library))
                                                       << " was bound at load time";
     }
-    const auto run = reinterpret_cast<KvxProbeRun>(reinterpret_cast<void*>(GetProcAddress(probe, kvxProbeRunName)));
+    const auto run = hostcom::procAddress<KvxProbeRun>(probe, kvxProbeRunName);
     ASSERT_NE(nullptr, run);
     EXPECT_EQ(0, run());
     for (const wchar_t* library : toolkitLibraries) {

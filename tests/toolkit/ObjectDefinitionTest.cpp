@@ -4,9 +4,9 @@
 #include "PointerContainer.h"
 #include "PropertyWalk.h"
 
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXException.h"
-#include "kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
 
 #include <gtest/gtest.h>
 

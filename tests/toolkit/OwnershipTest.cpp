@@ -1,9 +1,9 @@
 // Messages that take part in the ownership protocol, as the module's messages
 // do: the owner and observers are told, and deleting through the message base
 // releases the whole object.
-#include "kvx/KVXAppMessage.h"
-#include "kvx/KVXOwnable.h"
-#include "kvx/KVXOwner.h"
+#include "contracts/kvx/KVXAppMessage.h"
+#include "contracts/kvx/KVXOwnable.h"
+#include "contracts/kvx/KVXOwner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // with a KVXNullPointerException.
 #pragma once
 
-#include "kvx/KVXException.h"
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 namespace kvxtest {
 

@@ -4,10 +4,10 @@
 #include "PointerContainer.h"
 #include "PropertyWalk.h"
 
-#include "kvx/KVXContentElement.h"
-#include "kvx/KVXException.h"
-#include "kvx/KVXPropertyContainer.h"
-#include "kvx/KVXXmlSerializer.h"
+#include "contracts/kvx/KVXContentElement.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXXmlSerializer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reads the toolkit's property iterators into vectors, deleting the iterator.
 #pragma once
 
-#include "kvx/KVXChainedSkipList.h"
-#include "kvx/KVXIterator.h"
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXChainedSkipList.h"
+#include "contracts/kvx/KVXIterator.h"
+#include "contracts/kvx/KVXProperty.h"
 
 #include <memory>
 #include <string>

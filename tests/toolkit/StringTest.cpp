@@ -1,5 +1,5 @@
 // The toolkit's text: null and empty conversions, length, equality and order.
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kvx/KVXAppMessage.h"
+#include "contracts/kvx/KVXAppMessage.h"
 
-#include "kvx/KVXAtomic.h"
+#include "contracts/kvx/KVXAtomic.h"
 
 namespace KVXApplicationFramework {
 

@@ -1,4 +1,4 @@
-#include "kvx/KVXAtomic.h"
+#include "contracts/kvx/KVXAtomic.h"
 
 namespace KVXCore {
 

@@ -1,4 +1,4 @@
-#include "kvx/KVXChainedSkipList.h"
+#include "contracts/kvx/KVXChainedSkipList.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "kvx/KVXException.h"
+#include "contracts/kvx/KVXException.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "kvx/KVXOwnable.h"
+#include "contracts/kvx/KVXOwnable.h"
 
 #include <algorithm>
 

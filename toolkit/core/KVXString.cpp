@@ -1,4 +1,4 @@
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <algorithm>
 #include <cwchar>

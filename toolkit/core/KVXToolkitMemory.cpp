@@ -1,4 +1,4 @@
-#include "kvx/KVXToolkitMemory.h"
+#include "contracts/kvx/KVXToolkitMemory.h"
 
 #include <new>
 

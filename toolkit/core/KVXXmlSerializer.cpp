@@ -1,4 +1,4 @@
-#include "kvx/KVXXmlSerializer.h"
+#include "contracts/kvx/KVXXmlSerializer.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "kvx/KVXContentElement.h"
+#include "contracts/kvx/KVXContentElement.h"
 
 #include "PropertySnapshotIterator.h"
 

@@ -1,8 +1,8 @@
-#include "kvx/KVXObjectDefinition.h"
+#include "contracts/kvx/KVXObjectDefinition.h"
 
-#include "kvx/KVXDefinedObjectInstance.h"
-#include "kvx/KVXIterator.h"
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXIterator.h"
+#include "contracts/kvx/KVXProperty.h"
 
 #include <memory>
 

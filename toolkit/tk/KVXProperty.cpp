@@ -1,4 +1,4 @@
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXProperty.h"
 
 namespace KVXToolkit {
 

@@ -1,8 +1,8 @@
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 #include "PropertySnapshotIterator.h"
-#include "kvx/KVXException.h"
-#include "kvx/KVXProperty.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXProperty.h"
 
 #include <algorithm>
 #include <memory>

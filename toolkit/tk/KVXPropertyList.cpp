@@ -1,4 +1,4 @@
-#include "kvx/KVXPropertyList.h"
+#include "contracts/kvx/KVXPropertyList.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // made, so that changes to the source do not disturb it.
 #pragma once
 
-#include "kvx/KVXIterator.h"
+#include "contracts/kvx/KVXIterator.h"
 
 #include <utility>
 #include <vector>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "oxcommon/OxCommonClasses.h"
+#include "hostcom/ProcAddress.h"
 
 #include <windows.h>
 
@@ -29,13 +30,6 @@ struct Hooks {
     LiveObjectsFunction liveObjects;
 };
 
-template <class Function>
-Function exportedFunction(HMODULE library, const char* name)
-{
-    // void (*)() converts to and from every function pointer type without a warning.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
-}
-
 // The exported functions of the OxCommon.dll loaded in this process, if it is loaded.
 inline std::optional<Hooks> findHooks()
 {
@@ -44,9 +38,9 @@ inline std::optional<Hooks> findHooks()
         return std::nullopt;
     }
     const Hooks hooks{
-        exportedFunction<SetUserNameFunction>(library, setUserNameExport),
-        exportedFunction<SetLocaleLibraryFunction>(library, setLocaleLibraryExport),
-        exportedFunction<LiveObjectsFunction>(library, liveObjectsExport),
+        hostcom::procAddress<SetUserNameFunction>(library, setUserNameExport),
+        hostcom::procAddress<SetLocaleLibraryFunction>(library, setLocaleLibraryExport),
+        hostcom::procAddress<LiveObjectsFunction>(library, liveObjectsExport),
     };
     if (!hooks.setUserName || !hooks.setLocaleLibrary || !hooks.liveObjects) {
         return std::nullopt;

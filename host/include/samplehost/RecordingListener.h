@@ -4,7 +4,7 @@
 // it is deleted.
 #pragma once
 
-#include "host/MessageDispatcher.h"
+#include "contracts/host/MessageDispatcher.h"
 
 #include <functional>
 #include <vector>

@@ -3,7 +3,7 @@
 // carry the instance id as their identifier.
 #pragma once
 
-#include "host/TypedInstance.h"
+#include "contracts/host/TypedInstance.h"
 #include "samplehost/ObservableKind.h"
 
 #include <memory>

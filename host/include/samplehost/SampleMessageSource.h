@@ -1,7 +1,7 @@
 // A message source whose description is whatever the test set.
 #pragma once
 
-#include "host/MessageSource.h"
+#include "contracts/host/MessageSource.h"
 
 #include <string>
 #include <utility>

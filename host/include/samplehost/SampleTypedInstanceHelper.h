@@ -6,8 +6,8 @@
 // destroyed it.
 #pragma once
 
-#include "host/MessageDispatcher.h"
-#include "host/TypedInstanceHelper.h"
+#include "contracts/host/MessageDispatcher.h"
+#include "contracts/host/TypedInstanceHelper.h"
 #include "samplehost/ObservableKind.h"
 #include "samplehost/SampleMessageSource.h"
 

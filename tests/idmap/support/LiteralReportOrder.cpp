@@ -1,7 +1,7 @@
 #include "LiteralReportOrder.h"
 
 #include "idmap/TimestampOrder.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <list>
 #include <string>

@@ -1,6 +1,6 @@
 #include "MarkupDriver.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"

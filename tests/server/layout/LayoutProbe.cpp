@@ -1,4 +1,5 @@
 #include "LayoutProbe.h"
+#include "hostcom/ProcAddress.h"
 
 #include <winternl.h>
 
@@ -27,8 +28,7 @@ using UnregisterNotification = NTSTATUS(NTAPI*)(PVOID cookie);
 template <class Function>
 Function ntdllFunction(const char* name)
 {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+    return hostcom::procAddress<Function>(GetModuleHandleW(L"ntdll.dll"), name);
 }
 
 VOID CALLBACK recordLoad(ULONG reason, const LibraryNotification* notification, PVOID context)
@@ -149,8 +149,7 @@ TesselModule::TesselModule() : module_(LoadLibraryW(layoutPath(L"Tessel.dll").c_
 HRESULT TesselModule::getClassObject(REFCLSID clsid, REFIID iid, void** object) const
 {
     using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
-    const auto function = reinterpret_cast<GetClassObject>(
-        reinterpret_cast<void (*)()>(GetProcAddress(module_.get(), "DllGetClassObject")));
+    const auto function = hostcom::procAddress<GetClassObject>(module_.get(), "DllGetClassObject");
     return function ? function(clsid, iid, object) : E_FAIL;
 }
 

@@ -3,7 +3,7 @@
 // and the other folders of the scenario are named relative to it.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <windows.h>
 

@@ -5,11 +5,12 @@
 #include "LayoutProbe.h"
 
 #include "driver/MarkupDriver.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 #include "oxcommon/OxCommonHooks.h"
 #include "PlanwrightClasses.h"
 
 #include "Tessel.h"
+#include "hostcom/ProcAddress.h"
 
 #include <gtest/gtest.h>
 #include <wrl/client.h>
@@ -119,8 +120,7 @@ TEST_F(HostFolderToolkit, CreatesAMarkupThroughTheDelayedBinding)
     // The driver binds the toolkit by name at load time, to the libraries the module loaded.
     const ScopedHModule driver = loadByPath(kMarkupDriverFile);
     ASSERT_NE(driver.get(), nullptr);
-    const auto createSampleMarkup = reinterpret_cast<CreateSampleMarkup>(
-        reinterpret_cast<void (*)()>(GetProcAddress(driver.get(), kCreateSampleMarkupExport)));
+    const auto createSampleMarkup = hostcom::procAddress<CreateSampleMarkup>(driver.get(), kCreateSampleMarkupExport);
     ASSERT_NE(createSampleMarkup, nullptr);
     ScopedBstr label;
     EXPECT_EQ(S_OK, createSampleMarkup(classObject.Get(), L"Door width", label.receive()));
@@ -211,8 +211,8 @@ TEST(NotificationsThroughHostLibraryClass, HasComLoadTheHostLibraryAndLetsItsObj
                                                  layoutPath(L"en-US\\QuiltworkViewerRes.dll")}),
                       recorder.loadsOf(kNotificationsAndLocaleFiles));
     using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
-    const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(planwright::fileName), "DllCanUnloadNow")));
+    const auto canUnloadNow =
+        hostcom::procAddress<CanUnloadNow>(GetModuleHandleW(planwright::fileName), "DllCanUnloadNow");
     ASSERT_NE(canUnloadNow, nullptr);
     EXPECT_EQ(S_OK, canUnloadNow()) << "no object of PlanwrightDll.dll is left";
 }

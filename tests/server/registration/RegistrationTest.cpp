@@ -3,9 +3,10 @@
 #include "Regsvr.h"
 #include "RegistrySnapshot.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "Tessel.h"
+#include "hostcom/ProcAddress.h"
 
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -158,7 +159,7 @@ using ServerFunction = HRESULT(STDAPICALLTYPE*)();
 
 ServerFunction serverFunction(HMODULE module, const char* name)
 {
-    return reinterpret_cast<ServerFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    return hostcom::procAddress<ServerFunction>(module, name);
 }
 
 // Registration runs under the system default locale: the thread gets its own locale back,

@@ -3,6 +3,7 @@
 #include "Regsvr.h"
 
 #include "Tessel.h"
+#include "hostcom/ProcAddress.h"
 
 #include <gtest/gtest.h>
 #include <wrl/client.h>
@@ -46,8 +47,7 @@ HMODULE loadedTessel()
 HRESULT canUnloadNow()
 {
     using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
-    const auto function = reinterpret_cast<CanUnloadNow>(
-        reinterpret_cast<void (*)()>(GetProcAddress(loadedTessel(), "DllCanUnloadNow")));
+    const auto function = hostcom::procAddress<CanUnloadNow>(loadedTessel(), "DllCanUnloadNow");
     return function ? function() : E_FAIL;
 }
 

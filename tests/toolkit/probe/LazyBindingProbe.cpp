@@ -3,11 +3,11 @@
 // an exception thrown inside it and caught here, and an application message.
 #include "LazyBindingProbe.h"
 
-#include "kvx/KVXAppMessage.h"
-#include "kvx/KVXException.h"
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
-#include "kvx/KVXString.h"
+#include "contracts/kvx/KVXAppMessage.h"
+#include "contracts/kvx/KVXException.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXString.h"
 
 #include <memory>
 

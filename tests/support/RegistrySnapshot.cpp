@@ -1,6 +1,6 @@
 #include "RegistrySnapshot.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include <algorithm>
 
