@@ -1,6 +1,6 @@
 // Owners of the platform's resources: one wrapper per kind, move-only.
-// receive() hands out the address for an [out] argument (the wrapper must be
-// empty); release() hands ownership back to the caller.
+// receive() frees what the wrapper holds, then hands out its address for an
+// [out] argument; release() hands ownership back to the caller.
 #pragma once
 
 #include <windows.h>

@@ -2,19 +2,20 @@
 #pragma once
 
 #include "locale/StringIds.h"
+#include "metadata/MarkupRecord.h"
 
 #include <cstdint>
 
 namespace tessel::idmap {
 
-// Generated instance ids are this prefix followed by the decimal number.
-inline constexpr wchar_t kInstanceIdPrefix[] = L"__Markup_Instance_Id__";
-inline constexpr unsigned kInstanceIdPrefixLength = sizeof(kInstanceIdPrefix) / sizeof(wchar_t) - 1;
+// Generated instance ids are the record's prefix followed by the decimal number.
+using record::kInstanceIdPrefix;
+using record::kInstanceIdPrefixLength;
 // The number of the first instance id generated for an empty index.
 inline constexpr std::int32_t kFirstInstanceNumber = 2147483646;
 
 // Record version whose markups may have an empty name in the report.
-inline constexpr wchar_t kNamedRecordVersion[] = L"2.1";
+inline constexpr const auto& kNamedRecordVersion = record::kCurrentVersion;
 
 // Type names of the report: the string id in the locale resource library of a markup's display type.
 struct MarkupTypeNameRow {

@@ -2,51 +2,53 @@
 // texts of the review history and the type names of the map report.
 #pragma once
 
+#include "contracts/host/ViewerStringIds.h"
+
 #include <windows.h>
 
 namespace tessel::strings {
 
 // Display names of statuses: any status other than the three named ones (the initial "<None>"
 // included), then "Question", "For Review" and "Done".
-inline constexpr UINT kOtherStatusName = 934;
-inline constexpr UINT kQuestionStatusName = 935;
-inline constexpr UINT kForReviewStatusName = 936;
-inline constexpr UINT kDoneStatusName = 937;
+inline constexpr UINT kOtherStatusName = IDS_OTHER_STATUS_NAME;
+inline constexpr UINT kQuestionStatusName = IDS_QUESTION_STATUS_NAME;
+inline constexpr UINT kForReviewStatusName = IDS_FOR_REVIEW_STATUS_NAME;
+inline constexpr UINT kDoneStatusName = IDS_DONE_STATUS_NAME;
 // Opens the history line that announces the new status.
-inline constexpr UINT kStatusLinePrefix = 939;
+inline constexpr UINT kStatusLinePrefix = IDS_STATUS_LINE_PREFIX;
 
 // Type names of markups, by display type.
-inline constexpr UINT kStampTypeName = 2355;
-inline constexpr UINT kCustomSymbolTypeName = 2356;
-inline constexpr UINT kUserCoordinateSystemTypeName = 2357;
-inline constexpr UINT kRectangleCalloutTypeName = 2358;
-inline constexpr UINT kCircleCalloutTypeName = 2359;
-inline constexpr UINT kTriangleCalloutTypeName = 2360;
-inline constexpr UINT kRectangleCalloutCloudTypeName = 2361;
-inline constexpr UINT kCircleCalloutCloudTypeName = 2362;
-inline constexpr UINT kTriangleCalloutCloudTypeName = 2363;
-inline constexpr UINT kRectangleCalloutPolycloudTypeName = 2364;
-inline constexpr UINT kCircleCalloutPolycloudTypeName = 2365;
-inline constexpr UINT kTriangleCalloutPolycloudTypeName = 2366;
-inline constexpr UINT kLengthMeasurementTypeName = 2367;
-inline constexpr UINT kPolyLineMeasurementTypeName = 2368;
-inline constexpr UINT kAreaMeasurementTypeName = 2369;
-inline constexpr UINT kAngleMeasurementTypeName = 2370;
-inline constexpr UINT kRadiusMeasurementTypeName = 2371;
-inline constexpr UINT kPointLocationTypeName = 2372;
-inline constexpr UINT kRelativeDistanceMeasurementTypeName = 2373;
-inline constexpr UINT kFreehandTypeName = 2374;
-inline constexpr UINT kLineTypeName = 2375;
-inline constexpr UINT kPolylineTypeName = 2376;
-inline constexpr UINT kRectangleTypeName = 2377;
-inline constexpr UINT kEllipseTypeName = 2378;
-inline constexpr UINT kTextTypeName = 2379;
+inline constexpr UINT kStampTypeName = IDS_STAMP_TYPE_NAME;
+inline constexpr UINT kCustomSymbolTypeName = IDS_CUSTOM_SYMBOL_TYPE_NAME;
+inline constexpr UINT kUserCoordinateSystemTypeName = IDS_USER_COORDINATE_SYSTEM_TYPE_NAME;
+inline constexpr UINT kRectangleCalloutTypeName = IDS_RECTANGLE_CALLOUT_TYPE_NAME;
+inline constexpr UINT kCircleCalloutTypeName = IDS_CIRCLE_CALLOUT_TYPE_NAME;
+inline constexpr UINT kTriangleCalloutTypeName = IDS_TRIANGLE_CALLOUT_TYPE_NAME;
+inline constexpr UINT kRectangleCalloutCloudTypeName = IDS_RECTANGLE_CALLOUT_CLOUD_TYPE_NAME;
+inline constexpr UINT kCircleCalloutCloudTypeName = IDS_CIRCLE_CALLOUT_CLOUD_TYPE_NAME;
+inline constexpr UINT kTriangleCalloutCloudTypeName = IDS_TRIANGLE_CALLOUT_CLOUD_TYPE_NAME;
+inline constexpr UINT kRectangleCalloutPolycloudTypeName = IDS_RECTANGLE_CALLOUT_POLYCLOUD_TYPE_NAME;
+inline constexpr UINT kCircleCalloutPolycloudTypeName = IDS_CIRCLE_CALLOUT_POLYCLOUD_TYPE_NAME;
+inline constexpr UINT kTriangleCalloutPolycloudTypeName = IDS_TRIANGLE_CALLOUT_POLYCLOUD_TYPE_NAME;
+inline constexpr UINT kLengthMeasurementTypeName = IDS_LENGTH_MEASUREMENT_TYPE_NAME;
+inline constexpr UINT kPolyLineMeasurementTypeName = IDS_POLY_LINE_MEASUREMENT_TYPE_NAME;
+inline constexpr UINT kAreaMeasurementTypeName = IDS_AREA_MEASUREMENT_TYPE_NAME;
+inline constexpr UINT kAngleMeasurementTypeName = IDS_ANGLE_MEASUREMENT_TYPE_NAME;
+inline constexpr UINT kRadiusMeasurementTypeName = IDS_RADIUS_MEASUREMENT_TYPE_NAME;
+inline constexpr UINT kPointLocationTypeName = IDS_POINT_LOCATION_TYPE_NAME;
+inline constexpr UINT kRelativeDistanceMeasurementTypeName = IDS_RELATIVE_DISTANCE_MEASUREMENT_TYPE_NAME;
+inline constexpr UINT kFreehandTypeName = IDS_FREEHAND_TYPE_NAME;
+inline constexpr UINT kLineTypeName = IDS_LINE_TYPE_NAME;
+inline constexpr UINT kPolylineTypeName = IDS_POLYLINE_TYPE_NAME;
+inline constexpr UINT kRectangleTypeName = IDS_RECTANGLE_TYPE_NAME;
+inline constexpr UINT kEllipseTypeName = IDS_ELLIPSE_TYPE_NAME;
+inline constexpr UINT kTextTypeName = IDS_TEXT_TYPE_NAME;
 // The type name of a markup whose display type has no name of its own.
-inline constexpr UINT kDefaultTypeName = 2380;
-inline constexpr UINT kFreehandHighlighterTypeName = 8389;
-inline constexpr UINT kRectangleHighlighterTypeName = 8390;
-inline constexpr UINT kRectangleCloudTypeName = 8392;
-inline constexpr UINT kPolygonCloudTypeName = 8393;
+inline constexpr UINT kDefaultTypeName = IDS_DEFAULT_TYPE_NAME;
+inline constexpr UINT kFreehandHighlighterTypeName = IDS_FREEHAND_HIGHLIGHTER_TYPE_NAME;
+inline constexpr UINT kRectangleHighlighterTypeName = IDS_RECTANGLE_HIGHLIGHTER_TYPE_NAME;
+inline constexpr UINT kRectangleCloudTypeName = IDS_RECTANGLE_CLOUD_TYPE_NAME;
+inline constexpr UINT kPolygonCloudTypeName = IDS_POLYGON_CLOUD_TYPE_NAME;
 
 // Every string above: what each locale resource library has to carry.
 inline constexpr UINT kLocaleStringIds[] = {

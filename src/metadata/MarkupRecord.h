@@ -29,8 +29,9 @@ inline constexpr Property kMirrorText{L"_MirrorText", true, false};
 inline constexpr Property kInstanceId{L"InstanceId", false, false};
 inline constexpr Property kParentId{L"ParentId", false, false};
 
-// An instance id is a 22-character prefix followed by the instance number.
-inline constexpr unsigned kInstanceIdPrefixLength = 22;
+// An instance id is this prefix followed by the instance number.
+inline constexpr wchar_t kInstanceIdPrefix[] = L"__Markup_Instance_Id__";
+inline constexpr unsigned kInstanceIdPrefixLength = sizeof(kInstanceIdPrefix) / sizeof(wchar_t) - 1;
 
 inline constexpr wchar_t kHiddenCategory[] = L"hidden";
 // Properties of this category count as part of the record when it is listed.
