@@ -3,8 +3,7 @@
 // message source's text, and createdFlag, which is always true.
 #pragma once
 
-#include "messages/OxMessage.h"
-#include "messages/TypeIdentity.h"
+#include "contracts/messages/OxMessage.h"
 
 #include "contracts/host/Observable.h"
 #include "contracts/kvx/KVXString.h"
@@ -23,8 +22,6 @@ public:
     bool createdFlag() const { return createdFlag_; }
 
 private:
-    static const TypeIdentity typeIdentity;
-
     ObjectFramework::Observable* observable_;
     KVXCore::KVXString sourceText_;
     bool createdFlag_;

@@ -3,8 +3,7 @@
 // message source's text.
 #pragma once
 
-#include "messages/OxMessage.h"
-#include "messages/TypeIdentity.h"
+#include "contracts/messages/OxMessage.h"
 
 #include "contracts/host/Observable.h"
 #include "contracts/kvx/KVXString.h"
@@ -22,8 +21,6 @@ public:
     const KVXCore::KVXString& sourceText() const { return sourceText_; }
 
 private:
-    static const TypeIdentity typeIdentity;
-
     ObjectFramework::Observable* observable_;
     KVXCore::KVXString sourceText_;
 };

@@ -5,7 +5,6 @@
 // listeners to read.
 #pragma once
 
-#include "messages/TypeIdentity.h"
 
 #include "contracts/host/Observable.h"
 #include "contracts/kvx/KVXAppMessage.h"
@@ -31,8 +30,6 @@ public:
     virtual bool pickFlag3() const;
 
 private:
-    static const TypeIdentity typeIdentity;
-
     PickedObjects pickedObjects_;
     int pickCode_;
     bool pickFlag1_;

@@ -3,10 +3,10 @@
 #include "MessageTypes.h"
 #include "Text.h"
 
-#include "messages/MarkupCreatedMessage.h"
-#include "messages/MarkupDeletedMessage.h"
-#include "messages/MarkupModifiedMessage.h"
-#include "messages/ObjectsPickedMessage.h"
+#include "contracts/messages/MarkupCreatedMessage.h"
+#include "contracts/messages/MarkupDeletedMessage.h"
+#include "contracts/messages/MarkupModifiedMessage.h"
+#include "contracts/messages/ObjectsPickedMessage.h"
 
 #include "contracts/kvx/KVXDefinedObjectInstance.h"
 

@@ -3,7 +3,7 @@
 #include "Failures.h"
 
 #include "contracts/kvx/KVXPropertyContainer.h"
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ VARIANT instanceHandle(TypedInstance& instance)
 
 TypedInstance* instanceOf(IMetaData2& metaData)
 {
-    tessel::ScopedVariant handle;
+    hostcom::ScopedVariant handle;
     check(metaData.get__Instance(handle.receive()), L"get__Instance");
     return handle.type() == VT_BYREF ? static_cast<TypedInstance*>(V_BYREF(&handle.get())) : nullptr;
 }

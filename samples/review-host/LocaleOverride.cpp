@@ -3,7 +3,7 @@
 #include "DemoConstants.h"
 #include "Failures.h"
 
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 
 namespace demo {
 
@@ -11,7 +11,7 @@ namespace {
 
 bool keyExists(HKEY hive)
 {
-    tessel::ScopedHKey key;
+    hostcom::ScopedKey key;
     return RegOpenKeyExW(hive, kSettingsKey, 0, KEY_READ, key.receive()) == ERROR_SUCCESS;
 }
 
@@ -25,7 +25,7 @@ void checkRegistry(LSTATUS status, const wchar_t* call)
 LocaleOverride::LocaleOverride(const std::wstring& locale)
     : hive_(keyExists(HKEY_LOCAL_MACHINE) ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER)
 {
-    tessel::ScopedHKey key;
+    hostcom::ScopedKey key;
     checkRegistry(RegCreateKeyExW(hive_, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
                                   nullptr, key.receive(), nullptr),
                   L"RegCreateKeyExW(settings key)");
@@ -47,7 +47,7 @@ LocaleOverride::LocaleOverride(const std::wstring& locale)
 
 LocaleOverride::~LocaleOverride()
 {
-    tessel::ScopedHKey key;
+    hostcom::ScopedKey key;
     if (RegOpenKeyExW(hive_, kSettingsKey, 0, KEY_WRITE, key.receive()) != ERROR_SUCCESS) {
         return;
     }

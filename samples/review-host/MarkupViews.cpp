@@ -5,7 +5,7 @@
 #include "HResultNames.h"
 #include "Text.h"
 
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 
 #include <optional>
 
@@ -54,7 +54,7 @@ std::wstring failure(HRESULT result)
 }
 
 // A text that may span lines, each line marked, or a word when there is none.
-void showBlock(Output& out, const std::wstring& heading, HRESULT result, const tessel::ScopedBstr& text)
+void showBlock(Output& out, const std::wstring& heading, HRESULT result, const hostcom::ScopedBstr& text)
 {
     if (FAILED(result)) {
         out.line(heading + L": " + failure(result));
@@ -78,7 +78,7 @@ std::wstring markupOfInstanceId(const MarkupNames& names, const std::wstring& in
 
 std::wstring nodeText(IMetaData3& metaData)
 {
-    tessel::ScopedVariant nodes;
+    hostcom::ScopedVariant nodes;
     const HRESULT result = metaData.get_nodes(nodes.receive());
     if (FAILED(result)) {
         return failure(result);
@@ -86,7 +86,7 @@ std::wstring nodeText(IMetaData3& metaData)
     if (nodes.type() != (VT_ARRAY | VT_BSTR)) {
         return failure(DISP_E_TYPEMISMATCH);
     }
-    tessel::ScopedBstr node;
+    hostcom::ScopedBstr node;
     LONG first = 0;
     const HRESULT read = SafeArrayGetElement(V_ARRAY(&nodes.get()), &first, node.receive());
     return FAILED(read) ? failure(read) : bstrText(node.get());
@@ -114,7 +114,7 @@ void showMarkup(Output& out, const std::wstring& label, IMetaData3& metaData, II
     const auto& shown = static_cast<DrawingObject&>(drawing);
     out.line(L"  " + label + L": markup " + std::to_wstring(drawingId) + L", drawn as " + inQuotes(shown.shape()));
 
-    tessel::ScopedBstr instanceId;
+    hostcom::ScopedBstr instanceId;
     const HRESULT instanceRead = metaData.get_instanceId(instanceId.receive());
     out.line(fieldLine(L"instance id", FAILED(instanceRead) ? failure(instanceRead) : bstrText(instanceId.get())));
     out.line(fieldLine(L"node", nodeText(metaData)));
@@ -122,7 +122,7 @@ void showMarkup(Output& out, const std::wstring& label, IMetaData3& metaData, II
         out.line(fieldLine(L"parent", markupOfInstanceId(names, *parent)));
     }
     for (const Field& field : kFields) {
-        tessel::ScopedBstr value;
+        hostcom::ScopedBstr value;
         const HRESULT result = (metaData.*field.get)(value.receive());
         if (FAILED(result) && field.optional) {
             continue;
@@ -133,13 +133,13 @@ void showMarkup(Output& out, const std::wstring& label, IMetaData3& metaData, II
 
 void showHistory(Output& out, const std::wstring& label, IMetaData2& metaData)
 {
-    tessel::ScopedBstr history;
+    hostcom::ScopedBstr history;
     const HRESULT historyRead = metaData.get_history(history.receive());
     showBlock(out, L"  " + label + L": history", historyRead, history);
-    tessel::ScopedBstr original;
+    hostcom::ScopedBstr original;
     const HRESULT originalRead = metaData.get_originalHistory(original.receive());
     showBlock(out, L"  " + label + L": original history", originalRead, original);
-    tessel::ScopedBstr notes;
+    hostcom::ScopedBstr notes;
     const HRESULT notesRead = metaData.get_notes(notes.receive());
     showBlock(out, L"  " + label + L": pending notes", notesRead, notes);
 }
@@ -166,7 +166,7 @@ void showProperties(Output& out, const std::wstring& label, IMetaData2& metaData
 
 void showReport(Output& out, IIdMap3& idMap)
 {
-    tessel::ScopedBstr report;
+    hostcom::ScopedBstr report;
     check(idMap.getMetaDataMapText(report.receive()), L"getMetaDataMapText");
     out.line(L"  map report:");
     for (const std::wstring& line : splitLines(bstrText(report.get()))) {

@@ -2,7 +2,7 @@
 // dispatcher files listeners under: the FNV-1a hash of each message's type text.
 #pragma once
 
-#include "messages/MessageConstants.h"
+#include "contracts/messages/MessageConstants.h"
 
 #include <cstdint>
 #include <string_view>

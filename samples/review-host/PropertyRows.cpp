@@ -3,7 +3,7 @@
 #include "Failures.h"
 #include "Text.h"
 
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ std::vector<PropertyRow> propertyRows(IMetaData2& metaData, PropertySelection se
     VariantInit(&listing);
     check(metaData.get_Properties(static_cast<INT>(selection), &listing), L"get_Properties");
     // The listing comes as VT_SAFEARRAY, a type that VariantClear does not free: the array is taken over here.
-    const tessel::ScopedSafeArray array(V_ARRAY(&listing));
+    const hostcom::ScopedSafeArray array(V_ARRAY(&listing));
     if (!array.get()) {
         return {};
     }

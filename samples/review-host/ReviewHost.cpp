@@ -4,7 +4,7 @@
 #include "Failures.h"
 #include "Text.h"
 
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 
 #include <memory>
@@ -53,7 +53,7 @@ ReviewHost::ReviewHost(Output& out, const MarkupNames& names)
 
 std::wstring ReviewHost::userName() const
 {
-    tessel::ScopedBstr name;
+    hostcom::ScopedBstr name;
     check(factory_->GetUsername(name.receive()), L"GetUsername");
     return bstrText(name.get());
 }

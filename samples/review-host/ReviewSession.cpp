@@ -6,7 +6,7 @@
 #include "MarkupViews.h"
 #include "Text.h"
 
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -70,7 +70,7 @@ ComPtr<IMetaData3> ReviewSession::metaDataOf(const MarkupRef& markup) const
 
 std::wstring ReviewSession::instanceIdOf(IMetaData2& metaData) const
 {
-    tessel::ScopedBstr instanceId;
+    hostcom::ScopedBstr instanceId;
     check(metaData.get_instanceId(instanceId.receive()), L"get_instanceId");
     return bstrText(instanceId.get());
 }
@@ -78,7 +78,7 @@ std::wstring ReviewSession::instanceIdOf(IMetaData2& metaData) const
 void ReviewSession::printValue(const MarkupRef& markup, std::wstring_view what,
                                HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*), IMetaData3& metaData)
 {
-    tessel::ScopedBstr value;
+    hostcom::ScopedBstr value;
     check((metaData.*get)(value.receive()), L"reading " + std::wstring(what));
     out_.line(L"  " + markup.label + L": " + std::wstring(what) + L" " + inQuotes(bstrText(value.get())));
 }
@@ -93,7 +93,7 @@ void ReviewSession::create(const NewMarkup& markup)
     IIdMap3& idMap = host_.idMap();
     MarkupId id = 0;
     check(idMap.getNextMarkupId(&id), L"getNextMarkupId");
-    tessel::ScopedBstr instanceId;
+    hostcom::ScopedBstr instanceId;
     check(idMap.getNextInstanceId(instanceId.receive()), L"getNextInstanceId");
 
     // Named before the creation, so that its creation message is told by name.
@@ -101,14 +101,14 @@ void ReviewSession::create(const NewMarkup& markup)
     names_.add(named);
     auto step = std::make_unique<CreationUndo>(named);
     ComPtr<IMetaData2> metaData;
-    const tessel::ScopedBstr author(markup.author.c_str());
-    const tessel::ScopedBstr label(markup.label.c_str());
-    const tessel::ScopedBstr history(L"");
-    const tessel::ScopedBstr name(markup.markupName.c_str());
-    const tessel::ScopedBstr view(markup.view.c_str());
-    const tessel::ScopedBstr markupType(markup.markupType.c_str());
-    const tessel::ScopedBstr displayType(markup.displayType.c_str());
-    const tessel::ScopedBstr parent(parentInstanceId.c_str());
+    const hostcom::ScopedBstr author(markup.author.c_str());
+    const hostcom::ScopedBstr label(markup.label.c_str());
+    const hostcom::ScopedBstr history(L"");
+    const hostcom::ScopedBstr name(markup.markupName.c_str());
+    const hostcom::ScopedBstr view(markup.view.c_str());
+    const hostcom::ScopedBstr markupType(markup.markupType.c_str());
+    const hostcom::ScopedBstr displayType(markup.displayType.c_str());
+    const hostcom::ScopedBstr parent(parentInstanceId.c_str());
     const HRESULT created = host_.factory().CreateMetaData(instanceId.get(), author.get(), label.get(), history.get(),
                                                            name.get(), view.get(), markupType.get(), displayType.get(),
                                                            parent.get(), VARIANT_TRUE, step->delta(), &metaData);
@@ -133,7 +133,7 @@ void ReviewSession::create(const NewMarkup& markup)
 void ReviewSession::setStatus(const MarkupRef& markup, const std::wstring& status)
 {
     const ComPtr<IMetaData3> metaData = metaDataOf(markup);
-    const tessel::ScopedBstr value(status.c_str());
+    const hostcom::ScopedBstr value(status.c_str());
     check(metaData->put_Status(value.get()), L"put_Status");
     printValue(markup, L"Status", &IMetaData3::get_Status, *metaData.Get());
 }
@@ -141,7 +141,7 @@ void ReviewSession::setStatus(const MarkupRef& markup, const std::wstring& statu
 void ReviewSession::setNotes(const MarkupRef& markup, const std::wstring& notes)
 {
     const ComPtr<IMetaData3> metaData = metaDataOf(markup);
-    const tessel::ScopedBstr value(notes.c_str());
+    const hostcom::ScopedBstr value(notes.c_str());
     check(metaData->put_notes(value.get()), L"put_notes");
     out_.line(L"  " + markup.label + L": notes " + inQuotes(notes));
 }
@@ -149,7 +149,7 @@ void ReviewSession::setNotes(const MarkupRef& markup, const std::wstring& notes)
 void ReviewSession::put(const MarkupRef& markup, const MarkupProperty& property, const std::wstring& value)
 {
     const ComPtr<IMetaData3> metaData = metaDataOf(markup);
-    const tessel::ScopedBstr text(value.c_str());
+    const hostcom::ScopedBstr text(value.c_str());
     check((metaData.Get()->*property.put)(text.get()), std::wstring(property.call));
     out_.line(L"  " + markup.label + L": " + std::wstring(property.name) + L" " + inQuotes(value));
 }

@@ -72,7 +72,7 @@ void DeletionUndo::undo(ReviewHost& host, MarkupNames& names, Output& out)
     }
 
     ComPtr<IMetaData2> metaData;
-    const tessel::ScopedBstr page(kPageDescriptor);
+    const hostcom::ScopedBstr page(kPageDescriptor);
     check(host.factory().CreateMetaDataFromInstance(instanceHandle(instance.get()), page.get(), &metaData),
           L"CreateMetaDataFromInstance");
     check(host.factory().UndoDeleteMetaData(metaData.Get(), heldDelta()), L"UndoDeleteMetaData");
@@ -80,7 +80,7 @@ void DeletionUndo::undo(ReviewHost& host, MarkupNames& names, Output& out)
 
     ComPtr<IMetaData3> record;
     check(metaData.As(&record), L"QueryInterface(IMetaData3)");
-    tessel::ScopedBstr shape;
+    hostcom::ScopedBstr shape;
     check(record->get_displayType(shape.receive()), L"get_displayType");
     const ComPtr<DrawingObject> drawing = DrawingObject::create(bstrText(shape.get()));
     check(host.idMap().addDrawObjectMapping(markup().id, drawing.Get()), L"addDrawObjectMapping");

@@ -8,7 +8,7 @@
 #include "ReviewHost.h"
 
 #include "contracts/kvx/KVXProperty.h"
-#include "com/Scoped.h"
+#include "hostcom/Scoped.h"
 #include "samplehost/ObservableKind.h"
 
 #include <string>
@@ -39,7 +39,7 @@ private:
     NamedMarkup markup_;
     // A bare VT_BYREF handle, which VariantClear leaves alone: the record
     // behind it is not the VARIANT's to free.
-    tessel::ScopedVariant delta_;
+    hostcom::ScopedVariant delta_;
 };
 
 // A creation's delta names the helper's undo record, which the helper owns.

@@ -1,10 +1,16 @@
-#include "messages/MarkupCreatedMessage.h"
+#include "contracts/messages/MarkupCreatedMessage.h"
 
-#include "messages/MessageConstants.h"
+#include "messages/TypeIdentity.h"
+
+#include "contracts/messages/MessageConstants.h"
 
 namespace tessel {
 
-constinit const TypeIdentity MarkupCreatedMessage::typeIdentity(messages::kMarkupCreatedMessageType);
+namespace {
+
+constinit const TypeIdentity typeIdentity(messages::kMarkupCreatedMessageType);
+
+} // namespace
 
 MarkupCreatedMessage::MarkupCreatedMessage(ObjectFramework::Observable* observable,
                                            const KVXCore::KVXString& sourceText)

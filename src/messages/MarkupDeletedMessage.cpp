@@ -1,10 +1,16 @@
-#include "messages/MarkupDeletedMessage.h"
+#include "contracts/messages/MarkupDeletedMessage.h"
 
-#include "messages/MessageConstants.h"
+#include "messages/TypeIdentity.h"
+
+#include "contracts/messages/MessageConstants.h"
 
 namespace tessel {
 
-constinit const TypeIdentity MarkupDeletedMessage::typeIdentity(messages::kMarkupDeletedMessageType);
+namespace {
+
+constinit const TypeIdentity typeIdentity(messages::kMarkupDeletedMessageType);
+
+} // namespace
 
 MarkupDeletedMessage::MarkupDeletedMessage(ObjectFramework::Observable* observable,
                                            const KVXCore::KVXString& sourceText)

@@ -1,10 +1,16 @@
-#include "messages/MarkupModifiedMessage.h"
+#include "contracts/messages/MarkupModifiedMessage.h"
 
-#include "messages/MessageConstants.h"
+#include "messages/TypeIdentity.h"
+
+#include "contracts/messages/MessageConstants.h"
 
 namespace tessel {
 
-constinit const TypeIdentity MarkupModifiedMessage::typeIdentity(messages::kMarkupModifiedMessageType);
+namespace {
+
+constinit const TypeIdentity typeIdentity(messages::kMarkupModifiedMessageType);
+
+} // namespace
 
 MarkupModifiedMessage::MarkupModifiedMessage(ObjectFramework::Observable* observable,
                                              const KVXCore::KVXString& sourceText)

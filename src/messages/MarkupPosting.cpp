@@ -1,10 +1,10 @@
 #include "messages/MarkupPosting.h"
 
 #include "messages/Dispatch.h"
-#include "messages/MarkupCreatedMessage.h"
-#include "messages/MarkupDeletedMessage.h"
-#include "messages/MarkupModifiedMessage.h"
-#include "messages/ObjectsPickedMessage.h"
+#include "contracts/messages/MarkupCreatedMessage.h"
+#include "contracts/messages/MarkupDeletedMessage.h"
+#include "contracts/messages/MarkupModifiedMessage.h"
+#include "contracts/messages/ObjectsPickedMessage.h"
 
 #include "contracts/host/MessageDispatcher.h"
 #include "contracts/host/MessageSource.h"

@@ -1,10 +1,16 @@
-#include "messages/ObjectsPickedMessage.h"
+#include "contracts/messages/ObjectsPickedMessage.h"
 
-#include "messages/MessageConstants.h"
+#include "messages/TypeIdentity.h"
+
+#include "contracts/messages/MessageConstants.h"
 
 namespace tessel {
 
-constinit const TypeIdentity ObjectsPickedMessage::typeIdentity(messages::kObjectsPickedMessageType);
+namespace {
+
+constinit const TypeIdentity typeIdentity(messages::kObjectsPickedMessageType);
+
+} // namespace
 
 ObjectsPickedMessage::ObjectsPickedMessage(const PickedObjects& pickedObjects)
     : pickedObjects_(pickedObjects), pickCode_(0), pickFlag1_(false), pickFlag2_(false), pickFlag3_(false)

@@ -1,10 +1,10 @@
 // The factory's posts: the message each builds from a markup's instance, the
 // answers when the helper lacks what a post needs, and listeners that throw.
-#include "messages/MarkupCreatedMessage.h"
-#include "messages/MarkupDeletedMessage.h"
-#include "messages/MarkupModifiedMessage.h"
+#include "contracts/messages/MarkupCreatedMessage.h"
+#include "contracts/messages/MarkupDeletedMessage.h"
+#include "contracts/messages/MarkupModifiedMessage.h"
 #include "messages/MarkupPosting.h"
-#include "messages/ObjectsPickedMessage.h"
+#include "contracts/messages/ObjectsPickedMessage.h"
 
 #include "contracts/kvx/KVXException.h"
 #include "contracts/kvx/KVXString.h"

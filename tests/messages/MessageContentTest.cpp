@@ -1,8 +1,8 @@
 // What each message carries and owns, and how it goes away.
-#include "messages/MarkupCreatedMessage.h"
-#include "messages/MarkupDeletedMessage.h"
-#include "messages/MarkupModifiedMessage.h"
-#include "messages/ObjectsPickedMessage.h"
+#include "contracts/messages/MarkupCreatedMessage.h"
+#include "contracts/messages/MarkupDeletedMessage.h"
+#include "contracts/messages/MarkupModifiedMessage.h"
+#include "contracts/messages/ObjectsPickedMessage.h"
 
 #include "contracts/host/Observable.h"
 #include "contracts/kvx/KVXOwner.h"

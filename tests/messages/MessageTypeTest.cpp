@@ -1,9 +1,9 @@
 // Type identities of the module's messages and the class shape listeners rely on.
-#include "messages/MarkupCreatedMessage.h"
-#include "messages/MarkupDeletedMessage.h"
-#include "messages/MarkupModifiedMessage.h"
-#include "messages/ObjectsPickedMessage.h"
-#include "messages/OxMessage.h"
+#include "contracts/messages/MarkupCreatedMessage.h"
+#include "contracts/messages/MarkupDeletedMessage.h"
+#include "contracts/messages/MarkupModifiedMessage.h"
+#include "contracts/messages/ObjectsPickedMessage.h"
+#include "contracts/messages/OxMessage.h"
 #include "messages/TypeIdentity.h"
 
 #include "contracts/kvx/KVXHashKernel.h"

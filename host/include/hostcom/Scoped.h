@@ -10,9 +10,49 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <new>
 #include <utility>
 
 namespace hostcom {
+
+class ScopedBstr {
+public:
+    ScopedBstr() = default;
+    // Copies text; a null text gives a null BSTR. Throws std::bad_alloc when the copy cannot be made.
+    explicit ScopedBstr(const wchar_t* text) : bstr_(text ? SysAllocString(text) : nullptr)
+    {
+        if (text && !bstr_) {
+            throw std::bad_alloc();
+        }
+    }
+    ~ScopedBstr() { SysFreeString(bstr_); }
+    ScopedBstr(ScopedBstr&& other) noexcept : bstr_(other.release()) {}
+    ScopedBstr& operator=(ScopedBstr&& other) noexcept
+    {
+        if (this != &other) {
+            SysFreeString(bstr_);
+            bstr_ = other.release();
+        }
+        return *this;
+    }
+    ScopedBstr(const ScopedBstr&) = delete;
+    ScopedBstr& operator=(const ScopedBstr&) = delete;
+
+    BSTR get() const { return bstr_; }
+    BSTR* receive()
+    {
+        SysFreeString(std::exchange(bstr_, nullptr));
+        return &bstr_;
+    }
+    BSTR release() { return std::exchange(bstr_, nullptr); }
+    UINT length() const { return SysStringLen(bstr_); }
+    bool empty() const { return length() == 0; }
+    // The text as a C string; never null.
+    const wchar_t* c_str() const { return bstr_ ? bstr_ : L""; }
+
+private:
+    BSTR bstr_ = nullptr;
+};
 
 class ScopedVariant {
 public:
@@ -28,9 +68,28 @@ public:
         return &value_;
     }
     const VARIANT& get() const { return value_; }
+    VARTYPE type() const { return value_.vt; }
 
 private:
     VARIANT value_;
+};
+
+class ScopedSafeArray {
+public:
+    explicit ScopedSafeArray(SAFEARRAY* array) : array_(array) {}
+    ~ScopedSafeArray()
+    {
+        if (array_) {
+            SafeArrayDestroy(array_);
+        }
+    }
+    ScopedSafeArray(const ScopedSafeArray&) = delete;
+    ScopedSafeArray& operator=(const ScopedSafeArray&) = delete;
+
+    SAFEARRAY* get() const { return array_; }
+
+private:
+    SAFEARRAY* array_;
 };
 
 class ScopedKey {
