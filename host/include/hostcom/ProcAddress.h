@@ -8,9 +8,10 @@
 namespace hostcom {
 
 template <class Function>
-    requires std::is_pointer_v<Function> && std::is_function_v<std::remove_pointer_t<Function>>
 Function procAddress(HMODULE library, const char* name)
 {
+    static_assert(std::is_pointer_v<Function> && std::is_function_v<std::remove_pointer_t<Function>>,
+                  "procAddress gives a function pointer type");
     // void (*)() converts to and from every function pointer type without a warning.
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
