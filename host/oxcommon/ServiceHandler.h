@@ -2,13 +2,13 @@
 // from HostServices.
 #pragma once
 
-#include "ComClass.h"
+#include "ServerObject.h"
 
 #include <Tessel.h>
 
 namespace oxcommon {
 
-class ServiceHandler final : public ComClass<ServiceHandler, IOxServiceHandler> {
+class ServiceHandler final : public ServerObject<ServiceHandler, IOxServiceHandler> {
 public:
     STDMETHODIMP RequestService(unsigned short service, VARIANT* answer) override;
 };

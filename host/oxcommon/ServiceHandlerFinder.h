@@ -1,13 +1,13 @@
 // Gives the service handler of this process's viewer.
 #pragma once
 
-#include "ComClass.h"
+#include "ServerObject.h"
 
 #include <Tessel.h>
 
 namespace oxcommon {
 
-class ServiceHandlerFinder final : public ComClass<ServiceHandlerFinder, IOxServiceHandlerFinder> {
+class ServiceHandlerFinder final : public ServerObject<ServiceHandlerFinder, IOxServiceHandlerFinder> {
 public:
     STDMETHODIMP GetHandler(IOxServiceHandler** handler) override;
 };

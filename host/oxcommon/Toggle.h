@@ -1,10 +1,10 @@
 // An object without behaviour: creating one only makes COM load OxCommon.dll.
 #pragma once
 
-#include "ComClass.h"
+#include "ServerObject.h"
 
 namespace oxcommon {
 
-class Toggle final : public ComClass<Toggle, IUnknown> {};
+class Toggle final : public ServerObject<Toggle, IUnknown> {};
 
 } // namespace oxcommon

@@ -2,13 +2,13 @@
 // a viewer is offered here.
 #pragma once
 
-#include "ComClass.h"
+#include "ServerObject.h"
 
 #include <Tessel.h>
 
 namespace oxcommon {
 
-class ViewerUtility final : public ComClass<ViewerUtility, IOxViewerUtility> {
+class ViewerUtility final : public ServerObject<ViewerUtility, IOxViewerUtility> {
 public:
     STDMETHODIMP _Reserved1() override { return E_NOTIMPL; }
     STDMETHODIMP _Reserved2() override { return E_NOTIMPL; }

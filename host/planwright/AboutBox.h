@@ -1,10 +1,10 @@
 // An object without behaviour: creating one only makes COM load PlanwrightDll.dll.
 #pragma once
 
-#include "ComClass.h"
+#include "ServerObject.h"
 
 namespace planwright {
 
-class AboutBox final : public oxcommon::ComClass<AboutBox, IUnknown> {};
+class AboutBox final : public oxcommon::ServerObject<AboutBox, IUnknown> {};
 
 } // namespace planwright

@@ -9,38 +9,15 @@ Microsoft::WRL::ComPtr<SampleViewer> SampleViewer::create(void* document)
     return Microsoft::WRL::ComPtr<SampleViewer>(new SampleViewer(document));
 }
 
-STDMETHODIMP SampleViewer::QueryInterface(REFIID riid, void** ppv)
+bool SampleViewer::answers(REFIID riid) const
 {
-    if (!ppv) {
-        return E_POINTER;
+    if (InlineIsEqualGUID(riid, __uuidof(IOxQuiltworkViewerPrivate2))) {
+        return answersPrivate2_;
     }
-    *ppv = nullptr;
-    if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_IDispatch) ||
-        InlineIsEqualGUID(riid, __uuidof(IOxQuiltworkViewer))) {
-        *ppv = static_cast<IOxQuiltworkViewer*>(this);
-    } else if (answersPrivate2_ && InlineIsEqualGUID(riid, __uuidof(IOxQuiltworkViewerPrivate2))) {
-        *ppv = static_cast<IOxQuiltworkViewerPrivate2*>(this);
-    } else if (answersServiceHandler_ && InlineIsEqualGUID(riid, __uuidof(IOxServiceHandler))) {
-        *ppv = static_cast<IOxServiceHandler*>(this);
-    } else {
-        return E_NOINTERFACE;
+    if (InlineIsEqualGUID(riid, __uuidof(IOxServiceHandler))) {
+        return answersServiceHandler_;
     }
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) SampleViewer::AddRef()
-{
-    return ++references_;
-}
-
-STDMETHODIMP_(ULONG) SampleViewer::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
+    return true;
 }
 
 STDMETHODIMP SampleViewer::GetTypeInfoCount(UINT* count)

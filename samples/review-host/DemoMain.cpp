@@ -13,6 +13,8 @@
 #include "ScriptText.h"
 #include "StandardInput.h"
 
+#include "hostcom/ComApartment.h"
+
 #include <objbase.h>
 
 #include <memory>
@@ -26,25 +28,6 @@ namespace {
 constexpr int kAllLinesRan = 0;
 constexpr int kSomeLinesFailed = 1;
 constexpr int kNotStarted = 2;
-
-// COM for the thread, as the viewer's user interface thread has it.
-class Apartment {
-public:
-    Apartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~Apartment()
-    {
-        if (SUCCEEDED(result_)) {
-            CoUninitialize();
-        }
-    }
-    Apartment(const Apartment&) = delete;
-    Apartment& operator=(const Apartment&) = delete;
-
-    HRESULT result() const { return result_; }
-
-private:
-    HRESULT result_;
-};
 
 std::unique_ptr<demo::LineSource> sessionLines(const demo::Options& options, demo::Output& out)
 {
@@ -80,7 +63,8 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     if (options.locale) {
         locale.emplace(*options.locale);
     }
-    const Apartment apartment;
+    // COM for the thread, as the viewer's user interface thread has it.
+    const hostcom::ComApartment apartment;
     demo::check(apartment.result(), L"CoInitializeEx");
     demo::ReviewSession session(out);
     out.line(L"Tessel review host: " + sessionTitle(options) + L", as " + session.userName() +

@@ -7,34 +7,6 @@ Microsoft::WRL::ComPtr<DrawingObject> DrawingObject::create(std::wstring shape)
     return Microsoft::WRL::ComPtr<DrawingObject>(new DrawingObject(std::move(shape)));
 }
 
-STDMETHODIMP DrawingObject::QueryInterface(REFIID riid, void** object)
-{
-    if (!object) {
-        return E_POINTER;
-    }
-    *object = nullptr;
-    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, __uuidof(IIdMapItem))) {
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IIdMapItem*>(this);
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) DrawingObject::AddRef()
-{
-    return ++references_;
-}
-
-STDMETHODIMP_(ULONG) DrawingObject::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 STDMETHODIMP DrawingObject::get_Id(MarkupId* id)
 {
     if (!id) {

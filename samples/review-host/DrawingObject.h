@@ -3,6 +3,8 @@
 // plain count; the map holds it while the markup is mapped.
 #pragma once
 
+#include "hostcom/ComClass.h"
+
 #include <Tessel.h>
 
 #include <wrl/client.h>
@@ -12,25 +14,21 @@
 
 namespace demo {
 
-class DrawingObject final : public IIdMapItem {
+class DrawingObject final : public hostcom::ComClass<DrawingObject, IIdMapItem> {
 public:
     // shape is what the drawing shows, such as "Rectangle Cloud".
     static Microsoft::WRL::ComPtr<DrawingObject> create(std::wstring shape);
 
     const std::wstring& shape() const { return shape_; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-
     STDMETHODIMP get_Id(MarkupId* id) override;
     STDMETHODIMP put_Id(MarkupId id) override;
 
 private:
+    friend ComClass;
     explicit DrawingObject(std::wstring shape) : shape_(std::move(shape)) {}
     ~DrawingObject() = default;
 
-    ULONG references_ = 0;
     MarkupId id_ = 0;
     std::wstring shape_;
 };

@@ -1,6 +1,8 @@
 // Conversions and display forms of the texts that the demo reads and prints.
 #pragma once
 
+#include "hostcom/Utf8.h"
+
 #include <windows.h>
 #include <oleauto.h>
 
@@ -10,9 +12,8 @@
 
 namespace demo {
 
-// UTF-16 to UTF-8 and back; bytes that are not UTF-8 become U+FFFD.
-std::string toUtf8(std::wstring_view text);
-std::wstring fromUtf8(std::string_view text);
+using hostcom::fromUtf8;
+using hostcom::toUtf8;
 
 // A BSTR as text; null is the empty text.
 std::wstring bstrText(BSTR text);

@@ -4,6 +4,8 @@
 
 namespace demotest {
 
+using hostcom::fromUtf8;
+
 namespace {
 
 // Long enough for a cold Wine; the CTest time limit is the final guard.
@@ -58,17 +60,6 @@ std::string readBytes(const std::wstring& path)
     return bytes;
 }
 
-std::wstring fromUtf8(const std::string& bytes)
-{
-    if (bytes.empty()) {
-        return {};
-    }
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    return text;
-}
-
 std::wstring commandLine(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {
     std::wstring line = L"\"" + program + L"\"";
@@ -86,18 +77,6 @@ std::wstring programFolder()
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring file(path, length);
     return file.substr(0, file.find_last_of(L'\\') + 1);
-}
-
-std::string toUtf8(const std::wstring& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
-    return bytes;
 }
 
 std::wstring readTextFile(const std::wstring& path)

@@ -3,6 +3,8 @@
 // together, in the order it wrote them.
 #pragma once
 
+#include "hostcom/Utf8.h"
+
 #include <windows.h>
 
 #include <string>
@@ -36,7 +38,7 @@ private:
 };
 
 std::wstring programFolder();
-std::string toUtf8(const std::wstring& text);
+using hostcom::toUtf8;
 
 // A UTF-8 file's text with its CR LF turned into LF; empty when the file cannot be read.
 std::wstring readTextFile(const std::wstring& path);

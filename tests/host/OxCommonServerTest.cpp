@@ -1,7 +1,7 @@
 // OxCommon.dll as the module meets it: its classes are found through the
 // registry by ProgID, and its service handlers answer what the process's
 // viewer was told.
-#include "ComApartment.h"
+#include "hostcom/ComApartment.h"
 
 #include "hostcom/Scoped.h"
 #include "hostcom/ServiceAnswers.h"
@@ -48,7 +48,7 @@ protected:
     }
 
 private:
-    ComApartment apartment_;
+    hostcom::ComApartment apartment_;
 };
 
 TEST_F(OxCommonServerTest, EveryProgIdLeadsToItsClassInOxCommon)

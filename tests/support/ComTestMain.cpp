@@ -1,17 +1,15 @@
 // Test programs that use COM run every test on one single-threaded apartment,
 // as the host does.
-#include <gtest/gtest.h>
+#include "hostcom/ComApartment.h"
 
-#include <objbase.h>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(hr)) {
+    const hostcom::ComApartment apartment;
+    if (FAILED(apartment.result())) {
         return 2;
     }
-    const int result = RUN_ALL_TESTS();
-    CoUninitialize();
-    return result;
+    return RUN_ALL_TESTS();
 }

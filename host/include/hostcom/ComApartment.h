@@ -1,7 +1,10 @@
-// A single-threaded COM apartment for the duration of one test.
+// A single-threaded COM apartment for the lifetime of the guard; the apartment is left only
+// when it was entered.
 #pragma once
 
 #include <objbase.h>
+
+namespace hostcom {
 
 class ComApartment {
 public:
@@ -20,3 +23,5 @@ public:
 private:
     HRESULT result_;
 };
+
+} // namespace hostcom

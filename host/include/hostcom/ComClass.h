@@ -1,17 +1,19 @@
-// IUnknown for OxCommon's apartment objects, each with one interface: a plain
-// count, and a server lock for the object's lifetime.
+// IUnknown for the stand-ins' and fakes' apartment objects: a plain count, and the
+// last Release deletes the object. The first interface also answers IID_IUnknown
+// (and IID_IDispatch, when it derives from IDispatch); a class that answers an
+// interface only at times hides answers() with its own.
 #pragma once
 
-#include "ServerLock.h"
-
+#include <oaidl.h>
 #include <unknwn.h>
 
-namespace oxcommon {
+#include <type_traits>
 
-template <class Derived, class Interface>
-class ComClass : public Interface {
+namespace hostcom {
+
+template <class Derived, class Primary, class... Others>
+class ComClass : public Primary, public Others... {
 public:
-    ComClass() = default;
     ComClass(const ComClass&) = delete;
     ComClass& operator=(const ComClass&) = delete;
 
@@ -21,10 +23,19 @@ public:
             return E_POINTER;
         }
         *ppv = nullptr;
-        if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, __uuidof(Interface))) {
+        if (!static_cast<const Derived*>(this)->answers(riid)) {
             return E_NOINTERFACE;
         }
-        *ppv = static_cast<Interface*>(this);
+        if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, __uuidof(Primary)) ||
+            (std::is_base_of_v<IDispatch, Primary> && InlineIsEqualGUID(riid, IID_IDispatch))) {
+            *ppv = static_cast<Primary*>(this);
+        } else {
+            ((!*ppv && InlineIsEqualGUID(riid, __uuidof(Others)) ? (*ppv = static_cast<Others*>(this)) : nullptr),
+             ...);
+        }
+        if (!*ppv) {
+            return E_NOINTERFACE;
+        }
         AddRef();
         return S_OK;
     }
@@ -40,12 +51,16 @@ public:
         return left;
     }
 
+    ULONG references() const { return references_; }
+    // Whether the object answers riid now: every listed interface, unless Derived hides this.
+    bool answers(REFIID) const { return true; }
+
 protected:
+    ComClass() = default;
     ~ComClass() = default;
 
 private:
-    ServerLock lock_;
     ULONG references_ = 0;
 };
 
-} // namespace oxcommon
+} // namespace hostcom

@@ -5,6 +5,8 @@
 // tests read to see that every reference came back; create() gives the first one.
 #pragma once
 
+#include "hostcom/ComClass.h"
+
 #include <Tessel.h>
 
 #include <wrl/client.h>
@@ -15,7 +17,8 @@
 
 namespace samplehost {
 
-class SampleViewer final : public IOxQuiltworkViewer, public IOxQuiltworkViewerPrivate2, public IOxServiceHandler {
+class SampleViewer final
+    : public hostcom::ComClass<SampleViewer, IOxQuiltworkViewer, IOxQuiltworkViewerPrivate2, IOxServiceHandler> {
 public:
     // What Document_CObject gives.
     enum class DocumentAnswer {
@@ -26,7 +29,7 @@ public:
 
     static Microsoft::WRL::ComPtr<SampleViewer> create(void* document = nullptr);
 
-    ULONG refCount() const { return references_; }
+    ULONG refCount() const { return references(); }
     IUnknown* unknown() { return static_cast<IOxQuiltworkViewer*>(this); }
 
     void setDocument(void* document) { document_ = document; }
@@ -40,9 +43,8 @@ public:
     void setAnswersPrivate2(bool answers) { answersPrivate2_ = answers; }
     void setAnswersServiceHandler(bool answers) { answersServiceHandler_ = answers; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
+    // The private interface and the service handler only while they are switched on.
+    bool answers(REFIID riid) const;
 
     STDMETHODIMP GetTypeInfoCount(UINT* count) override;
     STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
@@ -55,10 +57,10 @@ public:
     STDMETHODIMP RequestService(unsigned short service, VARIANT* answer) override;
 
 private:
+    friend ComClass;
     explicit SampleViewer(void* document) : document_(document) {}
     ~SampleViewer() = default;
 
-    ULONG references_ = 0;
     void* document_;
     DocumentAnswer documentAnswer_ = DocumentAnswer::ByRef;
     long documentNumber_ = 0;

@@ -195,34 +195,6 @@ ComPtr<FakeDrawObject> FakeDrawObject::make()
     return ComPtr<FakeDrawObject>(new FakeDrawObject());
 }
 
-STDMETHODIMP FakeDrawObject::QueryInterface(REFIID riid, void** ppv)
-{
-    if (!ppv) {
-        return E_POINTER;
-    }
-    *ppv = nullptr;
-    if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_IIdMapItem)) {
-        return E_NOINTERFACE;
-    }
-    *ppv = static_cast<IIdMapItem*>(this);
-    AddRef();
-    return S_OK;
-}
-
-STDMETHODIMP_(ULONG) FakeDrawObject::AddRef()
-{
-    return ++references_;
-}
-
-STDMETHODIMP_(ULONG) FakeDrawObject::Release()
-{
-    const ULONG count = --references_;
-    if (count == 0) {
-        delete this;
-    }
-    return count;
-}
-
 STDMETHODIMP FakeDrawObject::get_Id(MarkupId* value)
 {
     if (!value) {

@@ -3,6 +3,8 @@
 // count; and a drawing object. Both come with one reference, held by the ComPtr they come in.
 #pragma once
 
+#include "hostcom/ComClass.h"
+
 #include "Tessel.h"
 
 #include <windows.h>
@@ -116,27 +118,23 @@ private:
     ULONG references_ = 0;
 };
 
-class FakeDrawObject final : public IIdMapItem {
+class FakeDrawObject final : public hostcom::ComClass<FakeDrawObject, IIdMapItem> {
 public:
     static Microsoft::WRL::ComPtr<FakeDrawObject> make();
 
     MarkupId id() const { return id_; }
     void setId(MarkupId id) { id_ = id; }
     bool failId = false;
-    ULONG references() const { return references_; }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP get_Id(MarkupId* value) override;
     STDMETHODIMP put_Id(MarkupId value) override;
 
 private:
+    friend ComClass;
     FakeDrawObject() = default;
     ~FakeDrawObject() = default;
 
     MarkupId id_ = 0;
-    ULONG references_ = 0;
 };
 
 } // namespace tessel::test
