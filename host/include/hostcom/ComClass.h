@@ -30,8 +30,7 @@ public:
             (std::is_base_of_v<IDispatch, Primary> && InlineIsEqualGUID(riid, IID_IDispatch))) {
             *ppv = static_cast<Primary*>(this);
         } else {
-            ((!*ppv && InlineIsEqualGUID(riid, __uuidof(Others)) ? (*ppv = static_cast<Others*>(this)) : nullptr),
-             ...);
+            ((!*ppv && InlineIsEqualGUID(riid, __uuidof(Others)) ? (*ppv = static_cast<Others*>(this)) : nullptr), ...);
         }
         if (!*ppv) {
             return E_NOINTERFACE;
