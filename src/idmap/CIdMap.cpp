@@ -44,14 +44,19 @@ STDMETHODIMP CIdMap::addDrawObjectMapping(MarkupId Id, IIdMapItem* spDrawObject)
         // A drawing object that is replaced is given back once the map is consistent again. (The
         // platform's ComPtr copies on move assignment, so the reference changes hands by swap.)
         ComPtr<IIdMapItem> replaced;
-        IdMapEntry* entry = entryOf(Id);
-        if (entry) {
+        if (IdMapEntry* entry = entryOf(Id)) {
             replaced.Swap(entry->drawObject);
             TESSEL_RETURN_HR_IF(E_FAIL, !entry->metaData);
         } else {
-            entry = idMap.emplace(Id, std::make_unique<IdMapEntry>()).first->second.get();
+            idMap.emplace(Id, std::make_unique<IdMapEntry>());
         }
         spDrawObject->put_Id(Id);
+        // The object may have come back into the map: the mapping stands only if the id still
+        // has an entry, and then replaces whatever drawing object the entry took meanwhile.
+        IdMapEntry* entry = entryOf(Id);
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, entry);
+        ComPtr<IIdMapItem> meanwhile;
+        meanwhile.Swap(entry->drawObject);
         entry->drawObject = spDrawObject;
         return S_OK;
     });
@@ -62,17 +67,23 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id < 1);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
     return comBoundary([&] {
-        IdMapEntry* entry = entryOf(Id);
-        TESSEL_RETURN_HR_IF(E_FAIL, entry && (entry->metaData || !entry->drawObject));
-        if (!entry) {
-            entry = idMap.emplace(Id, std::make_unique<IdMapEntry>()).first->second.get();
+        const IdMapEntry* existing = entryOf(Id);
+        TESSEL_RETURN_HR_IF(E_FAIL, existing && (existing->metaData || !existing->drawObject));
+        if (!existing) {
+            idMap.emplace(Id, std::make_unique<IdMapEntry>());
         }
+        // Each call into the object may come back into the map, so the entry is looked up again
+        // after each one: the mapping goes on only while the id has an entry free for metadata.
         ComPtr<IIdMapItem> item;
         TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
         item->put_Id(Id);
+        IdMapEntry* entry = entryOf(Id);
+        TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData);
         entry->metaData = spMetaData;
         ScopedBstr instanceId;
         TESSEL_RETURN_HR_IF(E_FAIL, FAILED(spMetaData->get_instanceId(instanceId.receive())));
+        entry = entryOf(Id);
+        TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData.Get() != spMetaData);
         // A text already indexed keeps its key and takes the new id.
         instanceIdIndex.insert_or_assign(instanceIdKey(instanceId.get()), Id);
         return S_OK;

@@ -476,4 +476,76 @@ TEST_F(IdMapMapping, DeletionEventThatClearsTheMap)
     EXPECT_EQ(1u, drawObject->references());
 }
 
+// A mapped object may call back into the map while the map sets its Id or reads its instance id.
+// Whatever the call removed stays removed: the mapping answers E_FAIL, holds nothing and indexes
+// nothing, and every object gets its references back.
+TEST_F(IdMapMapping, MappingCallsThatComeBackAndEmptyTheMap)
+{
+    enum class Hook { DrawingPutId, MetaDataPutId, MetaDataInstanceIdRead };
+    struct Row {
+        const char* name;
+        Hook hook;
+        bool existingId;
+        bool clearAll; // else unmap of the id being mapped
+    };
+    const Row rows[] = {
+        {"drawing object, new id, clearAllMaps", Hook::DrawingPutId, false, true},
+        {"drawing object, new id, unmap", Hook::DrawingPutId, false, false},
+        {"drawing object, mapped id, clearAllMaps", Hook::DrawingPutId, true, true},
+        {"drawing object, mapped id, unmap", Hook::DrawingPutId, true, false},
+        {"metadata, new id, clearAllMaps", Hook::MetaDataPutId, false, true},
+        {"metadata, new id, unmap", Hook::MetaDataPutId, false, false},
+        {"metadata, id with a drawing object, clearAllMaps", Hook::MetaDataPutId, true, true},
+        {"metadata, id with a drawing object, unmap", Hook::MetaDataPutId, true, false},
+        {"metadata instance id read, clearAllMaps", Hook::MetaDataInstanceIdRead, false, true},
+    };
+    constexpr MarkupId id = 60;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ComPtr<IIdMap3> map = newIdMap();
+        auto earlierDrawing = FakeDrawObject::make();
+        auto earlierMetaData = metaDataWithInstanceId(L"__Markup_Instance_Id__7");
+        if (row.existingId) {
+            ASSERT_EQ(S_OK, map->addDrawObjectMapping(id, earlierDrawing.Get()));
+            if (row.hook == Hook::DrawingPutId) {
+                ASSERT_EQ(S_OK, map->addMetaDataMapping(id, earlierMetaData.Get()));
+            }
+        }
+        auto drawObject = FakeDrawObject::make();
+        auto metaData = metaDataWithInstanceId(L"__Markup_Instance_Id__8");
+        const auto comeBack = [&, clearAll = row.clearAll] {
+            EXPECT_EQ(S_OK, clearAll ? map->clearAllMaps() : map->unmap(id));
+        };
+        HRESULT result = S_OK;
+        switch (row.hook) {
+        case Hook::DrawingPutId:
+            drawObject->onPutId = comeBack;
+            result = map->addDrawObjectMapping(id, drawObject.Get());
+            break;
+        case Hook::MetaDataPutId:
+            metaData->onPutId = comeBack;
+            result = map->addMetaDataMapping(id, metaData.Get());
+            break;
+        case Hook::MetaDataInstanceIdRead:
+            metaData->onInstanceIdRead = comeBack;
+            result = map->addMetaDataMapping(id, metaData.Get());
+            break;
+        }
+        EXPECT_EQ(E_FAIL, result);
+        ComPtr<IIdMapItem> foundDrawing;
+        ComPtr<IMetaData2> foundMetaData;
+        EXPECT_EQ(E_INVALIDARG, map->getDrawObjectFromId(id, &foundDrawing));
+        EXPECT_EQ(E_INVALIDARG, map->getMetaDataFromId(id, &foundMetaData));
+        MarkupId indexed = 0;
+        EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(L"__Markup_Instance_Id__8").get(), &indexed));
+        EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(L"__Markup_Instance_Id__7").get(), &indexed));
+        for (const ULONG references : {drawObject->references(), metaData->references(),
+                                       earlierDrawing->references(), earlierMetaData->references()}) {
+            EXPECT_EQ(1u, references);
+        }
+        // The id can be mapped afresh.
+        EXPECT_TRUE(mapMarkup(map.Get(), id, metaData.Get()));
+    }
+}
+
 } // namespace

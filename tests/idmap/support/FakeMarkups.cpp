@@ -2,9 +2,25 @@
 
 #include <oleauto.h>
 
+#include <utility>
+
 namespace tessel::test {
 
 using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// A hook runs at most once: what it calls may come back into the object.
+void runOnce(std::function<void()>& hook)
+{
+    if (hook) {
+        const std::function<void()> run = std::move(hook);
+        hook = nullptr;
+        run();
+    }
+}
+
+} // namespace
 
 ComPtr<FakeMetaData> FakeMetaData::make()
 {
@@ -141,6 +157,7 @@ STDMETHODIMP FakeMetaData::get_displayType(BSTR* value)
 STDMETHODIMP FakeMetaData::get_instanceId(BSTR* value)
 {
     ++instanceIdReads_;
+    runOnce(onInstanceIdRead);
     if (!value) {
         return E_FAIL;
     }
@@ -187,6 +204,7 @@ STDMETHODIMP FakeMetaData::get_Id(MarkupId* value)
 STDMETHODIMP FakeMetaData::put_Id(MarkupId value)
 {
     id_ = value;
+    runOnce(onPutId);
     return S_OK;
 }
 
@@ -210,6 +228,7 @@ STDMETHODIMP FakeDrawObject::get_Id(MarkupId* value)
 STDMETHODIMP FakeDrawObject::put_Id(MarkupId value)
 {
     id_ = value;
+    runOnce(onPutId);
     return S_OK;
 }
 

@@ -38,6 +38,9 @@ public:
     int deletionEvents() const { return deletionEvents_; }
     // Runs during every deletion event.
     std::function<void()> onDeletion;
+    // Run once, during the next put of the Id or read of the instance id, then dropped.
+    std::function<void()> onPutId;
+    std::function<void()> onInstanceIdRead;
 
     // The Id last put; its getter fails when failId is set.
     MarkupId id() const { return id_; }
@@ -125,6 +128,8 @@ public:
     MarkupId id() const { return id_; }
     void setId(MarkupId id) { id_ = id; }
     bool failId = false;
+    // Run once, during the next put of the Id, then dropped.
+    std::function<void()> onPutId;
 
     STDMETHODIMP get_Id(MarkupId* value) override;
     STDMETHODIMP put_Id(MarkupId value) override;
