@@ -3,6 +3,7 @@
 #include "factory/UserName.h"
 #include "messages/MarkupPosting.h"
 #include "metadata/CMetaData.h"
+#include "metadata/InstanceBindings.h"
 #include "com/HResult.h"
 #include "com/Scoped.h"
 #include "com/TypeInfo.h"
@@ -86,6 +87,12 @@ HRESULT CMetaDataFactory::makeMetaData(const VARIANT& instance, ComPtr<IMetaData
     metaData = own->metaDataObject();
     metaData->attachFactory(this, this);
     return metaData->bindInstance(instance);
+}
+
+void CMetaDataFactory::instanceDeleted(TypedInstance* instance) noexcept
+{
+    creations.forgetInstance(instance);
+    instanceBindings::letGo(instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)

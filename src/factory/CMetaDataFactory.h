@@ -4,6 +4,7 @@
 #pragma once
 
 #include "com/ComObject.h"
+#include "factory/CreationRecords.h"
 #include "metadata/MarkupAnnouncer.h"
 
 #include "contracts/host/TypedInstanceHelper.h"
@@ -79,9 +80,12 @@ public:
 private:
     // A new metadata object of this factory bound to the instance of a handle; `object` holds its reference.
     HRESULT makeMetaData(const VARIANT& instance, Microsoft::WRL::ComPtr<IMetaData3>& object, CMetaData*& metaData);
+    // The helper deleted the instance: no metadata object of the module may read it any more.
+    void instanceDeleted(TypedInstance* instance) noexcept;
 
     std::unique_ptr<TypedInstanceHelper> typedInstanceHelper;
     Microsoft::WRL::ComPtr<IOxQuiltworkViewer> viewer;
+    CreationRecords creations;
 };
 
 } // namespace tessel

@@ -72,6 +72,10 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
             vCommandDelta->vt = VT_EMPTY;
             return E_FAIL;
         }
+        // Its undo deletes the instance, which the metadata objects over it must then let go of.
+        if (bUndoable && vCommandDelta->byref) {
+            creations.remember(vCommandDelta->byref, instance);
+        }
 
         // One stamp serves for "Modified" and "Created".
         ScopedBstr stamp;
@@ -117,7 +121,15 @@ STDMETHODIMP CMetaDataFactory::UndoCreateMetaData(VARIANT vCommandDelta)
 {
     TESSEL_RETURN_HR_IF(E_FAIL, vCommandDelta.vt != VT_BYREF);
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
-    return comBoundary([&] { return typedInstanceHelper->undoCreateInstance(vCommandDelta.byref, true); });
+    return comBoundary([&] {
+        TypedInstance* created = creations.instanceOf(vCommandDelta.byref);
+        const HRESULT undone = typedInstanceHelper->undoCreateInstance(vCommandDelta.byref, true);
+        // The host may have come back meanwhile; only a record that still names the instance counts.
+        if (SUCCEEDED(undone) && created && creations.instanceOf(vCommandDelta.byref) == created) {
+            instanceDeleted(created);
+        }
+        return undone;
+    });
 }
 
 } // namespace tessel

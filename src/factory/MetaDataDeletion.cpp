@@ -56,7 +56,12 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
         metaData->get__Instance(instance.receive());
         TESSEL_RETURN_HR_IF(E_FAIL, instance.type() != VT_BYREF);
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
-        return typedInstanceHelper->deleteInstance(static_cast<TypedInstance*>(instance.get().byref));
+        auto* deleting = static_cast<TypedInstance*>(instance.get().byref);
+        const HRESULT deleted = typedInstanceHelper->deleteInstance(deleting);
+        if (SUCCEEDED(deleted)) {
+            instanceDeleted(deleting);
+        }
+        return deleted;
     });
 }
 

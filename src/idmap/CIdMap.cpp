@@ -85,7 +85,10 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
         entry = entryOf(Id);
         TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData.Get() != spMetaData);
         // A text already indexed keeps its key and takes the new id.
-        instanceIdIndex.insert_or_assign(instanceIdKey(instanceId.get()), Id);
+        ScopedBstr key = instanceIdKey(instanceId.get());
+        ScopedBstr indexed = ScopedBstr::copyOf(key.get());
+        instanceIdIndex.insert_or_assign(std::move(key), Id);
+        entry->indexedInstanceId = std::move(indexed);
         return S_OK;
     });
 }
@@ -161,7 +164,11 @@ STDMETHODIMP CIdMap::unmap(MarkupId Id)
     return comBoundary([&] {
         if (ComPtr<IMetaData2> metaData = entryOf(Id)->metaData) {
             ScopedBstr instanceId;
-            if (SUCCEEDED(metaData->get_instanceId(instanceId.receive()))) {
+            if (FAILED(metaData->get_instanceId(instanceId.receive()))) {
+                // Metadata that can no longer tell its instance id, as one whose instance was
+                // deleted: the key it was indexed under goes with it, if it still names this id.
+                forgetIndexedInstanceId(Id);
+            } else {
                 TESSEL_RETURN_HR_IF(E_FAIL, instanceIdIndex.erase(instanceIdKey(instanceId.get())) == 0);
                 // Listeners see the markup still mapped, its instance id no longer indexed.
                 metaData->_FireDeletionEvent();
@@ -180,6 +187,18 @@ STDMETHODIMP CIdMap::unmap(MarkupId Id)
         }
         return S_OK;
     });
+}
+
+void CIdMap::forgetIndexedInstanceId(MarkupId id)
+{
+    const IdMapEntry* entry = entryOf(id);
+    if (!entry || !entry->indexedInstanceId.get()) {
+        return;
+    }
+    const auto found = instanceIdIndex.find(entry->indexedInstanceId);
+    if (found != instanceIdIndex.end() && found->second == id) {
+        instanceIdIndex.erase(found);
+    }
 }
 
 STDMETHODIMP CIdMap::clearAllMaps()

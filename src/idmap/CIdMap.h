@@ -61,6 +61,8 @@ public:
 private:
     // The entry of an id, or null.
     IdMapEntry* entryOf(MarkupId id) const;
+    // Removes the key that the id's metadata was indexed under, when it still names the id.
+    void forgetIndexedInstanceId(MarkupId id);
     // Runs the lazy initialization of the instance id sequence once.
     HRESULT readyInstanceIdSeq();
 

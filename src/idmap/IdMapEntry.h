@@ -2,6 +2,8 @@
 // replacing or clearing the field, or freeing the entry, gives back.
 #pragma once
 
+#include "com/Scoped.h"
+
 #include "Tessel.h"
 
 #include <wrl/client.h>
@@ -14,6 +16,9 @@ namespace tessel {
 struct IdMapEntry {
     Microsoft::WRL::ComPtr<IIdMapItem> drawObject;
     Microsoft::WRL::ComPtr<IMetaData2> metaData;
+    // The key under which the metadata's instance id was indexed, or null; unmap removes it
+    // when the metadata can no longer tell its instance id.
+    ScopedBstr indexedInstanceId;
 };
 
 // Markup id (always greater than 0) to its entry; the map owns the entries.

@@ -1,5 +1,6 @@
 #include "metadata/CMetaData.h"
 
+#include "metadata/InstanceBindings.h"
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
 #include "objectframework/ObservableUtility.h"
@@ -18,6 +19,11 @@ using KVXCore::KVXString;
 using KVXToolkit::KVXProperty;
 using ObjectFramework::ObservableUtility;
 
+CMetaData::~CMetaData()
+{
+    instanceBindings::unbind(&markupInstance);
+}
+
 void CMetaData::attachFactory(IMetaDataFactory4* creatorFactory, MarkupAnnouncer* creatorAnnouncer)
 {
     if (creatorFactory != factory.Get()) {
@@ -29,14 +35,22 @@ void CMetaData::attachFactory(IMetaDataFactory4* creatorFactory, MarkupAnnouncer
 HRESULT CMetaData::bindInstance(const VARIANT& instance)
 {
     TESSEL_RETURN_HR_IF(E_FAIL, instance.vt != VT_BYREF);
+    instanceBindings::unbind(&markupInstance);
     markupInstance = static_cast<TypedInstance*>(instance.byref);
+    try {
+        instanceBindings::bind(&markupInstance);
+    } catch (const std::bad_alloc&) {
+        // An instance that is not recorded could not be let go of when it is deleted.
+        markupInstance = nullptr;
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 
 HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     ObservableUtility utility;
     ObservableUtility::PropertiesCollector collector;
     utility.collectProperties(markupInstance->observable(), &collector);
@@ -50,7 +64,7 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
 HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, const KVXString& category,
                                  const KVXString& type, bool updateModified, bool fireModified)
 {
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     KVXProperty* property = nullptr;
     try {
         property = new KVXProperty(name, value, category, type, KVXString());
@@ -139,7 +153,7 @@ STDMETHODIMP CMetaData::put_modified(BSTR newVal)
 STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, pVal);
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     return comBoundary([&] {
         ObjectFramework::Observable* observable = markupInstance->observable();
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, observable);

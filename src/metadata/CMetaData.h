@@ -1,9 +1,11 @@
 // The metadata object of one markup. It keeps no copy of the record: every
 // read collects the properties of the markup's instance afresh and every write
 // hands a new property to the instance's container. The instance belongs to
-// the host (a raw pointer, never released); the factory that made the object
-// is held by a counted reference, and its announcer, the same object, is what
-// the metadata object tells of creations, changes, deletions and picks.
+// the host (a raw pointer, never released); when the factory has the host
+// delete it, the object lets go of it and from then on answers as an object
+// with no instance. The factory that made the object is held by a counted
+// reference, and its announcer, the same object, is what the metadata object
+// tells of creations, changes, deletions and picks.
 #pragma once
 
 #include "metadata/CIdMapItemImpl.h"
@@ -36,7 +38,7 @@ public:
     };
 
     CMetaData() = default;
-    virtual ~CMetaData() = default;
+    virtual ~CMetaData();
     CMetaData(const CMetaData&) = delete;
     CMetaData& operator=(const CMetaData&) = delete;
 
@@ -49,6 +51,9 @@ public:
     HRESULT touchModified(bool fireModified);
     HRESULT writeModified(BSTR value, bool fireModified);
     HRESULT bindInstance(const VARIANT& instance);
+    // False before binding and once the instance was deleted through the factory:
+    // every read of the record then fails as a getter does without an instance.
+    bool hasInstance() const { return markupInstance != nullptr; }
     // The factory that made the object and its announcer, which the factory kept alive by the
     // reference implements.
     void attachFactory(IMetaDataFactory4* creator, MarkupAnnouncer* creatorAnnouncer);

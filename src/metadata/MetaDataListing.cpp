@@ -85,7 +85,7 @@ STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
 STDMETHODIMP CMetaData::get_Properties(INT propType, VARIANT* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, markupInstance);
+    TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     return comBoundary([&] {
         ObservableUtility utility;
         ObservableUtility::PropertiesCollector collector;

@@ -1,0 +1,192 @@
+// Metadata objects whose markup was deleted through the factory, and the identity map that
+// still holds them.
+#include "FactoryFixture.h"
+
+#include "FakeMarkups.h"
+
+#include <functional>
+
+namespace tessel::test {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+class DeletedMarkup : public FactoryFixture {
+protected:
+    void SetUp() override
+    {
+        FactoryFixture::SetUp();
+        helper->dispatcher().registerListener(kDeletedType, &listener);
+        helper->dispatcher().registerListener(kPickedType, &listener);
+        map = TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+        ASSERT_TRUE(map);
+    }
+
+    void TearDown() override
+    {
+        map.Reset();
+        FactoryFixture::TearDown();
+    }
+
+    HRESULT deleteMarkup(IMetaData2* metaData)
+    {
+        VARIANT delta;
+        VariantInit(&delta);
+        const HRESULT result = factory->DeleteMetaData(metaData, &delta);
+        deltas.push_back(delta);
+        return result;
+    }
+
+    MarkupId idOfInstance(const wchar_t* instanceId)
+    {
+        MarkupId id = 0;
+        return SUCCEEDED(map->getMarkupIdFromInstanceId(ScopedBstr(instanceId).get(), &id)) ? id : 0;
+    }
+
+    // The report of a map that holds only this metadata.
+    static std::wstring reportOf(IMetaData2* metaData)
+    {
+        ComPtr<IIdMap3> single = TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+        EXPECT_EQ(S_OK, single->addMetaDataMapping(1, metaData));
+        ScopedBstr report;
+        EXPECT_EQ(S_OK, single->getMetaDataMapText(report.receive()));
+        return text(report.get());
+    }
+
+    // A markup whose instance is gone, the way each sequence leaves it.
+    struct Sequence {
+        const char* name;
+        std::function<HRESULT(DeletedMarkup&, Creation&)> remove;
+    };
+    static const std::vector<Sequence>& sequences()
+    {
+        static const std::vector<Sequence> all = {
+            {"deleted", [](DeletedMarkup& test, Creation& made) { return test.deleteMarkup(made.metaData.Get()); }},
+            {"creation undone",
+             [](DeletedMarkup& test, Creation& made) { return test.factory->UndoCreateMetaData(made.delta); }},
+        };
+        return all;
+    }
+
+    ComPtr<IIdMap3> map;
+    std::vector<VARIANT> deltas;
+};
+
+TEST_F(DeletedMarkup, ItsMetaDataAnswersAsAnObjectWithoutInstance)
+{
+    // A deletion that the helper refuses leaves the instance, and the object keeps reading it.
+    Creation kept = create(L"__Markup_Instance_Id__69");
+    ASSERT_EQ(S_OK, kept.result);
+    helper->setDeleteFails(true);
+    EXPECT_EQ(E_FAIL, deleteMarkup(kept.metaData.Get()));
+    EXPECT_EQ(L"Bo Author", read(kept.metaData.Get(), &IMetaData2::get_author));
+    helper->setDeleteFails(false);
+
+    for (const Sequence& sequence : sequences()) {
+        SCOPED_TRACE(sequence.name);
+        Creation made = create(L"__Markup_Instance_Id__70");
+        ASSERT_EQ(S_OK, made.result);
+        ComPtr<IMetaData3> gone;
+        ASSERT_EQ(S_OK, made.metaData.As(&gone));
+        ASSERT_EQ(S_OK, sequence.remove(*this, made));
+        ASSERT_EQ(nullptr, document.find(L"__Markup_Instance_Id__70"));
+        const std::size_t delivered = listener.count();
+
+        ScopedBstr value(L"kept");
+        EXPECT_EQ(E_FAIL, gone->get_author(value.address()));
+        EXPECT_EQ(E_FAIL, gone->get_Label(value.address()));
+        EXPECT_EQ(E_FAIL, gone->get_history(value.address()));
+        EXPECT_EQ(E_FAIL, gone->get_modified(value.address()));
+        EXPECT_EQ(E_FAIL, gone->get_mirrorText(value.address()));
+        EXPECT_EQ(E_FAIL, gone->get_instanceId(value.address()));
+        EXPECT_STREQ(L"kept", value.get()) << "a failed getter leaves the caller's text alone";
+        LONG number = 0;
+        EXPECT_EQ(E_FAIL, gone->get_instanceIdInt(&number));
+        EXPECT_EQ(E_FAIL, gone->put_Label(ScopedBstr(L"after").get()));
+        EXPECT_EQ(E_FAIL, gone->put_displayType(ScopedBstr(L"after").get()));
+        EXPECT_EQ(E_FAIL, gone->put_Status(ScopedBstr(L"Done").get()));
+        EXPECT_EQ(E_FAIL, gone->put_notes(ScopedBstr(L"after").get()));
+        EXPECT_EQ(E_FAIL, gone->UpdateModified());
+        ScopedVariant listing;
+        EXPECT_EQ(E_FAIL, gone->get_nodes(listing.receive()));
+        EXPECT_EQ(E_FAIL, gone->get_Properties(0, listing.receive()));
+        EXPECT_EQ(E_FAIL, gone->_FireDeletionEvent());
+        EXPECT_EQ(E_FAIL, gone->_FireModificationEvent());
+        EXPECT_EQ(E_FAIL, gone->_FireSelectionEvent());
+        VARIANT instance;
+        VariantInit(&instance);
+        EXPECT_EQ(S_OK, gone->get__Instance(&instance));
+        EXPECT_EQ(VT_BYREF, instance.vt);
+        EXPECT_EQ(nullptr, instance.byref) << "no handle of a freed instance is handed out";
+        EXPECT_EQ(delivered, listener.count()) << "nothing announces a markup that is gone";
+    }
+}
+
+TEST_F(DeletedMarkup, OtherMetaDataOfTheSameInstanceLetsGoOfItToo)
+{
+    Creation made = create(L"__Markup_Instance_Id__71");
+    ASSERT_EQ(S_OK, made.result);
+    samplehost::SampleInstance* instance = document.find(L"__Markup_Instance_Id__71");
+    ASSERT_TRUE(instance);
+    ComPtr<IMetaData2> wrapped;
+    ASSERT_EQ(S_OK, factory->CreateMetaDataFromInstance(handle(instance), ScopedBstr(L"page 1").get(), &wrapped));
+    ASSERT_EQ(S_OK, deleteMarkup(made.metaData.Get()));
+    ScopedBstr value;
+    EXPECT_EQ(E_FAIL, wrapped->get_author(value.receive()));
+    EXPECT_EQ(E_FAIL, wrapped->put_Label(ScopedBstr(L"after").get()));
+}
+
+TEST_F(DeletedMarkup, ReportGivesItsFieldsAsFailedGettersDo)
+{
+    auto unreadable = FakeMetaData::make();
+    for (int property = 0; property < static_cast<int>(MarkupProperty::Count); ++property) {
+        unreadable->fail(static_cast<MarkupProperty>(property));
+    }
+    const std::wstring expected = reportOf(unreadable.Get());
+    ASSERT_FALSE(expected.empty());
+
+    for (const Sequence& sequence : sequences()) {
+        SCOPED_TRACE(sequence.name);
+        Creation made = create(L"__Markup_Instance_Id__72");
+        ASSERT_EQ(S_OK, made.result);
+        ASSERT_EQ(S_OK, map->addMetaDataMapping(5, made.metaData.Get()));
+        ASSERT_EQ(S_OK, sequence.remove(*this, made));
+        ScopedBstr report;
+        ASSERT_EQ(S_OK, map->getMetaDataMapText(report.receive()));
+        EXPECT_EQ(expected, text(report.get()));
+        EXPECT_EQ(S_OK, map->clearAllMaps());
+    }
+}
+
+TEST_F(DeletedMarkup, UnmapAfterwardsRemovesItsEntriesAndAnnouncesNothing)
+{
+    // Unmapped first, as the host should, the markup is announced deleted while its instance lives.
+    Creation first = create(L"__Markup_Instance_Id__74");
+    ASSERT_EQ(S_OK, first.result);
+    ASSERT_EQ(S_OK, map->addMetaDataMapping(7, first.metaData.Get()));
+    EXPECT_EQ(S_OK, map->unmap(7));
+    EXPECT_EQ(1u, announced(kDeletedType));
+    EXPECT_EQ(S_OK, deleteMarkup(first.metaData.Get()));
+
+    for (const Sequence& sequence : sequences()) {
+        SCOPED_TRACE(sequence.name);
+        Creation made = create(L"__Markup_Instance_Id__73");
+        ASSERT_EQ(S_OK, made.result);
+        auto drawObject = FakeDrawObject::make();
+        ASSERT_EQ(S_OK, map->addDrawObjectMapping(6, drawObject.Get()));
+        ASSERT_EQ(S_OK, map->addMetaDataMapping(6, made.metaData.Get()));
+        ASSERT_EQ(6, idOfInstance(L"__Markup_Instance_Id__73"));
+        ASSERT_EQ(S_OK, sequence.remove(*this, made));
+        const std::size_t deletionsBefore = announced(kDeletedType);
+
+        EXPECT_EQ(S_OK, map->unmap(6));
+        EXPECT_EQ(deletionsBefore, announced(kDeletedType));
+        ComPtr<IMetaData2> found;
+        EXPECT_EQ(E_INVALIDARG, map->getMetaDataFromId(6, &found));
+        EXPECT_EQ(0, idOfInstance(L"__Markup_Instance_Id__73")) << "the index names no unmapped id";
+        EXPECT_EQ(1u, drawObject->references());
+    }
+}
+
+} // namespace
+} // namespace tessel::test
