@@ -1,7 +1,11 @@
 #include "factory/DeletionRecords.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tessel::deletionRecords {
 
@@ -9,9 +13,13 @@ namespace {
 
 using Record = CMetaDataFactory::MetaDataCommandDelta;
 
+constexpr std::size_t kFirstTombstones = 16;
+
 struct Records {
     std::mutex lock;
     std::unordered_map<const void*, std::unique_ptr<Record>> issued;
+    // Consumed records, emptied; their addresses are never handed out again.
+    std::vector<std::unique_ptr<Record>> tombstones;
 };
 
 Records& records()
@@ -39,9 +47,14 @@ std::unique_ptr<Record> consume(void* pointer)
     if (found == all.issued.end()) {
         return nullptr;
     }
-    std::unique_ptr<Record> record = std::move(found->second);
+    // Everything that can fail comes before the record changes.
+    if (all.tombstones.size() == all.tombstones.capacity()) {
+        all.tombstones.reserve(std::max<std::size_t>(kFirstTombstones, all.tombstones.capacity() * 2));
+    }
+    auto content = std::make_unique<Record>(std::move(*found->second));
+    all.tombstones.push_back(std::move(found->second));
     all.issued.erase(found);
-    return record;
+    return content;
 }
 
 } // namespace tessel::deletionRecords

@@ -2,8 +2,11 @@
 // that no undo has consumed yet. A delta names its record by a raw pointer, so
 // an undo first asks here whether the pointer is one of ours and still live:
 // a record used twice, or never issued, is refused instead of being read after
-// it was freed. The set is module-wide, since the holder of a delta may outlive
-// the factory that made it; records still held when the DLL unloads are freed then.
+// it was freed. A consumed record is kept, emptied, as a tombstone: were it
+// freed, the next record could be given its address, and a delta that was used
+// already would name a live record again. The set is module-wide, since the
+// holder of a delta may outlive the factory that made it; records and
+// tombstones still held when the DLL unloads are freed then.
 #pragma once
 
 #include "factory/MetaDataCommandDelta.h"
@@ -15,8 +18,9 @@ namespace tessel::deletionRecords {
 // Takes the record over and answers the pointer that the delta carries.
 CMetaDataFactory::MetaDataCommandDelta* issue(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record);
 
-// Hands back the record that a delta names and forgets it; null when the
-// pointer was never issued or was consumed already.
+// Hands back the content of the record that a delta names, never to be
+// accepted again; null when the pointer was never issued or was consumed
+// already. Throws std::bad_alloc, and then the record stays live.
 std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> consume(void* pointer);
 
 } // namespace tessel::deletionRecords

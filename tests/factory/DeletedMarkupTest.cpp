@@ -1,8 +1,11 @@
-// Metadata objects whose markup was deleted through the factory, and the identity map that
-// still holds them.
+// Metadata objects whose markup was deleted through the factory, the identity map that still
+// holds them, and deletion records that were used already.
 #include "FactoryFixture.h"
 
 #include "FakeMarkups.h"
+
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 #include <functional>
 
@@ -10,6 +13,7 @@ namespace tessel::test {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+using samplehost::ObservableKind;
 
 class DeletedMarkup : public FactoryFixture {
 protected:
@@ -35,6 +39,16 @@ protected:
         const HRESULT result = factory->DeleteMetaData(metaData, &delta);
         deltas.push_back(delta);
         return result;
+    }
+
+    // The host brings a deleted markup's instance back by its own means and wraps it for the undo.
+    ComPtr<IMetaData2> revive(const wchar_t* instanceId)
+    {
+        samplehost::SampleInstance& back = document.add(ObservableKind::LegacyInstance, instanceId);
+        back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"h", L"", L"string", L""), true);
+        ComPtr<IMetaData2> wrapped;
+        EXPECT_EQ(S_OK, factory->CreateMetaDataFromInstance(handle(&back), ScopedBstr(L"p").get(), &wrapped));
+        return wrapped;
     }
 
     MarkupId idOfInstance(const wchar_t* instanceId)
@@ -186,6 +200,36 @@ TEST_F(DeletedMarkup, UnmapAfterwardsRemovesItsEntriesAndAnnouncesNothing)
         EXPECT_EQ(0, idOfInstance(L"__Markup_Instance_Id__73")) << "the index names no unmapped id";
         EXPECT_EQ(1u, drawObject->references());
     }
+}
+
+// A record that an undo consumed is refused ever after, even once the next deletion's record
+// takes its place in memory.
+TEST_F(DeletedMarkup, ASpentDeletionRecordIsNeverAcceptedAgain)
+{
+    Creation first = create(L"__Markup_Instance_Id__76");
+    Creation second = create(L"__Markup_Instance_Id__77");
+    ASSERT_EQ(S_OK, first.result);
+    ASSERT_EQ(S_OK, second.result);
+    ASSERT_EQ(S_OK, second.metaData->put_Label(ScopedBstr(L"Window sill").get()));
+
+    ASSERT_EQ(S_OK, deleteMarkup(first.metaData.Get()));
+    const VARIANT firstDelta = deltas.back();
+    ComPtr<IMetaData2> firstRestored = revive(L"__Markup_Instance_Id__76");
+    ASSERT_TRUE(firstRestored);
+    ASSERT_EQ(S_OK, factory->UndoDeleteMetaData(firstRestored.Get(), firstDelta));
+    ASSERT_EQ(L"Door width", read(firstRestored.Get(), &IMetaData2::get_Label));
+    ScopedBstr label;
+    EXPECT_EQ(E_FAIL, first.metaData->get_Label(label.receive())) << "the deleted object stays without instance";
+
+    ASSERT_EQ(S_OK, deleteMarkup(second.metaData.Get()));
+    const VARIANT secondDelta = deltas.back();
+    EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(firstRestored.Get(), firstDelta));
+    EXPECT_EQ(L"Door width", read(firstRestored.Get(), &IMetaData2::get_Label)) << "the stale undo wrote nothing";
+
+    ComPtr<IMetaData2> secondRestored = revive(L"__Markup_Instance_Id__77");
+    ASSERT_TRUE(secondRestored);
+    EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(secondRestored.Get(), secondDelta));
+    EXPECT_EQ(L"Window sill", read(secondRestored.Get(), &IMetaData2::get_Label));
 }
 
 } // namespace
