@@ -57,6 +57,8 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
         TESSEL_RETURN_HR_IF(E_FAIL, instance.type() != VT_BYREF);
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
         auto* deleting = static_cast<TypedInstance*>(instance.get().byref);
+        // An object whose instance was deleted already has nothing left to delete.
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, deleting);
         const HRESULT deleted = typedInstanceHelper->deleteInstance(deleting);
         if (SUCCEEDED(deleted)) {
             instanceDeleted(deleting);
@@ -75,10 +77,12 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     // The restore works on the record directly, so the object must be one of ours.
     ComPtr<IMetaDataObject> own;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, FAILED(metaData.As(&own)));
+    CMetaData& target = *own->metaDataObject();
+    // An object without instance cannot take the record; it stays for an undo onto the right one.
+    TESSEL_RETURN_HR_IF(E_FAIL, !target.hasInstance());
     return comBoundary([&] {
         std::unique_ptr<MetaDataCommandDelta> saved = deletionRecords::consume(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
-        CMetaData& target = *own->metaDataObject();
 
         // No write stamps or announces; the "Author" write decides the result.
         const HRESULT result = target.writeRecord(record::kAuthor, saved->author.get(), false, false);

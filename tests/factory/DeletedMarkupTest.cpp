@@ -136,6 +136,24 @@ TEST_F(DeletedMarkup, ItsMetaDataAnswersAsAnObjectWithoutInstance)
     }
 }
 
+// Deleting it again reaches no helper, and an undo onto it keeps the record for the right object.
+TEST_F(DeletedMarkup, ItIsNeitherDeletedAgainNorRestored)
+{
+    Creation made = create(L"__Markup_Instance_Id__78");
+    ASSERT_EQ(S_OK, made.result);
+    ASSERT_EQ(S_OK, deleteMarkup(made.metaData.Get()));
+    const VARIANT delta = deltas.back();
+    const int deleteCalls = helper->deleteCalls();
+    EXPECT_EQ(E_FAIL, deleteMarkup(made.metaData.Get()));
+    EXPECT_EQ(deleteCalls, helper->deleteCalls());
+
+    EXPECT_EQ(E_FAIL, factory->UndoDeleteMetaData(made.metaData.Get(), delta));
+    ComPtr<IMetaData2> restored = revive(L"__Markup_Instance_Id__78");
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(restored.Get(), delta));
+    EXPECT_EQ(L"Door width", read(restored.Get(), &IMetaData2::get_Label));
+}
+
 TEST_F(DeletedMarkup, OtherMetaDataOfTheSameInstanceLetsGoOfItToo)
 {
     Creation made = create(L"__Markup_Instance_Id__71");
