@@ -88,7 +88,7 @@ DWORD WINAPI runThreadWork(void* context)
         return 0;
     }
     work.entered = CoInitializeEx(nullptr, work.apartment == Apartment::SingleThreaded ? COINIT_APARTMENTTHREADED
-                                                                                        : COINIT_MULTITHREADED);
+                                                                                       : COINIT_MULTITHREADED);
     if (work.entered == S_OK) {
         work.body();
         CoUninitialize();

@@ -30,8 +30,8 @@ constexpr wchar_t kFactoryServerKey[] = L"CLSID\\{C47A9E05-2D6B-4F31-A8C2-93E1B6
 // the creation). It does not touch the toolkit strings it is given.
 class NoInstancesHelper final : public TypedInstanceHelper {
 public:
-    explicit NoInstancesHelper(int& instanceCalls) : instanceCalls_(instanceCalls) {}
-    void setDocument(void*) override {}
+    explicit NoInstancesHelper(int& instanceCalls) : instanceCalls_(instanceCalls) { }
+    void setDocument(void*) override { }
     TypedInstance* createInstance(const KVXCore::KVXString&, const KVXCore::KVXString&, void**) override
     {
         ++instanceCalls_;
@@ -146,8 +146,7 @@ void expectAnswersWithoutToolkit(const std::vector<const wchar_t*>& absent)
         VARIANT handle;
         handle.vt = VT_BYREF;
         handle.byref = &instance;
-        EXPECT_EQ(kLibraryMissing,
-                  factory->CreateMetaDataFromInstance(handle, ScopedBstr(L"Sheet 1").get(), &created));
+        EXPECT_EQ(kLibraryMissing, factory->CreateMetaDataFromInstance(handle, ScopedBstr(L"Sheet 1").get(), &created));
 
         MarkupId id = 0;
         EXPECT_EQ(S_OK, idMap->getNextMarkupId(&id));
