@@ -58,7 +58,7 @@ std::wstring sessionTitle(const demo::Options& options)
 int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
 {
     std::unique_ptr<demo::LineSource> lines = sessionLines(options, out);
-    // Before Tessel.dll is loaded: it reads the setting once, when it is attached.
+    // Before Tessel.dll is used: it reads the setting once, at its first use.
     std::optional<demo::LocaleOverride> locale;
     if (options.locale) {
         locale.emplace(*options.locale);

@@ -1,10 +1,9 @@
 #include "libraries/DllUtilities.h"
 
+#include "libraries/LibraryLoadError.h"
 #include "libraries/LibraryNames.h"
 #include "libraries/LibraryTable.h"
 #include "com/TesselModule.h"
-
-#include "contracts/kvx/KVXException.h"
 
 #include <objbase.h>
 #include <windows.h>
@@ -82,14 +81,25 @@ ComPtr<IUnknown> createLoaderObject(const std::wstring& progId)
     return object;
 }
 
+// A library by its file name alone: one of that name that the process has loaded already, else
+// one in the program's folder or the system folder. The current folder and PATH, which the
+// standard search also offers, are not searched: anyone may leave a library of that name there.
+HMODULE loadByName(const std::wstring& file)
+{
+    HMODULE library = nullptr;
+    if (GetModuleHandleExW(0, file.c_str(), &library)) {
+        return library;
+    }
+    return LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 template <std::size_t Size>
 void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name, const wchar_t* referencePath,
                const char* function, unsigned line)
 {
     LibraryEntry& entry = table.at(index);
     const std::wstring file = std::wstring(name) + libraries::kLibraryExtension;
-    // The standard search also yields a library of this name that the process has loaded already.
-    entry.module.reset(LoadLibraryExW(file.c_str(), nullptr, 0));
+    entry.module.reset(loadByName(file));
     if (entry.module.get()) {
         return;
     }
@@ -98,8 +108,7 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
     if (entry.module.get()) {
         return;
     }
-    throw KVXCore::KVXUnexpectedException(libraries::kLoadFailureMessage, function, libraries::kLoaderSourceFile,
-                                          line);
+    throw LibraryLoadError(libraries::kLoadFailureMessage, function, libraries::kLoaderSourceFile, line);
 }
 
 // The file whose folder the notifications library is taken from, in the order of preference.

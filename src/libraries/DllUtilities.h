@@ -1,8 +1,8 @@
 // Loading of the libraries that the module needs beside the host's own: the document toolkit,
 // which the module binds lazily by file name, and the host's notifications library, which it
 // only keeps loaded. The host keeps both in folders that need not be on the search path, so they
-// are loaded here, from wherever the standard search or the host's folder offers them, before
-// anything binds to them. The libraries loaded are held until they are unloaded here.
+// are loaded here, from the process, the program's or the system folder, or the host's folder,
+// before anything binds to them. The libraries loaded are held until they are unloaded here.
 #pragma once
 
 #include <cstddef>
@@ -26,10 +26,10 @@ public:
     static void unloadNotificationsLibraries();
     static void unloadKvxLibraries();
 
-    // Load entry `index` of the toolkit or notifications table: `name` plus ".dll" by the
-    // standard search, else from the folder of the file `referencePath` (the library's own
-    // dependencies then searched there too). Throw KVXCore::KVXUnexpectedException when
-    // neither loads.
+    // Load entry `index` of the toolkit or notifications table: `name` plus ".dll" as loaded in
+    // the process or found in the program's or the system folder, else from the folder of the
+    // file `referencePath` (the library's own dependencies then searched there too). Throw
+    // LibraryLoadError when neither loads.
     static void _loadKvxLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
     static void _loadNotificationsLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
 

@@ -1,6 +1,7 @@
 // The DLL entry points.
 #include "server/ClassTable.h"
 #include "com/HResult.h"
+#include "server/FirstUse.h"
 #include "server/ModuleLifecycle.h"
 #include "server/Registration.h"
 #include "com/TesselModule.h"
@@ -31,6 +32,8 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, ppv);
     *ppv = nullptr;
     TESSEL_RETURN_HR_IF(E_UNEXPECTED, theModule().initFailed());
+    // Every object of the module is made through a class object, so the module's first use is here.
+    tessel::completeAttachOnFirstUse();
 
     for (tessel::ClassEntry& entry : tessel::classTable()) {
         if (!entry.makeFactory || !InlineIsEqualGUID(rclsid, *entry.clsid)) {

@@ -11,8 +11,13 @@ namespace tessel {
 
 void attachModule(HMODULE module) noexcept
 {
+    theModule().setModuleHandle(module);
+}
+
+void completeAttach() noexcept
+{
     CTesselModule& server = theModule();
-    server.setModuleHandle(module);
+    const HMODULE module = server.moduleHandle();
     try {
         DllUtilities::loadKvxLibraries();
         DllUtilities::loadNotificationsLibraries();

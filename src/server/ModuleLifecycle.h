@@ -5,10 +5,15 @@
 
 namespace tessel {
 
-// Records the module's handle, then loads the toolkit libraries, the notifications library and
-// the locale resources, and follows the host's language. An exception ends the sequence where
-// it is thrown and goes no further: the module stays loaded with what the finished steps set up.
+// Runs in DllMain, under the loader lock: records the module's handle and nothing more. The rest
+// of the attach sequence creates COM objects, whose apartment threads wait for that lock, and
+// loads libraries; it runs at the module's first use (see FirstUse.h).
 void attachModule(HMODULE module) noexcept;
+
+// The attach sequence proper: loads the toolkit libraries, the notifications library and the
+// locale resources, and follows the host's language. An exception ends the sequence where it is
+// thrown and goes no further: the module goes on with what the finished steps set up.
+void completeAttach() noexcept;
 
 // Frees the notifications library, the toolkit libraries and the locale resource library.
 void detachModule() noexcept;

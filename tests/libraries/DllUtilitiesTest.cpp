@@ -2,9 +2,8 @@
 // the two load attempts and their exception, and unloading. The probe libraries lie in
 // bin/server-probes/, off the program's search path; the dependent one imports the base one.
 #include "libraries/DllUtilities.h"
+#include "libraries/LibraryLoadError.h"
 #include "com/Scoped.h"
-
-#include "contracts/kvx/KVXException.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -109,8 +108,7 @@ TEST(LoadLibraryEntry, ThrowsWhenNeitherTheSearchNorTheReferenceFolderOffersTheL
         try {
             row.load(0, L"ServerProbeAbsent", probeReference().c_str());
             ADD_FAILURE() << row.function << " threw nothing";
-        } catch (const KVXCore::KVXUnexpectedException& exception) {
-            EXPECT_STREQ(L"KVXUnexpectedException", exception.type()) << row.function;
+        } catch (const LibraryLoadError& exception) {
             EXPECT_STREQ(L"Could not load library", exception.message()) << row.function;
             EXPECT_STREQ(row.function, exception.function()) << row.function;
             EXPECT_STREQ(L".\\dllutil", exception.file()) << row.function;

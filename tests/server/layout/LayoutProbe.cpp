@@ -1,7 +1,10 @@
 #include "LayoutProbe.h"
 #include "hostcom/ProcAddress.h"
 
+#include "Tessel.h"
+
 #include <winternl.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 
@@ -151,6 +154,12 @@ HRESULT TesselModule::getClassObject(REFCLSID clsid, REFIID iid, void** object) 
     using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
     const auto function = hostcom::procAddress<GetClassObject>(module_.get(), "DllGetClassObject");
     return function ? function(clsid, iid, object) : E_FAIL;
+}
+
+HRESULT TesselModule::use() const
+{
+    Microsoft::WRL::ComPtr<IClassFactory> classObject;
+    return getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject));
 }
 
 } // namespace tessel::test

@@ -62,6 +62,9 @@ public:
 
     HMODULE handle() const { return module_.get(); }
     HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object) const;
+    // Asks for a class object and lets it go: the module's first use, at which it loads the
+    // libraries it needs and follows the host's language.
+    HRESULT use() const;
     void free() { module_.reset(); }
 
 private:

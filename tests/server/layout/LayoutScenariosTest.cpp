@@ -100,6 +100,7 @@ TEST_F(HostFolderToolkit, LoadsTheEnabledToolkitLibrariesFromTheHostFolderInOrde
         ASSERT_TRUE(recorder.active());
         TesselModule tessel;
         ASSERT_NE(tessel.handle(), nullptr);
+        ASSERT_EQ(S_OK, tessel.use());
         EXPECT_SAME_PATHS(expected, recorder.loadsOf(kAttachFiles));
         for (const wchar_t* unused : kUnusedToolkitFiles) {
             EXPECT_FALSE(loadedLibrary(unused)) << testing::PrintToString(unused);
@@ -141,10 +142,42 @@ TEST(StandardSearchFirst, TakesTheToolkitLibraryThatTheStandardSearchFinds)
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     const std::vector<std::wstring> expected = joined(
         layoutPaths({L"kvxcore_wt.1.6.0.dll", L"..\\host\\kvxtk_wt.7.6.0.dll", L"..\\host\\kvxapp_wt.1.6.0.dll"}),
         notificationsAndLocaleBesideModule());
     EXPECT_SAME_PATHS(expected, recorder.loadsOf(kAttachFiles));
+}
+
+// A library of kvxcore's name lies in the current folder and one of kvxtk's name in a folder on
+// PATH, both of which the standard search offers before the host's folder: the module leaves them
+// alone and takes the host's.
+TEST(PlantedInCurrentFolder, TakesTheToolkitLibrariesFromTheHostFolderAndNotTheCurrentFolderOrPath)
+{
+    const ScopedHModule common = loadByPath(L"..\\host\\OxCommon.dll");
+    ASSERT_NE(common.get(), nullptr);
+    wchar_t current[MAX_PATH] = {};
+    ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, current));
+    const std::wstring onPath = layoutPath(L"..\\path");
+    wchar_t path[4096] = {};
+    GetEnvironmentVariableW(L"PATH", path, ARRAYSIZE(path));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"PATH", (onPath + L";" + path).c_str()));
+    const std::vector<std::wstring> planted = {std::wstring(current) + L"\\kvxcore_wt.1.6.0.dll",
+                                               onPath + L"\\kvxtk_wt.7.6.0.dll"};
+    for (const std::wstring& file : planted) {
+        ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()))
+            << "the layout plants " << testing::PrintToString(file);
+    }
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
+    for (const std::wstring& file : planted) {
+        EXPECT_FALSE(isLoaded(file)) << testing::PrintToString(file);
+    }
+    for (const wchar_t* file : kToolkitFiles) {
+        const std::wstring loaded = loadedLibrary(file).value_or(L"");
+        EXPECT_TRUE(samePath(loaded, layoutPath(L"..\\host\\") + file)) << testing::PrintToString(loaded);
+    }
 }
 
 // OxCommon.dll is not loaded and the toolkit is not beside the module: the module has COM load
@@ -158,6 +191,7 @@ TEST(CommonLibraryThroughItsClass, HasComLoadTheCommonLibraryAndLetsItsObjectGo)
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     EXPECT_TRUE(samePath(loadedLibrary(oxcommon::fileName).value_or(L""), server));
     EXPECT_SAME_PATHS(filesIn(folderOf(server), kToolkitFiles), recorder.loadsOf(kToolkitFiles));
     const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
@@ -175,6 +209,7 @@ TEST(NotificationsMissing, EndsTheAttachSequenceBeforeTheLocaleResourcesAndTheMo
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     EXPECT_SAME_PATHS(std::vector<std::wstring>(), recorder.loadsOf(kNotificationsAndLocaleFiles));
     ComPtr<IClassFactory> classObject;
     EXPECT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject)));
@@ -189,6 +224,7 @@ TEST(NotificationsBesideHostLibrary, LoadsTheNotificationsLibraryFromTheHostLibr
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     EXPECT_SAME_PATHS(layoutPaths({L"..\\host\\Notifications.dll", L"en-US\\QuiltworkViewerRes.dll"}),
                       recorder.loadsOf(kNotificationsAndLocaleFiles));
 }
@@ -204,6 +240,7 @@ TEST(NotificationsThroughHostLibraryClass, HasComLoadTheHostLibraryAndLetsItsObj
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     const std::optional<std::wstring> host = loadedLibrary(planwright::fileName);
     ASSERT_TRUE(host);
     EXPECT_TRUE(samePath(*host, server));
@@ -225,6 +262,7 @@ TEST(NotificationsAboveViewerFolder, LoadsTheNotificationsLibraryFromTheFolderAb
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     EXPECT_SAME_PATHS(layoutPaths({L"..\\..\\Notifications.dll", L"en-US\\QuiltworkViewerRes.dll"}),
                       recorder.loadsOf(kNotificationsAndLocaleFiles));
 }
@@ -238,6 +276,7 @@ TEST(NoHost, LoadsNoToolkitLibraryAndGoesOnWithTheAttachSequence)
     ASSERT_TRUE(recorder.active());
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
     EXPECT_SAME_PATHS(notificationsAndLocaleBesideModule(), recorder.loadsOf(kAttachFiles));
     EXPECT_FALSE(loadedLibrary(oxcommon::fileName));
 }
