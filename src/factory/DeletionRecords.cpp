@@ -57,4 +57,27 @@ std::unique_ptr<Record> consume(void* pointer)
     return content;
 }
 
+void withdraw(void* pointer) noexcept
+{
+    Records& all = records();
+    const std::lock_guard guard(all.lock);
+    all.issued.erase(pointer);
+}
+
+void reinstate(void* pointer, std::unique_ptr<Record> content)
+{
+    Records& all = records();
+    const std::lock_guard guard(all.lock);
+    const auto tombstone = std::find_if(all.tombstones.begin(), all.tombstones.end(),
+                                        [&](const std::unique_ptr<Record>& record) { return record.get() == pointer; });
+    if (tombstone == all.tombstones.end()) {
+        return;
+    }
+    // The entry is made first: an allocation that fails leaves the tombstone as it was.
+    const auto entry = all.issued.emplace(pointer, nullptr).first;
+    **tombstone = std::move(*content);
+    entry->second = std::move(*tombstone);
+    all.tombstones.erase(tombstone);
+}
+
 } // namespace tessel::deletionRecords

@@ -23,4 +23,12 @@ CMetaDataFactory::MetaDataCommandDelta* issue(std::unique_ptr<CMetaDataFactory::
 // already. Throws std::bad_alloc, and then the record stays live.
 std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> consume(void* pointer);
 
+// Forgets a record that was issued and never handed out with a delta, and frees it.
+void withdraw(void* pointer) noexcept;
+
+// Gives the content that consume handed out back to the record that the
+// pointer named, live again, so that the delta that carries the pointer can be
+// used again. Throws std::bad_alloc, and then the record stays consumed.
+void reinstate(void* pointer, std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> content);
+
 } // namespace tessel::deletionRecords

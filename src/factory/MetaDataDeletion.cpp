@@ -8,9 +8,79 @@
 #include "metadata/MarkupRecord.h"
 #include "com/HResult.h"
 
+#include <memory>
+#include <new>
+#include <utility>
+
 namespace tessel {
 
 using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// A getter that fails or has nothing to say leaves its member null. One that ran
+// out of memory ends the snapshot instead: the record would lack a field that the
+// markup has, and the undo would lose it.
+void keepRead(HRESULT read)
+{
+    if (read == E_OUTOFMEMORY) {
+        throw std::bad_alloc();
+    }
+}
+
+// A deletion record issued for a deletion that is still under way. Unless it is
+// handed out, it is taken back when the deletion ends, so that a failed deletion
+// leaves no record behind.
+class PendingRecord {
+public:
+    explicit PendingRecord(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record)
+        : pointer_(deletionRecords::issue(std::move(record)))
+    {
+    }
+    ~PendingRecord()
+    {
+        if (pointer_) {
+            deletionRecords::withdraw(pointer_);
+        }
+    }
+    PendingRecord(const PendingRecord&) = delete;
+    PendingRecord& operator=(const PendingRecord&) = delete;
+
+    void* handOut() { return std::exchange(pointer_, nullptr); }
+
+private:
+    void* pointer_;
+};
+
+// Writes a deletion record into the record of target. No write stamps or
+// announces; the "Author" write decides the result, the later ones only count
+// when they ran out of memory, which makes the whole restore E_OUTOFMEMORY.
+HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved)
+{
+    const HRESULT result = target.writeRecord(record::kAuthor, saved.author.get(), false, false);
+    if (FAILED(result)) {
+        return result;
+    }
+    bool outOfMemory = false;
+    const auto step = [&](HRESULT written) { outOfMemory = outOfMemory || written == E_OUTOFMEMORY; };
+    step(target.writeRecord(record::kCreated, saved.created.get(), false, false));
+    step(target.writeRecord(record::kLabel, saved.label.get(), false, false));
+    step(target.writeRecord(record::kMarkupType, saved.markupType.get(), false, false));
+    step(target.writeRecord(record::kDisplayType, saved.displayType.get(), false, false));
+    step(target.writeModified(saved.modified.get(), false));
+    step(target.writeRecord(record::kName, saved.name.get(), false, false));
+    step(target.writeNotes(saved.notes.get(), false, false));
+    step(target.writeStatus(saved.status.get(), false, false));
+    step(target.writeRecord(record::kVersion, saved.version.get(), false, false));
+    step(target.writeRecord(record::kView, saved.view.get(), false, false));
+    // "History" ends with the saved text, whatever the notes and status writes composed.
+    target.setOriginalHistory(saved.originalHistory.get());
+    step(target.writeRecord(record::kHistory, saved.history.get(), false, false));
+    step(target.writeRecord(record::kMirrorText, saved.mirrorText.get(), false, false));
+    return outOfMemory ? E_OUTOFMEMORY : result;
+}
+
+} // namespace
 
 std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> CMetaDataFactory::snapshotMetaData(IMetaData2* metaData)
 {
@@ -19,21 +89,20 @@ std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> CMetaDataFactory::snapsh
     if (FAILED(metaData->QueryInterface(IID_PPV_ARGS(&source)))) {
         return nullptr;
     }
-    // A getter that fails or has nothing to say leaves its member null.
-    source->get_author(snapshot->author.receive());
-    source->get_created(snapshot->created.receive());
-    source->get_Label(snapshot->label.receive());
-    source->get_markupType(snapshot->markupType.receive());
-    source->get_displayType(snapshot->displayType.receive());
-    source->get_modified(snapshot->modified.receive());
-    source->get_Name(snapshot->name.receive());
-    source->get_notes(snapshot->notes.receive());
-    source->get_Status(snapshot->status.receive());
-    source->get_version(snapshot->version.receive());
-    source->get_view(snapshot->view.receive());
-    source->get_history(snapshot->history.receive());
-    source->get_originalHistory(snapshot->originalHistory.receive());
-    source->get_mirrorText(snapshot->mirrorText.receive());
+    keepRead(source->get_author(snapshot->author.receive()));
+    keepRead(source->get_created(snapshot->created.receive()));
+    keepRead(source->get_Label(snapshot->label.receive()));
+    keepRead(source->get_markupType(snapshot->markupType.receive()));
+    keepRead(source->get_displayType(snapshot->displayType.receive()));
+    keepRead(source->get_modified(snapshot->modified.receive()));
+    keepRead(source->get_Name(snapshot->name.receive()));
+    keepRead(source->get_notes(snapshot->notes.receive()));
+    keepRead(source->get_Status(snapshot->status.receive()));
+    keepRead(source->get_version(snapshot->version.receive()));
+    keepRead(source->get_view(snapshot->view.receive()));
+    keepRead(source->get_history(snapshot->history.receive()));
+    keepRead(source->get_originalHistory(snapshot->originalHistory.receive()));
+    keepRead(source->get_mirrorText(snapshot->mirrorText.receive()));
     return snapshot;
 }
 
@@ -49,8 +118,6 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
         vCommandDelta->vt = VT_EMPTY;
         std::unique_ptr<MetaDataCommandDelta> snapshot = snapshotMetaData(metaData.Get());
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, snapshot);
-        vCommandDelta->vt = VT_BYREF;
-        vCommandDelta->byref = deletionRecords::issue(std::move(snapshot));
 
         ScopedVariant instance;
         metaData->get__Instance(instance.receive());
@@ -59,9 +126,14 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
         auto* deleting = static_cast<TypedInstance*>(instance.get().byref);
         // An object whose instance was deleted already has nothing left to delete.
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, deleting);
+        // The record exists before the instance goes, so that no deleted instance
+        // is without one; it is handed out only with a deletion that succeeded.
+        PendingRecord record(std::move(snapshot));
         const HRESULT deleted = typedInstanceHelper->deleteInstance(deleting);
         if (SUCCEEDED(deleted)) {
             instanceDeleted(deleting);
+            vCommandDelta->vt = VT_BYREF;
+            vCommandDelta->byref = record.handOut();
         }
         return deleted;
     });
@@ -83,27 +155,13 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     return comBoundary([&] {
         std::unique_ptr<MetaDataCommandDelta> saved = deletionRecords::consume(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
-
-        // No write stamps or announces; the "Author" write decides the result.
-        const HRESULT result = target.writeRecord(record::kAuthor, saved->author.get(), false, false);
-        if (FAILED(result)) {
-            return result;
+        const HRESULT restored = comBoundary([&] { return restoreRecord(target, *saved); });
+        if (restored == E_OUTOFMEMORY) {
+            // A restore cut short would lose the fields it did not reach: the
+            // record stays with the delta for another try.
+            deletionRecords::reinstate(vCommandDelta.byref, std::move(saved));
         }
-        target.writeRecord(record::kCreated, saved->created.get(), false, false);
-        target.writeRecord(record::kLabel, saved->label.get(), false, false);
-        target.writeRecord(record::kMarkupType, saved->markupType.get(), false, false);
-        target.writeRecord(record::kDisplayType, saved->displayType.get(), false, false);
-        target.writeModified(saved->modified.get(), false);
-        target.writeRecord(record::kName, saved->name.get(), false, false);
-        target.writeNotes(saved->notes.get(), false, false);
-        target.writeStatus(saved->status.get(), false, false);
-        target.writeRecord(record::kVersion, saved->version.get(), false, false);
-        target.writeRecord(record::kView, saved->view.get(), false, false);
-        // "History" ends with the saved text, whatever the notes and status writes composed.
-        target.setOriginalHistory(saved->originalHistory.get());
-        target.writeRecord(record::kHistory, saved->history.get(), false, false);
-        target.writeRecord(record::kMirrorText, saved->mirrorText.get(), false, false);
-        return result;
+        return restored;
     });
 }
 

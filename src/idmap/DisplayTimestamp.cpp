@@ -17,6 +17,19 @@ bool inRange(int value, int lowest, int highest)
     return value >= lowest && value <= highest;
 }
 
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The days of a month from 1 to 12. The platform's own check of the day differs
+// between systems (some accept February 29 of any year), so it is made here.
+int daysInMonth(int year, int month)
+{
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 } // namespace
 
 std::wstring displayTimestamp(const wchar_t* stamp, const TIME_ZONE_INFORMATION& zone)
@@ -29,12 +42,11 @@ std::wstring displayTimestamp(const wchar_t* stamp, const TIME_ZONE_INFORMATION&
     int minute = 0;
     int second = 0;
     std::swscanf(stamp ? stamp : L"", metadata::kTimeStampFormat, &year, &month, &day, &hour, &minute, &second);
-    if (year < kFirstYear || !inRange(month, 1, 12) || !inRange(day, 1, 31) || !inRange(hour, 0, 23) ||
-        !inRange(minute, 0, 59) || !inRange(second, 0, 59)) {
+    if (year < kFirstYear || !inRange(month, 1, 12) || !inRange(day, 1, daysInMonth(year, month)) ||
+        !inRange(hour, 0, 23) || !inRange(minute, 0, 59) || !inRange(second, 0, 59)) {
         return {};
     }
-    // The round trip through a file time refuses days that the month does not have and fills in
-    // the day of the week.
+    // The round trip through a file time fills in the day of the week.
     const SYSTEMTIME fields{static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day),
                             static_cast<WORD>(hour),   static_cast<WORD>(minute), static_cast<WORD>(second), 0};
     FILETIME moment;

@@ -129,7 +129,13 @@ STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 {
     return comBoundary([&] {
         if (!statusChanged) {
-            readProperty(record::kStatus.name, initialStatus.address());
+            // A read that fails, by its result or by a toolkit exception, leaves
+            // the initial status as it was and the put goes on. One that ran out
+            // of memory ends the put before anything changed, so that the next
+            // put reads the initial status again.
+            const HRESULT read =
+                comBoundary([&] { return readProperty(record::kStatus.name, initialStatus.address()); });
+            TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, read == E_OUTOFMEMORY);
             statusChanged = true;
         }
         return writeStatus(newVal, true, true);

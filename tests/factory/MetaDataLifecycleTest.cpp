@@ -39,8 +39,8 @@ public:
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++count; }
     STDMETHODIMP_(ULONG) Release() override { return --count; }
-#define TESSEL_FOREIGN_TEXT(name)                                             \
-    STDMETHODIMP get_##name(BSTR*) override { ++calls; return E_NOTIMPL; } \
+#define TESSEL_FOREIGN_TEXT(name)                                           \
+    STDMETHODIMP get_##name(BSTR*) override { ++calls; return answer; } \
     STDMETHODIMP put_##name(BSTR) override { ++calls; return E_NOTIMPL; }
     TESSEL_FOREIGN_TEXT(author)
     TESSEL_FOREIGN_TEXT(Label)
@@ -55,12 +55,21 @@ public:
     TESSEL_FOREIGN_TEXT(displayType)
     TESSEL_FOREIGN_TEXT(mirrorText)
 #undef TESSEL_FOREIGN_TEXT
-    STDMETHODIMP get_history(BSTR*) override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP get_originalHistory(BSTR*) override { ++calls; return E_NOTIMPL; }
+    STDMETHODIMP get_history(BSTR*) override { ++calls; return answer; }
+    STDMETHODIMP get_originalHistory(BSTR*) override { ++calls; return answer; }
     STDMETHODIMP get_instanceId(BSTR*) override { ++calls; return E_NOTIMPL; }
     STDMETHODIMP get_instanceIdInt(LONG*) override { ++calls; return E_NOTIMPL; }
     STDMETHODIMP get_nodes(VARIANT*) override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP get__Instance(VARIANT*) override { ++calls; return E_NOTIMPL; }
+    STDMETHODIMP get__Instance(VARIANT* value) override
+    {
+        ++calls;
+        if (!instance) {
+            return E_NOTIMPL;
+        }
+        value->vt = VT_BYREF;
+        value->byref = instance;
+        return S_OK;
+    }
     STDMETHODIMP get_Properties(INT, VARIANT*) override { ++calls; return E_NOTIMPL; }
     STDMETHODIMP UpdateModified() override { ++calls; return E_NOTIMPL; }
     STDMETHODIMP _FireDeletionEvent() override { ++calls; return E_NOTIMPL; }
@@ -70,6 +79,9 @@ public:
 
     ULONG count = 1;
     int calls = 0;
+    // What every text getter answers, and the instance that _Instance hands out (none: E_NOTIMPL).
+    HRESULT answer = E_NOTIMPL;
+    TypedInstance* instance = nullptr;
 };
 
 class MetaDataLifecycle : public FactoryFixture {};
@@ -240,21 +252,63 @@ TEST_F(MetaDataLifecycle, DeletionChecksItsArguments)
     EXPECT_EQ(1u, foreign.count);
 }
 
-TEST_F(MetaDataLifecycle, DeletionKeepsASnapshotEvenWhenTheHelperFails)
+TEST_F(MetaDataLifecycle, AFailedDeletionHandsOutNoRecord)
 {
     Creation creation = create(L"__Markup_Instance_Id__8");
     ASSERT_EQ(S_OK, creation.result);
     helper->setDeleteFails(true);
-    VARIANT delta;
-    VariantInit(&delta);
+    VARIANT delta = handle(&creation);
     EXPECT_EQ(E_FAIL, factory->DeleteMetaData(creation.metaData.Get(), &delta));
     EXPECT_EQ(1, helper->deleteCalls());
+    EXPECT_EQ(VT_EMPTY, delta.vt);
+    EXPECT_NE(nullptr, document.find(L"__Markup_Instance_Id__8"));
+
+    ForeignMetaData unreadable;
+    delta = handle(&creation);
+    EXPECT_EQ(E_FAIL, factory->DeleteMetaData(&unreadable, &delta)) << "no instance to delete";
+    EXPECT_EQ(VT_EMPTY, delta.vt);
+    EXPECT_EQ(1, helper->deleteCalls());
+
+    helper->setDeleteFails(false);
+    ASSERT_EQ(S_OK, factory->DeleteMetaData(creation.metaData.Get(), &delta));
     ASSERT_EQ(VT_BYREF, delta.vt);
-    // The delta can still be used; the second use is refused.
-    EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(creation.metaData.Get(), delta));
-    EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(creation.metaData.Get(), delta));
-    EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(creation.metaData.Get(), handle(&delta)))
+    Creation revived = create(L"__Markup_Instance_Id__8");
+    ASSERT_EQ(S_OK, revived.result);
+    EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(revived.metaData.Get(), delta));
+    EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(revived.metaData.Get(), delta)) << "a record is used once";
+    EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(revived.metaData.Get(), handle(&delta)))
         << "a pointer that was never issued";
+}
+
+TEST_F(MetaDataLifecycle, ASnapshotReadOutOfMemoryDeletesNothing)
+{
+    struct Row {
+        HRESULT answer;
+        HRESULT expected;
+        bool deleted;
+    };
+    // A property that is simply absent leaves its field empty; one that cannot be read for want
+    // of memory would be lost by the undo, so the deletion fails as a whole.
+    const Row rows[] = {{E_OUTOFMEMORY, E_OUTOFMEMORY, false}, {E_FAIL, S_OK, true}, {S_FALSE, S_OK, true}};
+    int number = 50;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        const std::wstring id = L"__Markup_Instance_Id__" + std::to_wstring(++number);
+        samplehost::SampleInstance& instance = document.add(ObservableKind::LegacyInstance, id);
+        ForeignMetaData scarce;
+        scarce.answer = row.answer;
+        scarce.instance = &instance;
+        VARIANT delta;
+        VariantInit(&delta);
+        EXPECT_EQ(row.expected, factory->DeleteMetaData(&scarce, &delta));
+        EXPECT_EQ(row.deleted, document.find(id) == nullptr);
+        EXPECT_EQ(row.deleted ? VT_BYREF : VT_EMPTY, delta.vt);
+        if (row.deleted) {
+            Creation revived = create(id.c_str());
+            ASSERT_EQ(S_OK, revived.result);
+            EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(revived.metaData.Get(), delta)) << "the record frees";
+        }
+    }
 }
 
 TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)

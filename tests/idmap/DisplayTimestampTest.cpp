@@ -37,6 +37,9 @@ TEST(DisplayTimestamp, NothingForStampsWithoutATime)
         L"2010-01-00T12:00:00.000",
         L"2010-01-32T12:00:00.000",
         L"2010-02-30T12:00:00.000",
+        L"2010-02-29T12:00:00.000",
+        L"2100-02-29T12:00:00.000",
+        L"2010-04-31T12:00:00.000",
         L"2010-01-15T24:00:00.000",
         L"2010-01-15T12:60:00.000",
         L"2010-01-15T12:00:60.000",
@@ -46,6 +49,14 @@ TEST(DisplayTimestamp, NothingForStampsWithoutATime)
         EXPECT_EQ(L"", displayTimestamp(stamp)) << stamp;
     }
     EXPECT_EQ(L"", displayTimestamp(nullptr));
+}
+
+TEST(DisplayTimestamp, LeapDaysOnlyInLeapYears)
+{
+    EXPECT_NE(L"", displayTimestamp(L"2012-02-29T12:00:00.000"));
+    EXPECT_NE(L"", displayTimestamp(L"2000-02-29T12:00:00.000"));
+    EXPECT_NE(displayTimestamp(L"2010-03-01T12:00:00.000"), displayTimestamp(L"2010-02-29T12:00:00.000"))
+        << "a day the month lacks is not carried into the next month";
 }
 
 TEST(DisplayTimestamp, FieldsNotGivenCountAsZero)

@@ -89,6 +89,19 @@ TEST(Timestamps, UnreadableStampsEqualEveryOther)
     EXPECT_EQ(0, compareTimestamps(nullptr, kEarly));
 }
 
+TEST(Timestamps, StampsPastTheCLibrarysYearsCountAsUnreadable)
+{
+    // The C library normalizes times up to the end of the year 3000 only; a later stamp cannot be
+    // placed and so equals every other, however far apart they are.
+    const Row rows[] = {
+        {L"2999-06-01T00:00:00.000", kEarly, 1},
+        {L"3001-01-01T00:00:00.000", kEarly, 0},
+        {L"9999-12-31T23:59:59.000", kEarly, 0},
+        {L"3001-01-01T00:00:00.000", L"9999-12-31T23:59:59.000", 0},
+    };
+    expectRows(std::begin(rows), std::end(rows));
+}
+
 TEST(Timestamps, OffsetAndUtcFormsAgainstEachOther)
 {
     // Both suffixed forms carry the local standard offset, so against each other it cancels out.

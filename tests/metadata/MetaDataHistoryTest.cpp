@@ -5,6 +5,11 @@
 #include "TesselLibrary.h"
 #include "locale/ResourceStrings.h"
 
+#include "contracts/host/Observable.h"
+#include "contracts/host/TypedInstance.h"
+#include "contracts/kvx/KVXDefinedObjectInstance.h"
+#include "contracts/kvx/KVXException.h"
+
 #include <cstdlib>
 #include <regex>
 
@@ -21,6 +26,35 @@ std::wstring escaped(const std::wstring& text)
     static const std::wregex special(L"[.^$|()\\[\\]{}*+?\\\\]");
     return std::regex_replace(text, special, L"\\$&");
 }
+
+// A markup instance whose container throws the toolkit's exception at every read while `throws`
+// is set; writes reach it all the same.
+class UnreadableInstance final : public TypedInstance {
+public:
+    class Container final : public KVXToolkit::KVXDefinedObjectInstance {
+    public:
+        Container() : KVXDefinedObjectInstance(KVXCore::KVXString(L"__Markup_Instance_Id__77")) {}
+        KVXCore::KVXChainedSkipList::Iterator* getProperties(const KVXCore::KVXString& category) const override
+        {
+            if (throws) {
+                throw KVXCore::KVXUnexpectedException(L"unreadable", __func__, L"MetaDataHistoryTest.cpp", __LINE__);
+            }
+            return KVXDefinedObjectInstance::getProperties(category);
+        }
+        bool throws = false;
+    };
+
+    UnreadableInstance() : adapter_(&container) {}
+    ObjectFramework::Observable* observable() const override
+    {
+        return const_cast<ObjectFramework::ObservableLegacyInstance*>(&adapter_);
+    }
+
+    Container container;
+
+private:
+    ObjectFramework::ObservableLegacyInstance adapter_;
+};
 
 class MetaDataHistory : public MetaDataFixture {
 protected:
@@ -148,6 +182,30 @@ TEST_F(MetaDataHistory, NotesEndingInABracketUseTheSeparatorsLineEnd)
     ASSERT_EQ(S_OK, putStatus(L"Done"));
     ASSERT_EQ(S_OK, putNotes(L"remark [Ada]"));
     EXPECT_EQ(L"remark [Ada]\r\n" + statusLine(937) + L"----\r\n" + kOriginal, history());
+}
+
+TEST_F(MetaDataHistory, AStatusPutGoesOnWhenTheOldStatusCannotBeRead)
+{
+    UnreadableInstance unreadable;
+    metaData = newMetaData();
+    CMetaDataFactory* creator = static_cast<CMetaDataFactory*>(factory.Get());
+    record().attachFactory(creator, creator);
+    ASSERT_EQ(S_OK, record().bindInstance(handle(&unreadable)));
+    ASSERT_EQ(S_OK, record().initHistory(ScopedBstr(kOriginal).get()));
+    ASSERT_EQ(S_OK, record().writeStatus(ScopedBstr(L"<None>").get(), false, false));
+
+    unreadable.container.throws = true;
+    EXPECT_EQ(E_FAIL, putStatus(L"Done")) << "composing the history reads the status again";
+    unreadable.container.throws = false;
+    EXPECT_EQ(L"Done", read(&IMetaData3::get_Status));
+    EXPECT_EQ(23u, read(&IMetaData3::get_modified).size()) << "stamped";
+    EXPECT_EQ(1u, announced(kModifiedType));
+    EXPECT_EQ(kOriginal, history()) << "the history keeps its text";
+
+    // The initial status stayed unread, so any status now counts as a change.
+    ASSERT_EQ(S_OK, putStatus(L"<None>"));
+    EXPECT_EQ(0u, history().find(L"[" + std::wstring(kReviewer)));
+    EXPECT_NE(std::wstring::npos, history().find(statusLine(934)));
 }
 
 TEST_F(MetaDataHistory, AWrappedRecordKeepsThePendingEntryAsHistory)
