@@ -8,6 +8,7 @@
 #include "idmap/TimestampOrder.h"
 #include "com/Scoped.h"
 
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -23,12 +24,23 @@ struct MarkupReading {
     std::optional<std::wstring> line;
 };
 
+// Ends the report when a getter ran out of memory: the report would show a
+// field that the markup has as empty.
+void keepRead(HRESULT read)
+{
+    if (read == E_OUTOFMEMORY) {
+        throw std::bad_alloc();
+    }
+}
+
 // The value of a text getter; a getter that fails gives the empty text.
 template <class Getter>
 std::wstring textOf(Getter&& get)
 {
     ScopedBstr value;
-    if (FAILED(get(value.receive()))) {
+    const HRESULT read = get(value.receive());
+    keepRead(read);
+    if (FAILED(read)) {
         return {};
     }
     return std::wstring(value.c_str(), value.length());
@@ -60,7 +72,9 @@ MarkupReading readMarkup(IMetaData2* metaData, const ReportSetting& setting)
         return reading;
     }
     ScopedBstr displayType;
-    if (FAILED(described->get_displayType(displayType.receive()))) {
+    const HRESULT typeRead = described->get_displayType(displayType.receive());
+    keepRead(typeRead);
+    if (FAILED(typeRead)) {
         displayType.reset();
     }
     ReportFields fields;

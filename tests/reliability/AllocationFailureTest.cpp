@@ -1,0 +1,255 @@
+// Central operations with each of their task allocations failing in turn. Each
+// answers E_OUTOFMEMORY, or succeeds in full where the failure fell on a step
+// whose result its contract ignores; then the same call without the failure
+// succeeds and nothing of the markup is lost.
+#include "MallocSpy.h"
+#include "ReviewHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+namespace tessel::test {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// More allocations than any of the operations makes.
+constexpr long kMostAllocations = 2000;
+
+// Positions in a RecordReading.
+constexpr std::size_t kCreated = 9;
+constexpr std::size_t kModified = 10;
+constexpr std::size_t kHistory = 11;
+
+constexpr wchar_t kOlderHistory[] = L"older history\r\n";
+
+std::string hex(HRESULT result)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << std::setw(8) << std::setfill('0') << static_cast<unsigned long>(result);
+    return text.str();
+}
+
+// A reading with its two time stamps checked for their form and then left out.
+RecordReading withoutStamps(RecordReading reading)
+{
+    for (std::size_t stamp : {kCreated, kModified}) {
+        if (stamp < reading.texts.size()) {
+            EXPECT_EQ(23u, reading.texts[stamp].size()) << "a stamp";
+            reading.texts[stamp].clear();
+        }
+    }
+    return reading;
+}
+
+// Runs `operation` over a fresh host with its n-th task allocation failing, for n = 1, 2, ...
+// until one n lies past its last allocation. `prepare` sets the host up without failures,
+// `check` is given the host and the answer of each failing run. Prints and answers the number of
+// runs in which an allocation was refused.
+long failEachAllocation(const char* operationName, const std::function<void(ReviewHost&)>& prepare,
+                        const std::function<HRESULT(ReviewHost&)>& operation,
+                        const std::function<void(ReviewHost&, HRESULT)>& check)
+{
+    long n = 1;
+    for (; n < kMostAllocations; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        ReviewHost host;
+        prepare(host);
+        HRESULT result = E_UNEXPECTED;
+        bool happened = false;
+        {
+            AllocationFailure failure(n);
+            result = operation(host);
+            happened = failure.happened();
+        }
+        if (!happened) {
+            EXPECT_EQ(S_OK, result) << "with every allocation granted";
+            break;
+        }
+        EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY) << hex(result);
+        check(host, result);
+        if (testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_LT(n, kMostAllocations);
+    std::printf("[ figures  ] %s: each of its %ld task allocations failed in turn\n", operationName, n - 1);
+    return n - 1;
+}
+
+class AllocationFailures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const long before = MallocSpy::instance().allocations();
+        SysFreeString(SysAllocString(L"spied"));
+        ASSERT_GT(MallocSpy::instance().allocations(), before) << "BSTRs must reach the spy: run with OANOCACHE=1";
+        ReviewHost host;
+        ReviewHost::Markup model = host.create(L"Door");
+        ASSERT_EQ(S_OK, model.result);
+        modelRecord = withoutStamps(readRecord(model.metaData.Get()));
+    }
+
+    // A markup with a status and notes, as a review leaves it.
+    static ReviewHost::Markup reviewed(ReviewHost& host)
+    {
+        ReviewHost::Markup markup = host.create(L"Door");
+        EXPECT_EQ(S_OK, markup.result);
+        ComPtr<IMetaData3> metaData;
+        EXPECT_EQ(S_OK, markup.metaData.As(&metaData));
+        EXPECT_EQ(S_OK, metaData->put_Status(ScopedBstr(L"Question").get()));
+        EXPECT_EQ(S_OK, metaData->put_notes(ScopedBstr(L"[ada]\r\nwhy this width?").get()));
+        EXPECT_EQ(S_OK, metaData->put_mirrorText(ScopedBstr(L"mirrored").get()));
+        return markup;
+    }
+
+    RecordReading modelRecord;
+};
+
+TEST_F(AllocationFailures, Creation)
+{
+    ReviewHost::Markup markup;
+    std::unique_ptr<ReviewHost::CreationTexts> texts;
+    const long failed = failEachAllocation(
+        "creation",
+        [&](ReviewHost& host) {
+            markup = host.newIds();
+            texts = std::make_unique<ReviewHost::CreationTexts>(markup, L"Door");
+        },
+        [&](ReviewHost& host) { return host.createMetaData(markup, *texts); },
+        [&](ReviewHost& host, HRESULT result) {
+            if (SUCCEEDED(result)) {
+                EXPECT_EQ(modelRecord, withoutStamps(readRecord(markup.metaData.Get())));
+                return;
+            }
+            EXPECT_FALSE(markup.metaData) << "a failed creation hands out no object";
+            if (markup.creationDelta.vt == VT_BYREF) {
+                EXPECT_EQ(S_OK, host.factory->UndoCreateMetaData(markup.creationDelta));
+            }
+            EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
+            ReviewHost::Markup again = host.create(L"Door");
+            ASSERT_EQ(S_OK, again.result);
+            EXPECT_EQ(modelRecord, withoutStamps(readRecord(again.metaData.Get())));
+        });
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(AllocationFailures, StatusPut)
+{
+    ReviewHost::Markup markup;
+    RecordReading before;
+    const ScopedBstr question(L"Question");
+    const long failed = failEachAllocation(
+        "status put",
+        [&](ReviewHost& host) {
+            markup = host.create(L"Door");
+            before = readRecord(markup.metaData.Get());
+        },
+        [&](ReviewHost&) { return markup.metaData->put_Status(question.get()); },
+        [&](ReviewHost&, HRESULT) {
+            ASSERT_EQ(S_OK, markup.metaData->put_Status(ScopedBstr(L"Question").get()));
+            const RecordReading changed = readRecord(markup.metaData.Get());
+            EXPECT_EQ(L"Question", changed.texts[2]);
+            const std::wstring& history = changed.texts[kHistory];
+            EXPECT_EQ(0u, history.find(L"[" + std::wstring(kReviewer) + L"  ")) << "the status header";
+            EXPECT_NE(std::wstring::npos, history.find(L"----\r\n" + std::wstring(kOlderHistory)));
+            // Back to the first status, the status line goes: the first status was read once and right.
+            ASSERT_EQ(S_OK, markup.metaData->put_Status(ScopedBstr(L"<None>").get()));
+            RecordReading after = readRecord(markup.metaData.Get());
+            EXPECT_EQ(kOlderHistory, after.texts[kHistory]);
+            after.texts[kModified] = before.texts[kModified];
+            EXPECT_EQ(before, after) << "nothing else changed";
+        });
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(AllocationFailures, Deletion)
+{
+    ReviewHost::Markup markup;
+    RecordReading before;
+    VARIANT delta;
+    const long failed = failEachAllocation(
+        "deletion",
+        [&](ReviewHost& host) {
+            markup = reviewed(host);
+            before = readRecord(markup.metaData.Get());
+            EXPECT_EQ(S_OK, host.map->unmap(markup.id));
+            VariantInit(&delta);
+        },
+        [&](ReviewHost& host) { return host.factory->DeleteMetaData(markup.metaData.Get(), &delta); },
+        [&](ReviewHost& host, HRESULT result) {
+            if (FAILED(result)) {
+                EXPECT_EQ(VT_EMPTY, delta.vt) << "no record with a failure";
+                ASSERT_NE(nullptr, host.document.find(markup.instanceId)) << "nothing deleted";
+                EXPECT_EQ(before, readRecord(markup.metaData.Get()));
+                ASSERT_EQ(S_OK, host.factory->DeleteMetaData(markup.metaData.Get(), &delta));
+            }
+            ASSERT_EQ(VT_BYREF, delta.vt);
+            EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
+            ASSERT_EQ(S_OK, host.restore(markup, delta));
+            EXPECT_EQ(before, readRecord(markup.metaData.Get())) << "the undo brings back every field";
+        });
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(AllocationFailures, UndoOfADeletion)
+{
+    ReviewHost::Markup markup;
+    RecordReading before;
+    VARIANT delta;
+    const long failed = failEachAllocation(
+        "undo of a deletion",
+        [&](ReviewHost& host) {
+            markup = reviewed(host);
+            before = readRecord(markup.metaData.Get());
+            EXPECT_EQ(S_OK, host.remove(markup, delta));
+            EXPECT_EQ(S_OK, host.revive(markup));
+        },
+        [&](ReviewHost& host) { return host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta); },
+        [&](ReviewHost& host, HRESULT result) {
+            if (FAILED(result)) {
+                ASSERT_EQ(S_OK, host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta))
+                    << "the record stays for another try";
+            }
+            EXPECT_EQ(before, readRecord(markup.metaData.Get()));
+            EXPECT_EQ(E_INVALIDARG, host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta))
+                << "and is used once";
+        });
+    EXPECT_GT(failed, 0);
+}
+
+TEST_F(AllocationFailures, Report)
+{
+    std::wstring expected;
+    std::wstring text;
+    const long failed = failEachAllocation(
+        "report",
+        [&](ReviewHost& host) {
+            ReviewHost::Markup door = reviewed(host);
+            ReviewHost::Markup reply = host.create(L"Reply", &door);
+            expected = host.report();
+            EXPECT_NE(L"", expected);
+        },
+        [&](ReviewHost& host) {
+            HRESULT result = E_UNEXPECTED;
+            text = host.report(&result);
+            return result;
+        },
+        [&](ReviewHost& host, HRESULT result) {
+            if (SUCCEEDED(result)) {
+                EXPECT_EQ(expected, text) << "a report that succeeds is whole";
+            }
+            HRESULT again = E_UNEXPECTED;
+            EXPECT_EQ(expected, host.report(&again));
+            EXPECT_EQ(S_OK, again);
+        });
+    EXPECT_GT(failed, 0);
+}
+
+} // namespace
+} // namespace tessel::test

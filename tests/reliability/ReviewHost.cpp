@@ -1,0 +1,154 @@
+#include "ReviewHost.h"
+
+#include "TesselLibrary.h"
+
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
+
+namespace tessel::test {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr wchar_t kSavedHistory[] = L"as saved";
+
+} // namespace
+
+RecordReading readRecord(IMetaData2* metaData)
+{
+    using Getter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR*);
+    static constexpr Getter kGetters[] = {
+        &IMetaData3::get_author,     &IMetaData3::get_Label,       &IMetaData3::get_Status,
+        &IMetaData3::get_Name,       &IMetaData3::get_view,        &IMetaData3::get_version,
+        &IMetaData3::get_markupType, &IMetaData3::get_displayType, &IMetaData3::get_mirrorText,
+        &IMetaData3::get_created,    &IMetaData3::get_modified,    &IMetaData3::get_history,
+        &IMetaData3::get_notes,      &IMetaData3::get_originalHistory};
+    RecordReading reading;
+    ComPtr<IMetaData3> third;
+    if (!metaData || FAILED(metaData->QueryInterface(IID_PPV_ARGS(&third)))) {
+        return reading;
+    }
+    for (Getter getter : kGetters) {
+        ScopedBstr value;
+        reading.results.push_back((third.Get()->*getter)(value.receive()));
+        reading.texts.push_back(text(value.get()));
+    }
+    return reading;
+}
+
+ReviewHost::ReviewHost()
+{
+    factory = TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
+    map = TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+    viewer = samplehost::SampleViewer::create(&document);
+    viewer->setUserName(std::wstring(kReviewer));
+    helper = new samplehost::SampleTypedInstanceHelper();
+    for (unsigned long long type : {kCreatedType, kModifiedType, kDeletedType, kPickedType}) {
+        helper->dispatcher().registerListener(type, &listener);
+    }
+    if (factory) {
+        factory->put__Viewer(viewer.Get());
+        factory->put__TypedInstanceHelper(handle(helper));
+    } else {
+        delete helper;
+        helper = nullptr;
+    }
+}
+
+ReviewHost::~ReviewHost()
+{
+    map.Reset();
+    factory.Reset();
+}
+
+ReviewHost::CreationTexts::CreationTexts(const Markup& markup, const wchar_t* label, const Markup* parent)
+    : instanceId(markup.instanceId.c_str()), author(L"Bo Author"), label(label), history(L"older history\r\n"),
+      name(L"D-1"), view(L"Plan A"), markupType(L"Cloud"), displayType(L"Rectangle Cloud"),
+      parentId(parent ? parent->instanceId.c_str() : nullptr)
+{
+}
+
+ReviewHost::Markup ReviewHost::create(const wchar_t* label, const Markup* parent)
+{
+    Markup markup = newIds();
+    if (markup.id != 0) {
+        createMetaData(markup, CreationTexts(markup, label, parent));
+        mapMarkup(markup);
+    }
+    return markup;
+}
+
+ReviewHost::Markup ReviewHost::newIds()
+{
+    Markup markup;
+    VariantInit(&markup.creationDelta);
+    ScopedBstr instanceId;
+    if (FAILED(map->getNextMarkupId(&markup.id)) || FAILED(map->getNextInstanceId(instanceId.receive()))) {
+        markup.id = 0;
+    }
+    markup.instanceId = text(instanceId.get());
+    return markup;
+}
+
+HRESULT ReviewHost::createMetaData(Markup& markup, const CreationTexts& texts)
+{
+    markup.result = factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(),
+                                            texts.history.get(), texts.name.get(), texts.view.get(),
+                                            texts.markupType.get(), texts.displayType.get(), texts.parentId.get(),
+                                            VARIANT_TRUE, &markup.creationDelta, &markup.metaData);
+    return markup.result;
+}
+
+void ReviewHost::mapMarkup(Markup& markup)
+{
+    if (!markup.metaData) {
+        return;
+    }
+    if (!markup.drawing) {
+        markup.drawing = FakeDrawObject::make();
+    }
+    map->addDrawObjectMapping(markup.id, markup.drawing.Get());
+    map->addMetaDataMapping(markup.id, markup.metaData.Get());
+}
+
+HRESULT ReviewHost::remove(Markup& markup, VARIANT& delta)
+{
+    VariantInit(&delta);
+    map->unmap(markup.id);
+    return factory->DeleteMetaData(markup.metaData.Get(), &delta);
+}
+
+HRESULT ReviewHost::revive(Markup& markup)
+{
+    samplehost::SampleInstance& revived = document.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
+    revived.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", kSavedHistory, L"", L"string", L""),
+                                      true);
+    markup.metaData.Reset();
+    return factory->CreateMetaDataFromInstance(handle(&revived), ScopedBstr(L"page 1").get(), &markup.metaData);
+}
+
+HRESULT ReviewHost::restore(Markup& markup, const VARIANT& delta)
+{
+    const HRESULT wrapped = revive(markup);
+    if (FAILED(wrapped)) {
+        return wrapped;
+    }
+    const HRESULT restored = factory->UndoDeleteMetaData(markup.metaData.Get(), delta);
+    if (SUCCEEDED(restored)) {
+        mapMarkup(markup);
+    }
+    return restored;
+}
+
+std::wstring ReviewHost::report(HRESULT* result)
+{
+    ScopedBstr text;
+    const HRESULT answer = map->getMetaDataMapText(text.receive());
+    if (result) {
+        *result = answer;
+    }
+    return SUCCEEDED(answer) ? test::text(text.get()) : std::wstring();
+}
+
+} // namespace tessel::test
