@@ -9,9 +9,7 @@
 
 #include <cstdio>
 #include <functional>
-#include <iomanip>
 #include <memory>
-#include <sstream>
 
 namespace tessel::test {
 namespace {
@@ -27,13 +25,6 @@ constexpr std::size_t kModified = 10;
 constexpr std::size_t kHistory = 11;
 
 constexpr wchar_t kOlderHistory[] = L"older history\r\n";
-
-std::string hex(HRESULT result)
-{
-    std::ostringstream text;
-    text << "0x" << std::hex << std::setw(8) << std::setfill('0') << static_cast<unsigned long>(result);
-    return text.str();
-}
 
 // A reading with its two time stamps checked for their form and then left out.
 RecordReading withoutStamps(RecordReading reading)
@@ -71,7 +62,7 @@ long failEachAllocation(const char* operationName, const std::function<void(Revi
             EXPECT_EQ(S_OK, result) << "with every allocation granted";
             break;
         }
-        EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY) << hex(result);
+        EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY) << hexResult(result);
         check(host, result);
         if (testing::Test::HasFailure()) {
             break;
@@ -86,9 +77,7 @@ class AllocationFailures : public testing::Test {
 protected:
     void SetUp() override
     {
-        const long before = MallocSpy::instance().allocations();
-        SysFreeString(SysAllocString(L"spied"));
-        ASSERT_GT(MallocSpy::instance().allocations(), before) << "BSTRs must reach the spy: run with OANOCACHE=1";
+        ASSERT_TRUE(MallocSpy::instance().seesBstrs()) << "BSTRs must reach the spy: run with OANOCACHE=1";
         ReviewHost host;
         ReviewHost::Markup model = host.create(L"Door");
         ASSERT_EQ(S_OK, model.result);

@@ -12,8 +12,6 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
-#include <iomanip>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,17 +26,10 @@ struct Row {
     HRESULT expected;
 };
 
-std::string hex(HRESULT result)
-{
-    std::ostringstream text;
-    text << "0x" << std::hex << std::setw(8) << std::setfill('0') << static_cast<unsigned long>(result);
-    return text.str();
-}
-
 void expectRows(const std::vector<Row>& rows)
 {
     for (const Row& row : rows) {
-        EXPECT_EQ(hex(row.expected), hex(row.run())) << row.call;
+        EXPECT_EQ(hexResult(row.expected), hexResult(row.run())) << row.call;
     }
     std::printf("[ figures  ] %zu bad calls answered\n", rows.size());
 }
@@ -162,19 +153,20 @@ TEST_F(BadInput, Factory)
          E_POINTER},
         {"GetUsername null", [&] { return factory->GetUsername(nullptr); }, E_POINTER},
         {"DeleteMetaData null object", [&] { return factory->DeleteMetaData(nullptr, &delta); }, E_INVALIDARG},
-        {"DeleteMetaData foreign object",
-         [&] { return factory->DeleteMetaData(host.viewer->unknown(), &delta); }, E_INVALIDARG},
+        {"DeleteMetaData foreign object", [&] { return factory->DeleteMetaData(host.viewer->unknown(), &delta); },
+         E_INVALIDARG},
         {"DeleteMetaData null delta", [&] { return factory->DeleteMetaData(metaData.Get(), nullptr); }, E_INVALIDARG},
         {"DeleteMetaData foreign metadata without instance",
          [&] { return factory->DeleteMetaData(static_cast<IMetaData2*>(foreign.Get()), &delta); }, E_FAIL},
         {"UndoDeleteMetaData null object", [&] { return factory->UndoDeleteMetaData(nullptr, handle(&delta)); },
          E_INVALIDARG},
         {"UndoDeleteMetaData foreign metadata",
-         [&] { return factory->UndoDeleteMetaData(static_cast<IMetaData2*>(foreign.Get()), handle(&delta)); }, E_INVALIDARG},
+         [&] { return factory->UndoDeleteMetaData(static_cast<IMetaData2*>(foreign.Get()), handle(&delta)); },
+         E_INVALIDARG},
         {"UndoDeleteMetaData record never issued",
          [&] { return factory->UndoDeleteMetaData(metaData.Get(), handle(&delta)); }, E_INVALIDARG},
-        {"UndoDeleteMetaData null record",
-         [&] { return factory->UndoDeleteMetaData(metaData.Get(), handle(nullptr)); }, E_INVALIDARG},
+        {"UndoDeleteMetaData null record", [&] { return factory->UndoDeleteMetaData(metaData.Get(), handle(nullptr)); },
+         E_INVALIDARG},
         {"UndoCreateMetaData record the helper never issued",
          [&] { return factory->UndoCreateMetaData(handle(&delta)); }, E_INVALIDARG},
     };
@@ -184,8 +176,8 @@ TEST_F(BadInput, Factory)
         rows.push_back({"CreateMetaDataFromInstance " + name,
                         [&, value] { return factory->CreateMetaDataFromInstance(value, page.get(), &out); },
                         E_INVALIDARG});
-        rows.push_back({"UndoCreateMetaData " + name, [&, value] { return factory->UndoCreateMetaData(value); },
-                        E_FAIL});
+        rows.push_back(
+            {"UndoCreateMetaData " + name, [&, value] { return factory->UndoCreateMetaData(value); }, E_FAIL});
         rows.push_back({"UndoDeleteMetaData " + name,
                         [&, value] { return factory->UndoDeleteMetaData(metaData.Get(), value); }, E_INVALIDARG});
         rows.push_back({"_TypedInstanceHelper " + name, [&, value] { return factory->put__TypedInstanceHelper(value); },
@@ -206,21 +198,34 @@ TEST_F(BadInput, MetaData)
     using Getter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR*);
     using Put = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR);
     const std::pair<const char*, Getter> getters[] = {
-        {"author", &IMetaData3::get_author},         {"Label", &IMetaData3::get_Label},
-        {"history", &IMetaData3::get_history},       {"Status", &IMetaData3::get_Status},
-        {"created", &IMetaData3::get_created},       {"modified", &IMetaData3::get_modified},
-        {"view", &IMetaData3::get_view},             {"Name", &IMetaData3::get_Name},
-        {"version", &IMetaData3::get_version},       {"markupType", &IMetaData3::get_markupType},
-        {"originalHistory", &IMetaData3::get_originalHistory}, {"notes", &IMetaData3::get_notes},
-        {"displayType", &IMetaData3::get_displayType}, {"mirrorText", &IMetaData3::get_mirrorText},
+        {"author", &IMetaData3::get_author},
+        {"Label", &IMetaData3::get_Label},
+        {"history", &IMetaData3::get_history},
+        {"Status", &IMetaData3::get_Status},
+        {"created", &IMetaData3::get_created},
+        {"modified", &IMetaData3::get_modified},
+        {"view", &IMetaData3::get_view},
+        {"Name", &IMetaData3::get_Name},
+        {"version", &IMetaData3::get_version},
+        {"markupType", &IMetaData3::get_markupType},
+        {"originalHistory", &IMetaData3::get_originalHistory},
+        {"notes", &IMetaData3::get_notes},
+        {"displayType", &IMetaData3::get_displayType},
+        {"mirrorText", &IMetaData3::get_mirrorText},
     };
     const std::pair<const char*, Put> puts[] = {
-        {"author", &IMetaData3::put_author},     {"Label", &IMetaData3::put_Label},
-        {"Status", &IMetaData3::put_Status},     {"created", &IMetaData3::put_created},
-        {"modified", &IMetaData3::put_modified}, {"view", &IMetaData3::put_view},
-        {"Name", &IMetaData3::put_Name},         {"version", &IMetaData3::put_version},
-        {"markupType", &IMetaData3::put_markupType}, {"notes", &IMetaData3::put_notes},
-        {"displayType", &IMetaData3::put_displayType}, {"mirrorText", &IMetaData3::put_mirrorText},
+        {"author", &IMetaData3::put_author},
+        {"Label", &IMetaData3::put_Label},
+        {"Status", &IMetaData3::put_Status},
+        {"created", &IMetaData3::put_created},
+        {"modified", &IMetaData3::put_modified},
+        {"view", &IMetaData3::put_view},
+        {"Name", &IMetaData3::put_Name},
+        {"version", &IMetaData3::put_version},
+        {"markupType", &IMetaData3::put_markupType},
+        {"notes", &IMetaData3::put_notes},
+        {"displayType", &IMetaData3::put_displayType},
+        {"mirrorText", &IMetaData3::put_mirrorText},
     };
     IMetaData3* object = metaData.Get();
     std::vector<Row> rows = {
@@ -232,12 +237,14 @@ TEST_F(BadInput, MetaData)
         {"Id null", [&] { return item->get_Id(nullptr); }, E_POINTER},
     };
     for (const auto& [name, getter] : getters) {
-        rows.push_back({std::string(name) + " get null", [object, getter = getter] { return (object->*getter)(nullptr); },
-                        E_POINTER});
+        rows.push_back({std::string(name) + " get null",
+                        [object, getter = getter] { return (object->*getter)(nullptr); }, E_POINTER});
     }
     for (const auto& [name, put] : puts) {
-        for (const auto& [textName, text] : {std::pair<const char*, BSTR>{"null", nullptr}, {"empty", empty.get()},
-                                             {"1 MB", huge.get()}, {"NUL and more", nul.get()}}) {
+        for (const auto& [textName, text] : {std::pair<const char*, BSTR>{"null", nullptr},
+                                             {"empty", empty.get()},
+                                             {"1 MB", huge.get()},
+                                             {"NUL and more", nul.get()}}) {
             // The status has changed by now, and notes without a header line have no place for its line.
             const bool headerless = name == std::string("notes") && SysStringLen(text) != 0;
             rows.push_back({std::string(name) + " put " + textName,
@@ -301,8 +308,8 @@ TEST_F(BadInput, IdMap)
          E_POINTER},
         {"getDrawObjectFromMetaData without IIdMapItem",
          [&] { return map->getDrawObjectFromMetaData(noItem.Get(), &drawingOut); }, E_OUTOFMEMORY},
-        {"getDrawObjectFromMetaData unmapped", [&] { return map->getDrawObjectFromMetaData(foreign.Get(), &drawingOut); },
-         E_INVALIDARG},
+        {"getDrawObjectFromMetaData unmapped",
+         [&] { return map->getDrawObjectFromMetaData(foreign.Get(), &drawingOut); }, E_INVALIDARG},
         {"getMetaDataFromDrawObject null", [&] { return map->getMetaDataFromDrawObject(nullptr, &metaDataOut); },
          E_POINTER},
         {"getIdFromDrawObject null object", [&] { return map->getIdFromDrawObject(nullptr, &markupId); }, E_INVALIDARG},
@@ -323,8 +330,8 @@ TEST_F(BadInput, IdMap)
          E_INVALIDARG},
         {"getMarkupIdFromInstanceId empty", [&] { return map->getMarkupIdFromInstanceId(empty.get(), &markupId); },
          E_INVALIDARG},
-        {"getMarkupIdFromInstanceId NUL and more",
-         [&] { return map->getMarkupIdFromInstanceId(nul.get(), &markupId); }, E_INVALIDARG},
+        {"getMarkupIdFromInstanceId NUL and more", [&] { return map->getMarkupIdFromInstanceId(nul.get(), &markupId); },
+         E_INVALIDARG},
         {"getMarkupIdFromInstanceId 1 MB", [&] { return map->getMarkupIdFromInstanceId(huge.get(), &markupId); },
          E_FAIL},
         {"getMarkupIdFromVariant null out",
@@ -348,8 +355,8 @@ TEST_F(BadInput, IdMap)
     };
     for (MarkupId bad : {0, -1, INT_MIN}) {
         const std::string value = std::to_string(bad);
-        rows.push_back({"addDrawObjectMapping " + value, [&, bad] { return map->addDrawObjectMapping(bad, drawing.Get()); },
-                        E_INVALIDARG});
+        rows.push_back({"addDrawObjectMapping " + value,
+                        [&, bad] { return map->addDrawObjectMapping(bad, drawing.Get()); }, E_INVALIDARG});
         rows.push_back({"addMetaDataMapping " + value, [&, bad] { return map->addMetaDataMapping(bad, foreign.Get()); },
                         E_INVALIDARG});
         rows.push_back({"getDrawObjectFromId " + value, [&, bad] { return map->getDrawObjectFromId(bad, &drawingOut); },
@@ -379,6 +386,12 @@ TEST_F(BadInput, CallsAfterTheHostLetGoOfTheFactoryTheViewerAndTheMap)
     ComPtr<FakeDrawObject> drawing = markup.drawing;
     host.map.Reset();
     EXPECT_EQ(2u, drawing->references()) << "the released map gave its reference back";
+    // The host lets go of its viewer; the factory keeps one reference.
+    host.viewer->Release();
+    ScopedBstr user;
+    EXPECT_EQ(S_OK, host.factory->GetUsername(user.receive()));
+    EXPECT_STREQ(kReviewer, user.get());
+    host.viewer->AddRef();
     host.factory.Reset();
     // The metadata keeps its factory, and the factory its viewer.
     EXPECT_EQ(S_OK, metaData->put_Label(ScopedBstr(L"after the factory").get()));

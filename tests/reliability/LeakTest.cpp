@@ -13,13 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 
 namespace tessel::test {
 namespace {
 
 using Microsoft::WRL::ComPtr;
 
-constexpr int kRounds = 200;
+constexpr int kRounds = 500;
 
 enum class Mood { Sound, ThrowingListener, FailingHost };
 
@@ -93,8 +94,8 @@ Borrowed reviewRound(Mood mood)
         host.map.Reset();
         host.factory.Reset();
         borrowed.viewerReferences = host.viewer->refCount();
-        borrowed.drawingReferences = (door.drawing ? door.drawing->references() : 1) +
-                                     (reply.drawing ? reply.drawing->references() : 1);
+        borrowed.drawingReferences =
+            (door.drawing ? door.drawing->references() : 1) + (reply.drawing ? reply.drawing->references() : 1);
     }
     return borrowed;
 }
@@ -103,9 +104,7 @@ class Leaks : public testing::TestWithParam<Mood> {
 protected:
     void SetUp() override
     {
-        const long before = MallocSpy::instance().allocations();
-        SysFreeString(SysAllocString(L"spied"));
-        ASSERT_GT(MallocSpy::instance().allocations(), before) << "BSTRs must reach the spy: run with OANOCACHE=1";
+        ASSERT_TRUE(MallocSpy::instance().seesBstrs()) << "BSTRs must reach the spy: run with OANOCACHE=1";
     }
 };
 
@@ -127,18 +126,23 @@ TEST_P(Leaks, ReviewRoundsGiveBackEverythingTheyTook)
                 MallocSpy::instance().live());
 }
 
+void PrintTo(Mood mood, std::ostream* out)
+{
+    switch (mood) {
+    case Mood::Sound:
+        *out << "Sound";
+        return;
+    case Mood::ThrowingListener:
+        *out << "ThrowingListener";
+        return;
+    case Mood::FailingHost:
+        *out << "FailingHost";
+        return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Moods, Leaks, testing::Values(Mood::Sound, Mood::ThrowingListener, Mood::FailingHost),
-                         [](const testing::TestParamInfo<Mood>& info) {
-                             switch (info.param) {
-                             case Mood::Sound:
-                                 return "Sound";
-                             case Mood::ThrowingListener:
-                                 return "ThrowingListener";
-                             case Mood::FailingHost:
-                                 return "FailingHost";
-                             }
-                             return "Unknown";
-                         });
+                         [](const testing::TestParamInfo<Mood>& info) { return testing::PrintToString(info.param); });
 
 } // namespace
 } // namespace tessel::test

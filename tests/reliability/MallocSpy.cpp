@@ -1,6 +1,7 @@
 #include "MallocSpy.h"
 
 #include <objbase.h>
+#include <oleauto.h>
 
 #include <cstdlib>
 
@@ -16,6 +17,13 @@ MallocSpy& MallocSpy::instance()
         return registered;
     }();
     return *spy;
+}
+
+bool MallocSpy::seesBstrs()
+{
+    const long before = allocations_;
+    SysFreeString(SysAllocString(L"spied"));
+    return allocations_ > before;
 }
 
 void MallocSpy::failAfter(long n)

@@ -2,6 +2,9 @@
 
 #include "TesselLibrary.h"
 
+#include <iomanip>
+#include <sstream>
+
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
 
@@ -15,14 +18,21 @@ constexpr wchar_t kSavedHistory[] = L"as saved";
 
 } // namespace
 
+std::string hexResult(HRESULT result)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << std::setw(8) << std::setfill('0') << static_cast<unsigned long>(result);
+    return text.str();
+}
+
 RecordReading readRecord(IMetaData2* metaData)
 {
     using Getter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR*);
     static constexpr Getter kGetters[] = {
-        &IMetaData3::get_author,     &IMetaData3::get_Label,       &IMetaData3::get_Status,
-        &IMetaData3::get_Name,       &IMetaData3::get_view,        &IMetaData3::get_version,
-        &IMetaData3::get_markupType, &IMetaData3::get_displayType, &IMetaData3::get_mirrorText,
-        &IMetaData3::get_created,    &IMetaData3::get_modified,    &IMetaData3::get_history,
+        &IMetaData3::get_author,     &IMetaData3::get_Label,          &IMetaData3::get_Status,
+        &IMetaData3::get_Name,       &IMetaData3::get_view,           &IMetaData3::get_version,
+        &IMetaData3::get_markupType, &IMetaData3::get_displayType,    &IMetaData3::get_mirrorText,
+        &IMetaData3::get_created,    &IMetaData3::get_modified,       &IMetaData3::get_history,
         &IMetaData3::get_notes,      &IMetaData3::get_originalHistory};
     RecordReading reading;
     ComPtr<IMetaData3> third;
@@ -93,10 +103,10 @@ ReviewHost::Markup ReviewHost::newIds()
 
 HRESULT ReviewHost::createMetaData(Markup& markup, const CreationTexts& texts)
 {
-    markup.result = factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(),
-                                            texts.history.get(), texts.name.get(), texts.view.get(),
-                                            texts.markupType.get(), texts.displayType.get(), texts.parentId.get(),
-                                            VARIANT_TRUE, &markup.creationDelta, &markup.metaData);
+    markup.result =
+        factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(), texts.history.get(),
+                                texts.name.get(), texts.view.get(), texts.markupType.get(), texts.displayType.get(),
+                                texts.parentId.get(), VARIANT_TRUE, &markup.creationDelta, &markup.metaData);
     return markup.result;
 }
 

@@ -23,6 +23,9 @@
 
 namespace tessel::test {
 
+// An HRESULT as the platform's headers write it, for messages.
+std::string hexResult(HRESULT result);
+
 // What a markup's metadata answers: every text getter's result and text, in one order.
 struct RecordReading {
     std::vector<HRESULT> results;
