@@ -1,6 +1,7 @@
 // What the demo is asked to do:
-//   tessel-demo [--locale NAME] [FILE | -]
-// without FILE the built-in default session, with - the lines of standard input.
+//   tessel-demo [--locale NAME] [--open DOCUMENT] [FILE | -]
+// without FILE the built-in default session, with - the lines of standard
+// input; with --open and no FILE, standard input too.
 #pragma once
 
 #include <optional>
@@ -17,6 +18,8 @@ struct Options {
     std::wstring file;
     // The locale that Tessel is to load its texts for, such as de-DE.
     std::optional<std::wstring> locale;
+    // A saved document that the session starts from.
+    std::optional<std::wstring> document;
     bool help = false;
 };
 

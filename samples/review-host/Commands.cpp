@@ -120,6 +120,26 @@ void report(CommandContext& context, std::span<const std::wstring>)
     context.session.report();
 }
 
+void markups(CommandContext& context, std::span<const std::wstring>)
+{
+    context.session.markups();
+}
+
+void exportReport(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.exportReport(arguments[0]);
+}
+
+void save(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.save(arguments[0]);
+}
+
+void open(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.open(arguments[0]);
+}
+
 void help(CommandContext& context, std::span<const std::wstring>);
 
 void quit(CommandContext& context, std::span<const std::wstring>)
@@ -148,7 +168,14 @@ constexpr Command kCommands[] = {
     {L"history", L"history <markup>", L"shows the history, the original history and the pending notes", 1, 1,
      history},
     {L"show", L"show <markup>", L"shows every field of one markup", 1, 1, show},
-    {L"report", L"report", L"prints the id map's report of all markups (getMetaDataMapText)", 0, 0, report},
+    {L"report", L"report", L"prints the id map's report of all markups (getMetaDataMapText) under a header line", 0,
+     0, report},
+    {L"markups", L"markups", L"lists every mapped markup in the report's order", 0, 0, markups},
+    {L"export", L"export <file>", L"writes the report as CSV (UTF-8, a header row, one row per markup)", 1, 1,
+     exportReport},
+    {L"save", L"save <file>", L"saves the document (JSON); a failed save leaves the file as it was", 1, 1, save},
+    {L"open", L"open <file>", L"opens a saved document in place of this one; a file that cannot be opened changes nothing",
+     1, 1, open},
     {L"help", L"help", L"lists the commands", 0, 0, help},
     {L"quit", L"quit", L"ends the session", 0, 0, quit},
 };
@@ -159,8 +186,9 @@ void help(CommandContext& context, std::span<const std::wstring>)
         context.out.line(L"  " + std::wstring(command.syntax));
         context.out.line(L"      " + std::wstring(command.summary));
     }
-    context.out.line(L"  <markup> is a name given by create or a markup id; quote texts with blanks: \"For Review\";");
-    context.out.line(L"  in quotes \\n breaks the line; a line starting with # is a comment.");
+    context.out.line(L"  <markup> is a name given by create, an instance id or a markup id;");
+    context.out.line(L"  quote texts with blanks: \"For Review\"; in quotes \\n breaks the line;");
+    context.out.line(L"  a line starting with # is a comment.");
 }
 
 } // namespace

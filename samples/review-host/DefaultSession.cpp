@@ -5,8 +5,9 @@ namespace demo {
 namespace {
 
 constexpr std::wstring_view kSession =
-    LR"(# A review of the level 1 plan: six markups, a reply, three rounds of status,
-# notes, a deletion and its undo, and the id map's report at the end. The
+    LR"(# A review of the level 1 plan: six markups, a reply, two rounds of status
+# and notes with the document saved and opened again between them, a deletion
+# and its undo, and the id map's report at the end, also exported as CSV. The
 # labels ascend in the order of creation, as the report orders by creation
 # time and then by label.
 create door "Rectangle Cloud" "Door swing clashes with duct" alice "D-101" "Level 1 plan" type Cloud
@@ -16,16 +17,24 @@ create reply "Text" "Re: door swing" bob "D-101-R1" "Level 1 plan" parent door t
 create glazing "RectangleHighlighter" "Specify the glazing" alice "A-31" "North elevation" type Highlighter
 create approval "Stamp" "Tender approval" dave "S-1" "Title block" type Stamp
 
-# First round: the door goes to review, the duct raises a question.
+# First round: the door goes to review, the duct raises a question. A status
+# change is announced twice: once for the status, once for the history that it
+# rewrites.
 status door "For Review"
 notes door "[alice  round 1]\nTurn the door swing or move the duct."
 status duct Question
 history door
 
+# The round ends: the document is saved, and opened again for the next one.
+# What each markup's history held is now its kept history.
+save level-1-review.json
+open level-1-review.json
+
 # Second round: the reply settles it, and the door is done.
 put reply Label "Re: door swing - door turned"
 status door Done
 status duct Done
+status approval Approved
 show door
 list reply other
 
@@ -39,8 +48,11 @@ show width
 create stroke "Freehand" "scribble" carol "X-1" "Level 1 plan"
 undo
 
-# Where the review stands.
+# Where the review stands: both rounds are in the histories.
+history duct
+markups
 report
+export level-1-review.csv
 )";
 
 } // namespace

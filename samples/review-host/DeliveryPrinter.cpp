@@ -1,5 +1,6 @@
 #include "DeliveryPrinter.h"
 
+#include "HostInstances.h"
 #include "MessageTypes.h"
 #include "Text.h"
 
@@ -22,12 +23,6 @@ const MessageType* typeOf(const KVXApplicationFramework::KVXAppMessage& message)
     const auto found = std::find_if(std::begin(kMessageTypes), std::end(kMessageTypes),
                                     [id](const MessageType& type) { return type.id == id; });
     return found == std::end(kMessageTypes) ? nullptr : found;
-}
-
-std::wstring text(const KVXCore::KVXString& string)
-{
-    const wchar_t* characters = string;
-    return characters ? std::wstring(characters) : std::wstring();
 }
 
 // The picked objects. The accessors of the picked message are virtual and
@@ -72,17 +67,17 @@ void DeliveryPrinter::print(KVXApplicationFramework::KVXAppMessage& message)
     switch (type->kind) {
     case MessageKind::Created: {
         const auto& created = static_cast<const tessel::MarkupCreatedMessage&>(message);
-        line += markupOf(created.observable()) + L", source " + inQuotes(text(created.sourceText()));
+        line += markupOf(created.observable()) + L", source " + inQuotes(kvxText(created.sourceText()));
         break;
     }
     case MessageKind::Modified: {
         const auto& modified = static_cast<const tessel::MarkupModifiedMessage&>(message);
-        line += markupOf(modified.observable()) + L", source " + inQuotes(text(modified.sourceText()));
+        line += markupOf(modified.observable()) + L", source " + inQuotes(kvxText(modified.sourceText()));
         break;
     }
     case MessageKind::Deleted: {
         const auto& deleted = static_cast<const tessel::MarkupDeletedMessage&>(message);
-        line += markupOf(deleted.observable()) + L", source " + inQuotes(text(deleted.sourceText()));
+        line += markupOf(deleted.observable()) + L", source " + inQuotes(kvxText(deleted.sourceText()));
         break;
     }
     case MessageKind::Picked: {
@@ -105,7 +100,7 @@ std::wstring DeliveryPrinter::markupOf(const ObjectFramework::Observable* observ
     if (!legacy || !legacy->instance) {
         return L"(no markup instance)";
     }
-    const std::wstring instanceId = text(legacy->instance->id());
+    const std::wstring instanceId = kvxText(legacy->instance->id());
     const std::optional<NamedMarkup> named = names_.byInstanceId(instanceId);
     return named ? named->name + L" [" + instanceId + L"]" : L"[" + instanceId + L"]";
 }

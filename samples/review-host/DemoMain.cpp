@@ -1,12 +1,14 @@
 // The sample host: plays a review session through the registered Tessel.dll.
 // Exit status: 0 when every line ran, 1 when some line was reported, 2 when
-// the session could not start.
+// the session could not start, 130 when it was interrupted (Ctrl-C).
 #include "CommandLine.h"
+#include "ConsoleInterrupt.h"
 #include "DefaultSession.h"
 #include "DemoConstants.h"
 #include "Failures.h"
 #include "HResultNames.h"
 #include "Interpreter.h"
+#include "LocaleLibraries.h"
 #include "LocaleOverride.h"
 #include "Output.h"
 #include "ReviewSession.h"
@@ -57,23 +59,48 @@ std::wstring sessionTitle(const demo::Options& options)
 
 int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
 {
+    demo::watchInterrupts(errors);
     std::unique_ptr<demo::LineSource> lines = sessionLines(options, out);
     // Before Tessel.dll is used: it reads the setting once, at its first use.
     std::optional<demo::LocaleOverride> locale;
     if (options.locale) {
-        locale.emplace(*options.locale);
+        const std::vector<std::wstring> locales = demo::availableLocales();
+        if (demo::hasLocale(locales, *options.locale)) {
+            locale.emplace(*options.locale);
+        } else {
+            std::wstring names;
+            for (const std::wstring& name : locales) {
+                names += (names.empty() ? L"" : L", ") + name;
+            }
+            errors.line(L"tessel-demo: warning: Tessel has no texts for " + *options.locale +
+                        L" (no locale resource library for it); it keeps its configured texts. Locales there: " +
+                        (names.empty() ? L"none found" : names));
+        }
     }
     // COM for the thread, as the viewer's user interface thread has it.
     const hostcom::ComApartment apartment;
     demo::check(apartment.result(), L"CoInitializeEx");
     demo::ReviewSession session(out);
     out.line(L"Tessel review host: " + sessionTitle(options) + L", as " + session.userName() +
-             (options.locale ? L", texts for " + *options.locale : L""));
+             (locale ? L", texts for " + *options.locale : L""));
     out.line(std::wstring(L"Factory ") + demo::kFactoryProgId + L" and id map " + demo::kIdMapProgId +
              L" created through COM; listening to the four markup messages.");
     out.line();
+    if (options.document) {
+        try {
+            session.open(*options.document);
+        } catch (const demo::CommandError& error) {
+            errors.line(L"tessel-demo: --open: " + error.message());
+            return kNotStarted;
+        }
+        out.line();
+    }
     demo::Interpreter interpreter(session, out);
     interpreter.run(*lines);
+    if (demo::interrupted()) {
+        errors.line(L"tessel-demo: interrupted; the session ends here");
+        return demo::kInterrupted;
+    }
     if (interpreter.failedLines() != 0) {
         errors.line(L"tessel-demo: " + std::to_wstring(interpreter.failedLines()) + L" line(s) reported");
         return kSomeLinesFailed;

@@ -18,6 +18,12 @@ VARIANT instanceHandle(TypedInstance& instance)
     return handle;
 }
 
+std::wstring kvxText(const KVXCore::KVXString& text)
+{
+    const wchar_t* characters = text;
+    return characters ? std::wstring(characters) : std::wstring();
+}
+
 TypedInstance* instanceOf(IMetaData2& metaData)
 {
     hostcom::ScopedVariant handle;

@@ -9,11 +9,15 @@
 
 #include <Tessel.h>
 
+#include <string>
 #include <vector>
 
 namespace demo {
 
 VARIANT instanceHandle(TypedInstance& instance);
+
+// A toolkit text as a string; a null text is the empty one.
+std::wstring kvxText(const KVXCore::KVXString& text);
 
 // The instance the metadata is bound to, or null. Throws ComFailure when _Instance fails.
 TypedInstance* instanceOf(IMetaData2& metaData);

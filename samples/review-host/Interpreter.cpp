@@ -1,6 +1,7 @@
 #include "Interpreter.h"
 
 #include "Commands.h"
+#include "ConsoleInterrupt.h"
 #include "Failures.h"
 #include "HResultNames.h"
 #include "Tokenizer.h"
@@ -16,20 +17,28 @@ namespace demo {
 void Interpreter::run(LineSource& source)
 {
     unsigned number = 0;
-    while (const std::optional<std::wstring> line = source.next()) {
+    while (true) {
+        const std::optional<std::wstring> line = source.next();
+        if (interrupted()) {
+            interruptionSeen();
+            return;
+        }
+        if (!line) {
+            return;
+        }
         ++number;
         if (!source.typed()) {
             out_.line(isComment(*line) || line->find_first_not_of(L" \t") == std::wstring::npos
                           ? *line
                           : L"[" + std::to_wstring(number) + L"] " + *line);
         }
-        if (!runLine(number, *line)) {
+        if (!runLine(number, *line, source.typed())) {
             return;
         }
     }
 }
 
-bool Interpreter::runLine(unsigned number, std::wstring_view line)
+bool Interpreter::runLine(unsigned number, std::wstring_view line, bool typed)
 {
     std::wstring_view commandName;
     try {
@@ -50,20 +59,21 @@ bool Interpreter::runLine(unsigned number, std::wstring_view line)
         command->run(context, arguments);
         return !context.quit;
     } catch (const CommandError& error) {
-        report(number, (commandName.empty() ? L"" : std::wstring(commandName) + L": ") + error.message());
+        report(number, typed, (commandName.empty() ? L"" : std::wstring(commandName) + L": ") + error.message());
     } catch (const ComFailure& failure) {
-        report(number, std::wstring(commandName) + L": " + failure.call() + L" failed with " +
+        report(number, typed, std::wstring(commandName) + L": " + failure.call() + L" failed with " +
                            describeHresult(failure.result()));
     } catch (const std::bad_alloc&) {
-        report(number, L"out of memory");
+        report(number, typed, L"out of memory");
     }
     return true;
 }
 
-void Interpreter::report(unsigned number, std::wstring_view message)
+void Interpreter::report(unsigned number, bool typed, std::wstring_view message)
 {
     ++failedLines_;
-    out_.line(L"line " + std::to_wstring(number) + L": " + std::wstring(message));
+    // Whoever typed the line sees it just above: a number would name nothing they can see.
+    out_.line(typed ? std::wstring(message) : L"line " + std::to_wstring(number) + L": " + std::wstring(message));
 }
 
 } // namespace demo

@@ -1,6 +1,7 @@
 // Plays a session line by line. Each line is echoed (unless a person is typing
-// it), then run; a line that cannot run is reported with its number and what
-// was expected, and the session goes on with the next line.
+// it), then run; a line that cannot run is reported with its number (unless it
+// was just typed) and what was expected, and the session goes on with the next
+// line. The session ends at the end of its lines, at quit, or when interrupted.
 #pragma once
 
 #include "LineSource.h"
@@ -23,8 +24,8 @@ public:
 
 private:
     // False once the session is to end.
-    bool runLine(unsigned number, std::wstring_view line);
-    void report(unsigned number, std::wstring_view message);
+    bool runLine(unsigned number, std::wstring_view line, bool typed);
+    void report(unsigned number, bool typed, std::wstring_view message);
 
     ReviewSession& session_;
     Output& out_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace demo {
 
@@ -14,7 +15,48 @@ bool isNameCharacter(wchar_t c)
     return std::iswalnum(c) || c == L'-' || c == L'_';
 }
 
+constexpr std::size_t kFarthestSuggestion = 2;
+
+wchar_t folded(wchar_t c)
+{
+    return static_cast<wchar_t>(std::towlower(c));
+}
+
+// Letters to add, drop or change to make one text the other.
+std::size_t editDistance(std::wstring_view a, std::wstring_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = diagonal + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({change, above + 1, row[j - 1] + 1});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 } // namespace
+
+std::optional<std::wstring> MarkupNames::nearest(std::wstring_view name) const
+{
+    std::optional<std::wstring> best;
+    std::size_t bestDistance = kFarthestSuggestion + 1;
+    for (const NamedMarkup& markup : markups_) {
+        const std::size_t distance = editDistance(name, markup.name);
+        if (distance < bestDistance && distance < name.size()) {
+            best = markup.name;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
 
 void MarkupNames::checkNew(std::wstring_view name) const
 {

@@ -34,6 +34,10 @@ public:
     // Only a markup that is in the id map.
     std::optional<NamedMarkup> byMappedId(MarkupId id) const;
     std::optional<NamedMarkup> byInstanceId(std::wstring_view instanceId) const;
+    // The name closest to a mistyped one (letter case ignored), when one is
+    // close enough to be meant: at most two letters added, dropped or changed,
+    // and fewer than the name has.
+    std::optional<std::wstring> nearest(std::wstring_view name) const;
 
     // Throws CommandError saying what is expected when the name is taken or not
     // a name: a letter first, then letters, digits, - and _.

@@ -164,14 +164,4 @@ void showProperties(Output& out, const std::wstring& label, IMetaData2& metaData
     }
 }
 
-void showReport(Output& out, IIdMap3& idMap)
-{
-    hostcom::ScopedBstr report;
-    check(idMap.getMetaDataMapText(report.receive()), L"getMetaDataMapText");
-    out.line(L"  map report:");
-    for (const std::wstring& line : splitLines(bstrText(report.get()))) {
-        out.line(std::wstring(kFieldIndent) + line);
-    }
-}
-
 } // namespace demo

@@ -1,5 +1,5 @@
-// What the session prints about markups: one markup's metadata, its history,
-// its listed properties, and the id map's report of all markups.
+// What the session prints about one markup: its metadata, its history and its
+// listed properties.
 #pragma once
 
 #include "MarkupNames.h"
@@ -21,8 +21,5 @@ void showMarkup(Output& out, const std::wstring& label, IMetaData3& metaData, II
 void showHistory(Output& out, const std::wstring& label, IMetaData2& metaData);
 
 void showProperties(Output& out, const std::wstring& label, IMetaData2& metaData, PropertySelection selection);
-
-// Throws ComFailure when the id map has no report to give.
-void showReport(Output& out, IIdMap3& idMap);
 
 } // namespace demo

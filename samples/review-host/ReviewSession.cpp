@@ -1,9 +1,15 @@
 #include "ReviewSession.h"
 
+#include "CsvText.h"
+#include "DocumentSnapshot.h"
 #include "DrawingObject.h"
 #include "Failures.h"
+#include "FileBytes.h"
+#include "HResultNames.h"
 #include "HostInstances.h"
 #include "MarkupViews.h"
+#include "ReportRows.h"
+#include "StoredDocument.h"
 #include "Text.h"
 
 #include "hostcom/Scoped.h"
@@ -18,6 +24,8 @@ namespace demo {
 namespace {
 
 constexpr unsigned long long kLargestMarkupId = 0x7FFFFFFF;
+// The statuses that the history names by their own words.
+constexpr std::wstring_view kNamedStatuses[] = {L"For Review", L"Question", L"Done"};
 
 std::wstring markupLabel(MarkupId id)
 {
@@ -26,7 +34,7 @@ std::wstring markupLabel(MarkupId id)
 
 } // namespace
 
-ReviewSession::ReviewSession(Output& out) : out_(out), host_(out, names_) {}
+ReviewSession::ReviewSession(Output& out) : out_(out), document_(std::make_unique<OpenDocument>(out)) {}
 
 MarkupRef ReviewSession::resolve(std::wstring_view reference) const
 {
@@ -43,13 +51,21 @@ MarkupRef ReviewSession::resolve(std::wstring_view reference) const
             throw CommandError(L"expected a markup id from 1 to 2147483647, not " + std::wstring(reference));
         }
         const auto id = static_cast<MarkupId>(number);
-        const std::optional<NamedMarkup> named = names_.byMappedId(id);
+        const std::optional<NamedMarkup> named = document_->names.byMappedId(id);
         return MarkupRef{id, named ? named->name : markupLabel(id)};
     }
-    const std::optional<NamedMarkup> named = names_.byName(reference);
+    const std::optional<NamedMarkup> named = document_->names.byName(reference);
     if (!named) {
-        throw CommandError(L"no markup is named \"" + std::wstring(reference) +
-                           L"\"; expected a name given by create, or a markup id");
+        const hostcom::ScopedBstr instanceId(std::wstring(reference).c_str());
+        MarkupId id = 0;
+        if (SUCCEEDED(document_->host.idMap().getMarkupIdFromInstanceId(instanceId.get(), &id))) {
+            const std::optional<NamedMarkup> byId = document_->names.byMappedId(id);
+            return MarkupRef{id, byId ? byId->name : markupLabel(id)};
+        }
+        const std::optional<std::wstring> nearest = document_->names.nearest(reference);
+        throw CommandError(L"no markup is named \"" + std::wstring(reference) + L"\"" +
+                           (nearest ? L" (the nearest name is \"" + *nearest + L"\")" : L"") +
+                           L"; expected a name given by create, an instance id or a markup id");
     }
     if (!named->mapped) {
         throw CommandError(L"markup \"" + named->name +
@@ -61,7 +77,7 @@ MarkupRef ReviewSession::resolve(std::wstring_view reference) const
 ComPtr<IMetaData3> ReviewSession::metaDataOf(const MarkupRef& markup) const
 {
     ComPtr<IMetaData2> metaData;
-    check(host_.idMap().getMetaDataFromId(markup.id, &metaData),
+    check(document_->host.idMap().getMetaDataFromId(markup.id, &metaData),
           L"getMetaDataFromId(" + std::to_wstring(markup.id) + L")");
     ComPtr<IMetaData3> record;
     check(metaData.As(&record), L"QueryInterface(IMetaData3)");
@@ -85,20 +101,30 @@ void ReviewSession::printValue(const MarkupRef& markup, std::wstring_view what,
 
 void ReviewSession::create(const NewMarkup& markup)
 {
-    names_.checkNew(markup.name);
+    document_->names.checkNew(markup.name);
     std::wstring parentInstanceId;
     if (markup.parent) {
         parentInstanceId = instanceIdOf(*metaDataOf(*markup.parent).Get());
     }
-    IIdMap3& idMap = host_.idMap();
+    IIdMap3& idMap = document_->host.idMap();
     MarkupId id = 0;
     check(idMap.getNextMarkupId(&id), L"getNextMarkupId");
+    document_->nextMarkupId = id + 1;
+    // The id map derives its instance ids from the markups it holds; those of
+    // markups gone before the document was saved are skipped, as the file says.
     hostcom::ScopedBstr instanceId;
-    check(idMap.getNextInstanceId(instanceId.receive()), L"getNextInstanceId");
+    std::optional<long> number;
+    do {
+        check(idMap.getNextInstanceId(instanceId.receive()), L"getNextInstanceId");
+        number = instanceNumberOf(bstrText(instanceId.get()));
+    } while (number && *number > document_->nextInstanceNumber);
+    if (number) {
+        document_->nextInstanceNumber = *number - 1;
+    }
 
     // Named before the creation, so that its creation message is told by name.
     const NamedMarkup named{markup.name, id, bstrText(instanceId.get()), false};
-    names_.add(named);
+    document_->names.add(named);
     auto step = std::make_unique<CreationUndo>(named);
     ComPtr<IMetaData2> metaData;
     const hostcom::ScopedBstr author(markup.author.c_str());
@@ -109,19 +135,19 @@ void ReviewSession::create(const NewMarkup& markup)
     const hostcom::ScopedBstr markupType(markup.markupType.c_str());
     const hostcom::ScopedBstr displayType(markup.displayType.c_str());
     const hostcom::ScopedBstr parent(parentInstanceId.c_str());
-    const HRESULT created = host_.factory().CreateMetaData(instanceId.get(), author.get(), label.get(), history.get(),
+    const HRESULT created = document_->host.factory().CreateMetaData(instanceId.get(), author.get(), label.get(), history.get(),
                                                            name.get(), view.get(), markupType.get(), displayType.get(),
                                                            parent.get(), VARIANT_TRUE, step->delta(), &metaData);
     if (!metaData) {
-        names_.remove(markup.name);
+        document_->names.remove(markup.name);
     }
     check(created, L"CreateMetaData");
 
     const ComPtr<DrawingObject> drawing = DrawingObject::create(markup.displayType);
     check(idMap.addDrawObjectMapping(id, drawing.Get()), L"addDrawObjectMapping");
     check(idMap.addMetaDataMapping(id, metaData.Get()), L"addMetaDataMapping");
-    names_.setMapped(markup.name, true);
-    undoSteps_.push_back(std::move(step));
+    document_->names.setMapped(markup.name, true);
+    document_->undoSteps.push_back(std::move(step));
 
     std::wstring line = L"  " + markup.name + L": markup " + std::to_wstring(id) + L" [" + named.instanceId + L"]";
     if (markup.parent) {
@@ -136,6 +162,11 @@ void ReviewSession::setStatus(const MarkupRef& markup, const std::wstring& statu
     const hostcom::ScopedBstr value(status.c_str());
     check(metaData->put_Status(value.get()), L"put_Status");
     printValue(markup, L"Status", &IMetaData3::get_Status, *metaData.Get());
+    if (std::find(std::begin(kNamedStatuses), std::end(kNamedStatuses), status) == std::end(kNamedStatuses)) {
+        out_.line(L"  " + markup.label +
+                  L": the history line shows this status as None: Tessel names only \"For Review\", Question and "
+                  L"Done (exactly so written), and every other status None");
+    }
 }
 
 void ReviewSession::setNotes(const MarkupRef& markup, const std::wstring& notes)
@@ -172,48 +203,48 @@ void ReviewSession::remove(const MarkupRef& markup)
 {
     // The metadata stays held here until the deletion is done: unmap lets go of the map's reference.
     const ComPtr<IMetaData3> metaData = metaDataOf(markup);
-    const samplehost::SampleInstance& instance = documentInstanceOf(host_.document(), *metaData.Get());
-    const std::optional<NamedMarkup> named = names_.byMappedId(markup.id);
+    const samplehost::SampleInstance& instance = documentInstanceOf(document_->host.document(), *metaData.Get());
+    const std::optional<NamedMarkup> named = document_->names.byMappedId(markup.id);
     auto step = std::make_unique<DeletionUndo>(
         named ? *named : NamedMarkup{markup.label, markup.id, instance.instanceId(), false}, instance.kind(),
         copyProperties(instance));
 
     // Out of the map first: the deletion message and the index need the instance, which the deletion removes.
-    check(host_.idMap().unmap(markup.id), L"unmap");
+    check(document_->host.idMap().unmap(markup.id), L"unmap");
     if (named) {
-        names_.setMapped(named->name, false);
+        document_->names.setMapped(named->name, false);
     }
-    check(host_.factory().DeleteMetaData(metaData.Get(), step->delta()), L"DeleteMetaData");
-    undoSteps_.push_back(std::move(step));
+    check(document_->host.factory().DeleteMetaData(metaData.Get(), step->delta()), L"DeleteMetaData");
+    document_->undoSteps.push_back(std::move(step));
     out_.line(L"  " + markup.label + L": deleted from the document; undo brings it back");
 }
 
 void ReviewSession::unmap(const MarkupRef& markup)
 {
-    check(host_.idMap().unmap(markup.id), L"unmap");
-    if (const std::optional<NamedMarkup> named = names_.byMappedId(markup.id)) {
-        names_.setMapped(named->name, false);
+    check(document_->host.idMap().unmap(markup.id), L"unmap");
+    if (const std::optional<NamedMarkup> named = document_->names.byMappedId(markup.id)) {
+        document_->names.setMapped(named->name, false);
     }
     out_.line(L"  " + markup.label + L": out of the id map; its instance stays in the document");
 }
 
 void ReviewSession::undo()
 {
-    if (undoSteps_.empty()) {
+    if (document_->undoSteps.empty()) {
         throw CommandError(L"nothing to undo; expected a create or a delete first");
     }
-    const std::unique_ptr<UndoStep> step = std::move(undoSteps_.back());
-    undoSteps_.pop_back();
+    const std::unique_ptr<UndoStep> step = std::move(document_->undoSteps.back());
+    document_->undoSteps.pop_back();
     out_.line(L"  undoing the " + std::wstring(step->action()) + L" of " + step->markup().name);
-    step->undo(host_, names_, out_);
+    step->undo(document_->host, document_->names, out_);
 }
 
 void ReviewSession::show(const MarkupRef& markup)
 {
     const ComPtr<IMetaData3> metaData = metaDataOf(markup);
     ComPtr<IIdMapItem> drawing;
-    check(host_.idMap().getDrawObjectFromId(markup.id, &drawing), L"getDrawObjectFromId");
-    showMarkup(out_, markup.label, *metaData.Get(), *drawing.Get(), names_);
+    check(document_->host.idMap().getDrawObjectFromId(markup.id, &drawing), L"getDrawObjectFromId");
+    showMarkup(out_, markup.label, *metaData.Get(), *drawing.Get(), document_->names);
 }
 
 void ReviewSession::history(const MarkupRef& markup)
@@ -228,7 +259,84 @@ void ReviewSession::list(const MarkupRef& markup, PropertySelection selection)
 
 void ReviewSession::report()
 {
-    showReport(out_, host_.idMap());
+    const std::vector<ReportRow> rows = reportRows(*document_);
+    if (rows.empty()) {
+        out_.line(L"  map report: no markups");
+        return;
+    }
+    out_.line(L"  map report:");
+    out_.line(L"    " + reportHeader());
+    for (const ReportRow& row : rows) {
+        out_.line(L"    " + row.line);
+    }
+}
+
+void ReviewSession::markups()
+{
+    const std::vector<ReportRow> rows = reportRows(*document_);
+    if (rows.empty()) {
+        out_.line(L"  no markups");
+        return;
+    }
+    out_.line(L"  " + std::to_wstring(rows.size()) + L" markup(s), in the report's order: id name, display type, label, status, author");
+    for (const ReportRow& row : rows) {
+        if (row.id == 0) {
+            out_.line(L"    ? (a report line of no mapped markup) " + row.line);
+            continue;
+        }
+        out_.line(L"    " + std::to_wstring(row.id) + L" " + (row.name.empty() ? L"-" : row.name) + L", " +
+                  inQuotes(row.displayType) + L", " + inQuotes(row.label) + L", " + inQuotes(row.status) + L", " +
+                  inQuotes(row.author));
+    }
+}
+
+void ReviewSession::exportReport(const std::wstring& path)
+{
+    const std::vector<ReportRow> rows = reportRows(*document_);
+    CsvText csv;
+    const std::vector<std::wstring> header(kReportFields.begin(), kReportFields.end());
+    csv.addRecord(header);
+    for (const ReportRow& row : rows) {
+        csv.addRecord(row.fields);
+    }
+    replaceFile(path, csv.bytes());
+    out_.line(L"  report written to " + path + L": " +
+              (rows.empty() ? L"no markups, the header row only" : std::to_wstring(rows.size()) + L" row(s) under the header row"));
+}
+
+void ReviewSession::save(const std::wstring& path)
+{
+    const StoredDocument stored = storeDocument(*document_);
+    replaceFile(path, writeDocument(stored));
+    std::size_t mapped = 0;
+    for (const StoredInstance& instance : stored.instances) {
+        mapped += instance.markupId ? 1 : 0;
+    }
+    out_.line(L"  saved " + std::to_wstring(stored.instances.size()) + L" instance(s), " + std::to_wstring(mapped) +
+              L" of them mapped markups, to " + path);
+}
+
+void ReviewSession::open(const std::wstring& path)
+{
+    const std::wstring unchanged = L"; the open document is unchanged";
+    std::string bytes;
+    try {
+        bytes = readFileBytes(path);
+    } catch (const ComFailure& failure) {
+        throw CommandError(L"cannot read " + path + L": " + describeHresult(failure.result()) + unchanged);
+    }
+    std::unique_ptr<OpenDocument> opened;
+    try {
+        const StoredDocument stored = readDocument(bytes);
+        out_.line(L"  opening " + path + L" as a new document");
+        opened = loadDocument(stored, out_);
+    } catch (const DocumentError& error) {
+        throw CommandError(path + L": " + error.message() + unchanged);
+    }
+    // The old document and its undo steps go; the opened one starts with none.
+    document_ = std::move(opened);
+    out_.line(L"  opened " + path + L": " + std::to_wstring(document_->host.document().size()) +
+              L" instance(s); the history of each markup is now its kept history");
 }
 
 } // namespace demo

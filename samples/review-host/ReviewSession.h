@@ -1,15 +1,14 @@
-// A review session on the sample viewer: the markups the session names, the
-// steps it can undo, and what each command does to them through Tessel. Every
+// A review session on the sample viewer: the open document, and what each
+// command does to it through Tessel. Every
 // operation prints what it did; a failing call ends it with ComFailure, and a
 // reference or value that cannot be used ends it with CommandError.
 #pragma once
 
 #include "MarkupNames.h"
 #include "MarkupProperties.h"
+#include "OpenDocument.h"
 #include "Output.h"
 #include "PropertyRows.h"
-#include "ReviewHost.h"
-#include "UndoSteps.h"
 
 #include <memory>
 #include <optional>
@@ -41,9 +40,9 @@ public:
     // Throws ComFailure when Tessel cannot be set up.
     explicit ReviewSession(Output& out);
 
-    std::wstring userName() const { return host_.userName(); }
+    std::wstring userName() const { return document_->host.userName(); }
 
-    // A markup id (digits) or a name given by create; the named markup must be in the id map.
+    // A markup id (digits), a name given by create or an instance id; the markup must be in the id map.
     MarkupRef resolve(std::wstring_view reference) const;
 
     void create(const NewMarkup& markup);
@@ -60,6 +59,17 @@ public:
     void history(const MarkupRef& markup);
     void list(const MarkupRef& markup, PropertySelection selection);
     void report();
+    // Lists every mapped markup in the report's order.
+    void markups();
+    // The report as CSV, one row per markup under a header row.
+    void exportReport(const std::wstring& path);
+
+    // Writes the open document to the file; a failed save leaves the file as it was.
+    void save(const std::wstring& path);
+    // Replaces the open document by the one in the file; throws CommandError
+    // saying what is wrong with the file, and where, and keeps the open
+    // document as it was.
+    void open(const std::wstring& path);
 
 private:
     Microsoft::WRL::ComPtr<IMetaData3> metaDataOf(const MarkupRef& markup) const;
@@ -69,10 +79,7 @@ private:
                     HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*), IMetaData3& metaData);
 
     Output& out_;
-    MarkupNames names_;
-    ReviewHost host_;
-    // The newest last.
-    std::vector<std::unique_ptr<UndoStep>> undoSteps_;
+    std::unique_ptr<OpenDocument> document_;
 };
 
 } // namespace demo

@@ -7,11 +7,27 @@ namespace demo {
 
 namespace {
 
-void dropLineEnd(std::wstring& line)
+// The end of input typed at a console: Ctrl-D as on a terminal, Ctrl-Z as on
+// Windows consoles (where Enter usually follows it).
+constexpr wchar_t kControlD = 0x04;
+constexpr wchar_t kControlZ = 0x1A;
+constexpr wchar_t kEndOfInput[] = {kControlD, kControlZ, 0};
+
+// The first complete line of pending, taken out of it; all that is left once no more is to come.
+template <class Text>
+std::optional<Text> takeLine(Text& pending, bool more)
 {
-    while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r')) {
-        line.pop_back();
+    if (const std::optional<LineBreak> end = firstLineBreak(pending, more)) {
+        Text line = pending.substr(0, end->at);
+        pending.erase(0, end->at + end->length);
+        return line;
     }
+    if (more || pending.empty()) {
+        return std::nullopt;
+    }
+    Text line = std::move(pending);
+    pending.clear();
+    return line;
 }
 
 } // namespace
@@ -33,56 +49,52 @@ std::optional<std::wstring> StandardInput::next()
 // A console may hand over several lines at once, as when lines are pasted.
 std::optional<std::wstring> StandardInput::nextTyped()
 {
-    if (typedPending_.find(L'\n') == std::wstring::npos) {
+    // A console hands over whole lines: a CR at the end of what it gave ends a line.
+    if (!firstLineBreak(typedPending_, false)) {
         out_.write(kPrompt);
     }
     while (true) {
-        const std::size_t end = typedPending_.find(L'\n');
-        if (end != std::wstring::npos) {
-            std::wstring line = typedPending_.substr(0, end);
-            typedPending_.erase(0, end + 1);
-            dropLineEnd(line);
+        if (std::optional<std::wstring> line = takeLine(typedPending_, false)) {
             return line;
         }
         wchar_t buffer[256];
         DWORD read = 0;
-        if (!ReadConsoleW(handle_, buffer, static_cast<DWORD>(std::size(buffer)), &read, nullptr) || read == 0) {
+        // Ctrl-D and Ctrl-Z end the read at once, as they are typed: the
+        // console's line editor would otherwise take them as characters of
+        // the line and wait for Enter.
+        CONSOLE_READCONSOLE_CONTROL control{sizeof control, 0, (1u << kControlD) | (1u << kControlZ) | (1u << L'\n'), 0};
+        if (!ReadConsoleW(handle_, buffer, static_cast<DWORD>(std::size(buffer)), &read, &control) || read == 0) {
             ended_ = true;
             out_.line();
-            if (typedPending_.empty()) {
-                return std::nullopt;
-            }
-            std::wstring line = std::move(typedPending_);
-            typedPending_.clear();
-            dropLineEnd(line);
-            return line;
+            return std::nullopt;
         }
-        typedPending_.append(buffer, read);
+        const std::wstring_view typed(buffer, read);
+        const std::size_t endOfInput = typed.find_first_of(kEndOfInput);
+        if (endOfInput != std::wstring_view::npos) {
+            // What was typed before it on the line is the session's last line.
+            typedPending_.append(typed.substr(0, endOfInput));
+            ended_ = true;
+            out_.line();
+            std::optional<std::wstring> line = takeLine(typedPending_, false);
+            return line && !line->empty() ? line : std::nullopt;
+        }
+        typedPending_.append(typed);
     }
 }
 
 std::optional<std::wstring> StandardInput::nextPiped()
 {
     while (true) {
-        const std::size_t end = pipedPending_.find('\n');
-        if (end != std::string::npos) {
-            std::wstring line = fromUtf8(std::string_view(pipedPending_).substr(0, end));
-            pipedPending_.erase(0, end + 1);
-            dropLineEnd(line);
-            return line;
+        if (const std::optional<std::string> line = takeLine(pipedPending_, true)) {
+            return fromUtf8(*line);
         }
         char buffer[4096];
         DWORD read = 0;
         if (!handle_ || handle_ == INVALID_HANDLE_VALUE || !ReadFile(handle_, buffer, sizeof buffer, &read, nullptr) ||
             read == 0) {
             ended_ = true;
-            if (pipedPending_.empty()) {
-                return std::nullopt;
-            }
-            std::wstring line = fromUtf8(pipedPending_);
-            pipedPending_.clear();
-            dropLineEnd(line);
-            return line;
+            const std::optional<std::string> line = takeLine(pipedPending_, false);
+            return line ? std::optional(fromUtf8(*line)) : std::nullopt;
         }
         pipedPending_.append(buffer, read);
         if (!started_) {

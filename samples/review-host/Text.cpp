@@ -33,20 +33,48 @@ std::wstring inQuotes(std::wstring_view text)
     return result;
 }
 
+namespace {
+
+template <class Char>
+std::optional<LineBreak> lineBreakOf(std::basic_string_view<Char> text, bool more)
+{
+    const Char breaks[] = {Char('\r'), Char('\n')};
+    const std::size_t at = text.find_first_of(std::basic_string_view<Char>(breaks, 2));
+    if (at == std::basic_string_view<Char>::npos) {
+        return std::nullopt;
+    }
+    if (text[at] == Char('\n')) {
+        return LineBreak{at, 1};
+    }
+    if (at + 1 < text.size()) {
+        return LineBreak{at, text[at + 1] == Char('\n') ? std::size_t{2} : std::size_t{1}};
+    }
+    return more ? std::nullopt : std::optional(LineBreak{at, 1});
+}
+
+} // namespace
+
+std::optional<LineBreak> firstLineBreak(std::string_view text, bool more)
+{
+    return lineBreakOf(text, more);
+}
+
+std::optional<LineBreak> firstLineBreak(std::wstring_view text, bool more)
+{
+    return lineBreakOf(text, more);
+}
+
 std::vector<std::wstring> splitLines(std::wstring_view text)
 {
     std::vector<std::wstring> lines;
     while (!text.empty()) {
-        const std::size_t end = text.find(L'\n');
-        std::wstring_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == L'\r') {
-            line.remove_suffix(1);
-        }
-        lines.emplace_back(line);
-        if (end == std::wstring_view::npos) {
+        const std::optional<LineBreak> end = firstLineBreak(text, false);
+        if (!end) {
+            lines.emplace_back(text);
             break;
         }
-        text.remove_prefix(end + 1);
+        lines.emplace_back(text.substr(0, end->at));
+        text.remove_prefix(end->at + end->length);
     }
     return lines;
 }

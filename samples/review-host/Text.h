@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,20 @@ std::wstring bstrText(BSTR text);
 // a quote as \" and a backslash as \\.
 std::wstring inQuotes(std::wstring_view text);
 
-// The lines of a text broken at LF, each without its CR; a final line break
+// The lines of a text broken at CR LF, LF or a CR alone; a final line break
 // gives no empty last line.
 std::vector<std::wstring> splitLines(std::wstring_view text);
+
+// The end of the first line of text: the place of its line break (CR LF, LF or
+// CR alone) and the break's length; nothing when the text holds no complete
+// line yet. A CR at the very end may be the first half of a CR LF still to
+// come, so it ends a line only when no more text follows (more is false).
+struct LineBreak {
+    std::size_t at;
+    std::size_t length;
+};
+std::optional<LineBreak> firstLineBreak(std::string_view text, bool more);
+std::optional<LineBreak> firstLineBreak(std::wstring_view text, bool more);
 
 // Case-insensitive equality for command words and keywords (ASCII letters only).
 bool sameWord(std::wstring_view a, std::wstring_view b);

@@ -19,9 +19,16 @@ struct BadLine {
 const BadLine kBadLines[] = {
     {"stauts door Done",
      "unknown command \"stauts\"; expected one of create, status, notes, put, touch, select, delete, undo, unmap, "
-     "list, history, show, report, help, quit"},
+     "list, history, show, report, markups, export, save, open, help, quit"},
     {"status door", "status: expected status <markup> <status>"},
-    {"status windoe Done", "status: no markup is named \"windoe\"; expected a name given by create, or a markup id"},
+    {"status windoe Done",
+     "status: no markup is named \"windoe\"; expected a name given by create, an instance id or a markup id"},
+    {"show dor",
+     "show: no markup is named \"dor\" (the nearest name is \"door\"); expected a name given by create, an instance id "
+     "or a markup id"},
+    {"status DOOR2 Done",
+     "status: no markup is named \"DOOR2\" (the nearest name is \"door\"); expected a name given by create, an "
+     "instance id or a markup id"},
     {"show 0", "show: expected a markup id from 1 to 2147483647, not 0"},
     {"show 2147483648", "show: expected a markup id from 1 to 2147483647, not 2147483648"},
     {"notes door \"[bob]\\nunfinished", "expected a closing quote for the text that opens at column 12"},
@@ -39,7 +46,7 @@ const BadLine kBadLines[] = {
     {"create note Text Again bob D-2 Sheet colour red",
      "create: expected \"parent <markup>\" or \"type <markup type>\" after the view, not \"colour\""},
     {"create note Text Again bob D-2 Sheet parent nobody",
-     "create: no markup is named \"nobody\"; expected a name given by create, or a markup id"},
+     "create: no markup is named \"nobody\"; expected a name given by create, an instance id or a markup id"},
 };
 
 // The line that follows the bad line of the row: it must still run.

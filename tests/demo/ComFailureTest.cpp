@@ -26,7 +26,6 @@ const FailingCall kFailingCalls[] = {
     {"unmapping an id that is not mapped", kDoor, "unmap 42", "unmap: unmap failed with E_INVALIDARG (0x80070057)"},
     {"notes without a header line after a status change", "create door Text Door alice D-1 Sheet\nstatus door Done\n",
      "notes door \"no header\"", "notes: put_notes failed with E_FAIL (0x80004005)"},
-    {"a report of an empty id map", "", "report", "report: getMetaDataMapText failed with E_FAIL (0x80004005)"},
 };
 
 std::size_t linesIn(const std::string& text)
@@ -55,6 +54,17 @@ TEST(DemoComFailures, AreReportedInHexAndByName)
                   std::string::npos)
             << call.name << ": the next line did not run\n" << output;
     }
+}
+
+// The id map answers E_FAIL for a report of no markups: the host says so instead.
+TEST(DemoEmptyMap, SaysNoMarkupsWhereTheReportFails)
+{
+    const DemoRun run = runDemo({L"-"}, "report\nmarkups\n");
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 0u) << output;
+    EXPECT_NE(output.find("\n[1] report\n  map report: no markups\n[2] markups\n  no markups\n"), std::string::npos)
+        << output;
 }
 
 } // namespace

@@ -17,7 +17,9 @@ struct BadArguments {
 TEST(DemoCommandLine, RefusesWhatItCannotFollowAndPlaysNothing)
 {
     const BadArguments rows[] = {
-        {{L"--colour"}, "tessel-demo: unknown option --colour; expected --locale NAME, --help, a file or -\n"},
+        {{L"--colour"},
+         "tessel-demo: unknown option --colour; expected --locale NAME, --open DOCUMENT, --help, a file or -\n"},
+        {{L"--open"}, "tessel-demo: expected a saved document after --open\n"},
         {{L"--locale"}, "tessel-demo: expected a locale name such as de-DE after --locale\n"},
         {{L"--locale", L"de-DE-with-a-long-tail"},
          "tessel-demo: expected a locale name of 1 to 15 characters after --locale, not \"de-DE-with-a-long-tail\"\n"},
@@ -29,7 +31,7 @@ TEST(DemoCommandLine, RefusesWhatItCannotFollowAndPlaysNothing)
 
         EXPECT_EQ(run.exitCode, 2u) << row.message;
         EXPECT_TRUE(output.starts_with(row.message)) << output;
-        EXPECT_NE(output.find("usage: tessel-demo [--locale NAME] [FILE | -]"), std::string::npos) << output;
+        EXPECT_NE(output.find("usage: tessel-demo [--locale NAME] [--open DOCUMENT] [FILE | -]"), std::string::npos) << output;
         EXPECT_EQ(output.find("Tessel review host"), std::string::npos) << output;
     }
 }

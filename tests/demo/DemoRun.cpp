@@ -47,19 +47,6 @@ HANDLE openInherited(const std::wstring& path, DWORD access, DWORD disposition)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string readBytes(const std::wstring& path)
-{
-    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (file.valid() && ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
-        bytes.append(buffer, read);
-    }
-    return bytes;
-}
-
 std::wstring commandLine(const std::wstring& program, const std::vector<std::wstring>& arguments)
 {
     std::wstring line = L"\"" + program + L"\"";
@@ -77,6 +64,19 @@ std::wstring programFolder()
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     const std::wstring file(path, length);
     return file.substr(0, file.find_last_of(L'\\') + 1);
+}
+
+std::string readBytes(const std::wstring& path)
+{
+    const Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (file.valid() && ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        bytes.append(buffer, read);
+    }
+    return bytes;
 }
 
 std::wstring readTextFile(const std::wstring& path)

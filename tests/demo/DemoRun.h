@@ -40,6 +40,9 @@ private:
 std::wstring programFolder();
 using hostcom::toUtf8;
 
+// The file's bytes; empty when it cannot be read.
+std::string readBytes(const std::wstring& path);
+
 // A UTF-8 file's text with its CR LF turned into LF; empty when the file cannot be read.
 std::wstring readTextFile(const std::wstring& path);
 

@@ -1,5 +1,6 @@
 // --locale has Tessel load the texts of another locale for the run, and leaves
-// the viewer's setting as it found it.
+// the viewer's setting as it found it; a locale that Tessel has no texts for
+// is named as such, with those it has.
 #include "DemoRun.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,23 @@ TEST(DemoLocale, GivesTheTextsOfThatLocaleAndLeavesTheSettingAsItWas)
     EXPECT_NE(output.find("    | Status ge\xC3\xA4ndert in: Erledigt\n"), std::string::npos) << output;
     EXPECT_NE(output.find("\n    Rechteckwolke,\"Door\""), std::string::npos) << output;
     EXPECT_EQ(localeSetting(HKEY_LOCAL_MACHINE), machineBefore);
+    EXPECT_EQ(localeSetting(HKEY_CURRENT_USER), userBefore);
+}
+
+TEST(DemoLocale, WarnsOfALocaleWithoutTextsAndNamesThoseThereAre)
+{
+    const std::optional<std::wstring> userBefore = localeSetting(HKEY_CURRENT_USER);
+
+    const DemoRun run = runDemo({L"--locale", L"fr-FR", L"-"}, kSession);
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 0u) << output;
+    EXPECT_NE(output.find("tessel-demo: warning: Tessel has no texts for fr-FR (no locale resource library for it); "
+                          "it keeps its configured texts. Locales there: de-DE, en-US, ja-JP\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find(", texts for fr-FR"), std::string::npos) << output;
+    EXPECT_NE(output.find("    | Status changed to: Done\n"), std::string::npos) << output;
     EXPECT_EQ(localeSetting(HKEY_CURRENT_USER), userBefore);
 }
 

@@ -25,6 +25,8 @@ public:
     // The first instance of that id, or null.
     SampleInstance* find(std::wstring_view instanceId) const;
     std::size_t size() const { return instances_.size(); }
+    // In the order they were added.
+    SampleInstance& at(std::size_t index) const { return *instances_.at(index); }
 
 private:
     std::vector<std::unique_ptr<SampleInstance>> instances_;

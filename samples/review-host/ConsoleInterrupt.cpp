@@ -1,0 +1,54 @@
+#include "ConsoleInterrupt.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace demo {
+
+namespace {
+
+constexpr DWORD kGraceMilliseconds = 2000;
+constexpr DWORD kPollMilliseconds = 20;
+
+std::atomic<bool> interruptedFlag{false};
+std::atomic<bool> seenFlag{false};
+Output* errorOutput = nullptr;
+
+BOOL WINAPI onControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    interruptedFlag = true;
+    for (DWORD waited = 0; waited < kGraceMilliseconds; waited += kPollMilliseconds) {
+        if (seenFlag) {
+            return TRUE;
+        }
+        Sleep(kPollMilliseconds);
+    }
+    if (errorOutput) {
+        errorOutput->line(L"tessel-demo: interrupted; the session ends here");
+    }
+    ExitProcess(kInterrupted);
+}
+
+} // namespace
+
+void watchInterrupts(Output& errors)
+{
+    errorOutput = &errors;
+    SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+bool interrupted()
+{
+    return interruptedFlag;
+}
+
+void interruptionSeen()
+{
+    seenFlag = true;
+}
+
+} // namespace demo

@@ -1,0 +1,23 @@
+// Ctrl-C and Ctrl-Break end the session: the console's handler marks the
+// interruption, the interpreter stops at the next line and the program ends
+// with kInterrupted, after the usual clean-up (the locale setting put back).
+// A session that does not come back to read within a moment (blocked on a
+// pipe, or in a long call) is ended by the handler itself.
+#pragma once
+
+#include "Output.h"
+
+namespace demo {
+
+// The exit status of an interrupted session, as shells report a SIGINT.
+inline constexpr int kInterrupted = 130;
+
+// Installs the handler; the message of a forced end goes to errors.
+void watchInterrupts(Output& errors);
+
+bool interrupted();
+
+// Tells the handler that the interruption is being handled.
+void interruptionSeen();
+
+} // namespace demo

@@ -1,0 +1,281 @@
+#include "ReportRows.h"
+
+#include "Failures.h"
+#include "Text.h"
+
+#include "hostcom/Scoped.h"
+
+#include <optional>
+
+using Microsoft::WRL::ComPtr;
+
+namespace demo {
+
+namespace {
+
+constexpr wchar_t kRecordVersion[] = L"2.1";
+
+// What a mapped markup reads back, in the form the report writes it.
+struct KnownMarkup {
+    MarkupId id = 0;
+    std::wstring name;
+    std::wstring displayType;
+    std::wstring label;
+    std::wstring status;
+    std::wstring author;
+    // As the report cleans them.
+    std::wstring reportLabel;
+    std::wstring reportName;
+    std::wstring reportAuthor;
+    std::wstring reportStatus;
+    std::wstring reportHistory;
+    bool matched = false;
+};
+
+// The report's cleaning of a line: CR dropped, "\n\n" made one "\n", then each "\n" a backslash.
+std::wstring cleaned(std::wstring_view text)
+{
+    std::wstring noReturns;
+    for (const wchar_t c : text) {
+        if (c != L'\r') {
+            noReturns += c;
+        }
+    }
+    std::wstring result;
+    for (std::size_t at = 0; at < noReturns.size(); ++at) {
+        if (noReturns[at] == L'\n') {
+            if (at + 1 < noReturns.size() && noReturns[at + 1] == L'\n') {
+                ++at;
+            }
+            result += L'\n';
+        } else {
+            result += noReturns[at];
+        }
+    }
+    for (wchar_t& c : result) {
+        if (c == L'\n') {
+            c = L'\\';
+        }
+    }
+    return result;
+}
+
+std::wstring read(IMetaData3& metaData, HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*))
+{
+    hostcom::ScopedBstr value;
+    return SUCCEEDED((metaData.*get)(value.receive())) ? bstrText(value.get()) : std::wstring();
+}
+
+std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
+{
+    std::vector<KnownMarkup> known;
+    samplehost::SampleDocument& instances = document.host.document();
+    IIdMap3& idMap = document.host.idMap();
+    for (std::size_t at = 0; at < instances.size(); ++at) {
+        const hostcom::ScopedBstr instanceId(instances.at(at).instanceId().c_str());
+        MarkupId id = 0;
+        ComPtr<IMetaData2> metaData;
+        ComPtr<IMetaData3> record;
+        if (FAILED(idMap.getMarkupIdFromInstanceId(instanceId.get(), &id)) ||
+            FAILED(idMap.getMetaDataFromId(id, &metaData)) || FAILED(metaData.As(&record))) {
+            continue;
+        }
+        KnownMarkup markup;
+        markup.id = id;
+        if (const std::optional<NamedMarkup> named = document.names.byMappedId(id)) {
+            markup.name = named->name;
+        }
+        markup.displayType = read(*record.Get(), &IMetaData3::get_displayType);
+        markup.label = read(*record.Get(), &IMetaData3::get_Label);
+        markup.status = read(*record.Get(), &IMetaData3::get_Status);
+        markup.author = read(*record.Get(), &IMetaData3::get_author);
+        std::wstring name = read(*record.Get(), &IMetaData3::get_Name);
+        if (name.empty() && read(*record.Get(), &IMetaData3::get_version) != kRecordVersion) {
+            name = markup.label;
+        }
+        markup.reportLabel = cleaned(markup.label);
+        markup.reportName = cleaned(name);
+        markup.reportAuthor = cleaned(markup.author);
+        markup.reportStatus = cleaned(markup.status);
+        markup.reportHistory = cleaned(read(*record.Get(), &IMetaData3::get_history));
+        known.push_back(std::move(markup));
+    }
+    return known;
+}
+
+// The quoted field that opens at line[at]; at ends after its closing quote.
+std::optional<std::wstring> quotedField(std::wstring_view line, std::size_t& at)
+{
+    if (at >= line.size() || line[at] != L'"') {
+        return std::nullopt;
+    }
+    std::wstring field;
+    for (++at; at < line.size(); ++at) {
+        if (line[at] == L'"') {
+            if (at + 1 < line.size() && line[at + 1] == L'"') {
+                field += L'"';
+                ++at;
+            } else {
+                ++at;
+                return field;
+            }
+        } else {
+            field += line[at];
+        }
+    }
+    return std::nullopt;
+}
+
+// The last field, quoted, read back from the closing quote that ends the line;
+// opening receives the place of its opening quote.
+std::optional<std::wstring> lastQuotedField(std::wstring_view line, std::size_t& opening)
+{
+    if (line.size() < 2 || line.back() != L'"') {
+        return std::nullopt;
+    }
+    std::wstring reversed;
+    std::size_t at = line.size() - 1;
+    while (at > 0) {
+        --at;
+        if (line[at] != L'"') {
+            reversed += line[at];
+        } else if (at > 0 && line[at - 1] == L'"') {
+            reversed += L'"';
+            --at;
+        } else {
+            opening = at;
+            return std::wstring(reversed.rbegin(), reversed.rend());
+        }
+    }
+    return std::nullopt;
+}
+
+struct SplitLine {
+    std::array<std::wstring, kReportFieldCount> fields;
+    // "author,created,status,modified", which only the markup's own values can split.
+    std::wstring middle;
+};
+
+std::optional<SplitLine> splitLine(std::wstring_view line)
+{
+    SplitLine split;
+    const std::size_t labelQuote = line.find(L",\"");
+    if (labelQuote == std::wstring_view::npos) {
+        return std::nullopt;
+    }
+    split.fields[0] = line.substr(0, labelQuote);
+    std::size_t at = labelQuote + 1;
+    std::optional<std::wstring> label = quotedField(line, at);
+    if (!label || at >= line.size() || line[at] != L',') {
+        return std::nullopt;
+    }
+    ++at;
+    std::optional<std::wstring> name = quotedField(line, at);
+    if (!name || at >= line.size() || line[at] != L',') {
+        return std::nullopt;
+    }
+    std::size_t historyQuote = 0;
+    std::optional<std::wstring> history = lastQuotedField(line, historyQuote);
+    if (!history || historyQuote <= at || line[historyQuote - 1] != L',') {
+        return std::nullopt;
+    }
+    split.fields[1] = std::move(*label);
+    split.fields[2] = std::move(*name);
+    split.fields[7] = std::move(*history);
+    split.middle = line.substr(at + 1, historyQuote - 1 - (at + 1));
+    return split;
+}
+
+// Splits the middle by the markup's author and status; false when they are not there.
+bool splitMiddle(const std::wstring& middle, const KnownMarkup& markup, SplitLine& split)
+{
+    const std::wstring author = markup.reportAuthor + L",";
+    if (!middle.starts_with(author)) {
+        return false;
+    }
+    const std::wstring status = L"," + markup.reportStatus + L",";
+    const std::size_t found = middle.find(status, author.size());
+    if (found == std::wstring::npos) {
+        return false;
+    }
+    split.fields[3] = markup.reportAuthor;
+    split.fields[4] = middle.substr(author.size(), found - author.size());
+    split.fields[5] = markup.reportStatus;
+    split.fields[6] = middle.substr(found + status.size());
+    return true;
+}
+
+// A line of no known markup is split at its first three commas.
+void splitMiddleAtCommas(const std::wstring& middle, SplitLine& split)
+{
+    std::size_t start = 0;
+    for (std::size_t field = 3; field < 6; ++field) {
+        const std::size_t comma = middle.find(L',', start);
+        split.fields[field] = middle.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+        start = comma == std::wstring::npos ? middle.size() : comma + 1;
+    }
+    split.fields[6] = middle.substr(start);
+}
+
+} // namespace
+
+std::wstring reportHeader()
+{
+    std::wstring header;
+    for (const std::wstring_view field : kReportFields) {
+        header += (header.empty() ? L"" : L",") + std::wstring(field);
+    }
+    return header;
+}
+
+std::vector<ReportRow> reportRows(OpenDocument& document)
+{
+    hostcom::ScopedBstr report;
+    const HRESULT made = document.host.idMap().getMetaDataMapText(report.receive());
+    std::vector<KnownMarkup> known = knownMarkups(document);
+    // The module gives E_FAIL and no text when it has no markup to list.
+    if (made == E_FAIL && !report.get() && known.empty()) {
+        return {};
+    }
+    check(made, L"getMetaDataMapText");
+
+    std::vector<ReportRow> rows;
+    std::wstring_view text(report.get() ? report.get() : L"", SysStringLen(report.get()));
+    while (!text.empty()) {
+        const std::size_t end = text.find(L'\n');
+        ReportRow row;
+        row.line = text.substr(0, end);
+        text.remove_prefix(end == std::wstring_view::npos ? text.size() : end + 1);
+        std::optional<SplitLine> split = splitLine(row.line);
+        if (!split) {
+            row.fields[0] = row.line;
+            rows.push_back(std::move(row));
+            continue;
+        }
+        KnownMarkup* markup = nullptr;
+        for (KnownMarkup& candidate : known) {
+            if (!candidate.matched && candidate.reportLabel == split->fields[1] &&
+                candidate.reportName == split->fields[2] && candidate.reportHistory == split->fields[7] &&
+                splitMiddle(split->middle, candidate, *split)) {
+                markup = &candidate;
+                break;
+            }
+        }
+        if (markup) {
+            markup->matched = true;
+            row.id = markup->id;
+            row.name = markup->name;
+            row.displayType = markup->displayType;
+            row.label = markup->label;
+            row.status = markup->status;
+            row.author = markup->author;
+        } else {
+            splitMiddleAtCommas(split->middle, *split);
+        }
+        row.fields = std::move(split->fields);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace demo

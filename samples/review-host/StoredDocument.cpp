@@ -1,0 +1,311 @@
+#include "StoredDocument.h"
+
+#include "Text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::wstring_view kInstanceIdPrefix = L"__Markup_Instance_Id__";
+constexpr std::int64_t kLargestMarkupId = 2147483647;
+constexpr std::int64_t kLargestInstanceNumber = 2147483646;
+// Opening steps the id map's sequences up to the stored next ids one call at a
+// time; a file whose next ids lie further away than this is refused rather
+// than stepped for minutes.
+constexpr std::int64_t kLongestIdStep = 1000000;
+
+std::wstring typeName(const json& value)
+{
+    switch (value.type()) {
+    case json::value_t::string:
+        return L"a text";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        return L"a number";
+    case json::value_t::boolean:
+        return L"true or false";
+    case json::value_t::array:
+        return L"a list";
+    case json::value_t::object:
+        return L"an object";
+    default:
+        return L"null";
+    }
+}
+
+// Reads the fields of the document, each error naming the field's path.
+class FieldReader {
+public:
+    [[noreturn]] static void fail(const std::wstring& path, const std::wstring& message)
+    {
+        throw DocumentError(path + L": " + message);
+    }
+
+    static const json* member(const json& object, const std::wstring& path, const char* key, bool required)
+    {
+        const auto found = object.find(key);
+        if (found == object.end()) {
+            if (required) {
+                fail(path, L"expected the field \"" + fromUtf8(key) + L"\"");
+            }
+            return nullptr;
+        }
+        return &*found;
+    }
+
+    static std::wstring text(const json& value, const std::wstring& path)
+    {
+        if (!value.is_string()) {
+            fail(path, L"expected a text, found " + typeName(value));
+        }
+        return fromUtf8(value.get_ref<const std::string&>());
+    }
+
+    static std::int64_t integer(const json& value, const std::wstring& path, std::int64_t lowest,
+                                std::int64_t highest)
+    {
+        if (!value.is_number_integer()) {
+            fail(path, L"expected a whole number, found " + typeName(value));
+        }
+        const std::wstring range = L"expected a number from " + std::to_wstring(lowest) + L" to " + std::to_wstring(highest);
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest)) {
+            fail(path, range);
+        }
+        const std::int64_t number = value.get<std::int64_t>();
+        if (number < lowest || number > highest) {
+            fail(path, range + L", not " + std::to_wstring(number));
+        }
+        return number;
+    }
+
+    static std::wstring textField(const json& object, const std::wstring& path, const char* key, bool required)
+    {
+        const json* value = member(object, path, key, required);
+        return value ? text(*value, path + L"." + fromUtf8(key)) : std::wstring();
+    }
+};
+
+StoredProperty readProperty(const json& value, const std::wstring& path)
+{
+    if (!value.is_object()) {
+        FieldReader::fail(path, L"expected an object, found " + typeName(value));
+    }
+    return StoredProperty{FieldReader::textField(value, path, "name", true),
+                          FieldReader::textField(value, path, "value", true),
+                          FieldReader::textField(value, path, "category", true),
+                          FieldReader::textField(value, path, "type", true),
+                          FieldReader::textField(value, path, "units", false)};
+}
+
+StoredInstance readInstance(const json& value, const std::wstring& path)
+{
+    if (!value.is_object()) {
+        FieldReader::fail(path, L"expected an object, found " + typeName(value));
+    }
+    StoredInstance instance;
+    instance.instanceId = FieldReader::textField(value, path, "instanceId", true);
+    if (instance.instanceId.empty()) {
+        FieldReader::fail(path + L".instanceId", L"expected an instance id, not an empty text");
+    }
+    if (const json* id = FieldReader::member(value, path, "markupId", false)) {
+        instance.markupId = static_cast<MarkupId>(FieldReader::integer(*id, path + L".markupId", 1, kLargestMarkupId));
+    }
+    instance.name = FieldReader::textField(value, path, "name", false);
+    instance.parent = FieldReader::textField(value, path, "parent", false);
+    const json& properties = *FieldReader::member(value, path, "properties", true);
+    if (!properties.is_array()) {
+        FieldReader::fail(path + L".properties", L"expected a list, found " + typeName(properties));
+    }
+    for (std::size_t at = 0; at < properties.size(); ++at) {
+        instance.properties.push_back(
+            readProperty(properties[at], path + L".properties[" + std::to_wstring(at) + L"]"));
+    }
+    return instance;
+}
+
+std::wstring instancePath(std::size_t at)
+{
+    return L"instances[" + std::to_wstring(at) + L"]";
+}
+
+// Ids are unique, parents are held by the file, and the next ids collide with no stored one.
+void checkLinks(const StoredDocument& document)
+{
+    std::set<std::wstring> instanceIds;
+    std::set<MarkupId> markupIds;
+    MarkupId largestMarkupId = 0;
+    long smallestNumber = static_cast<long>(kLargestInstanceNumber) + 1;
+    for (std::size_t at = 0; at < document.instances.size(); ++at) {
+        const StoredInstance& instance = document.instances[at];
+        if (!instanceIds.insert(instance.instanceId).second) {
+            FieldReader::fail(instancePath(at) + L".instanceId",
+                              L"the instance id " + instance.instanceId + L" is held by an earlier instance too");
+        }
+        if (instance.markupId) {
+            if (!markupIds.insert(*instance.markupId).second) {
+                FieldReader::fail(instancePath(at) + L".markupId",
+                                  L"markup id " + std::to_wstring(*instance.markupId) +
+                                      L" is held by an earlier instance too");
+            }
+            largestMarkupId = std::max(largestMarkupId, *instance.markupId);
+        }
+        if (const std::optional<long> number = instanceNumberOf(instance.instanceId)) {
+            smallestNumber = std::min(smallestNumber, *number);
+        }
+    }
+    for (std::size_t at = 0; at < document.instances.size(); ++at) {
+        const StoredInstance& instance = document.instances[at];
+        if (!instance.parent.empty() && (instance.parent == instance.instanceId || !instanceIds.contains(instance.parent))) {
+            FieldReader::fail(instancePath(at) + L".parent",
+                              L"expected the instance id of another instance of the file, not " + instance.parent);
+        }
+    }
+    if (document.nextMarkupId <= largestMarkupId ||
+        document.nextMarkupId - static_cast<std::int64_t>(largestMarkupId) > kLongestIdStep) {
+        FieldReader::fail(L"nextMarkupId", L"expected a number above the largest markup id " +
+                                               std::to_wstring(largestMarkupId) + L" by at most " +
+                                               std::to_wstring(kLongestIdStep) + L", not " +
+                                               std::to_wstring(document.nextMarkupId));
+    }
+    if (document.nextInstanceNumber >= smallestNumber ||
+        std::min<std::int64_t>(smallestNumber, kLargestInstanceNumber) - document.nextInstanceNumber > kLongestIdStep) {
+        FieldReader::fail(L"nextInstanceNumber",
+                          L"expected a number below the smallest instance number " +
+                              std::to_wstring(std::min<std::int64_t>(smallestNumber, kLargestInstanceNumber + 1)) +
+                              L" by at most " + std::to_wstring(kLongestIdStep) + L", not " +
+                              std::to_wstring(document.nextInstanceNumber));
+    }
+}
+
+// "line 3, column 7" of the byte at offset (0-based) in the text.
+std::wstring placeOf(std::string_view text, std::size_t offset)
+{
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t lineStart = before.find_last_of('\n');
+    const std::size_t column = lineStart == std::string_view::npos ? offset + 1 : offset - lineStart;
+    return L"line " + std::to_wstring(line) + L", column " + std::to_wstring(column);
+}
+
+// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1, column 2: " lead.
+std::wstring parseDetail(const json::parse_error& error)
+{
+    const std::string message = error.what();
+    const std::size_t colon = message.find(": ");
+    return fromUtf8(colon == std::string::npos ? message : message.substr(colon + 2));
+}
+
+} // namespace
+
+std::optional<long> instanceNumberOf(std::wstring_view instanceId)
+{
+    if (!instanceId.starts_with(kInstanceIdPrefix) || instanceId.size() == kInstanceIdPrefix.size() ||
+        instanceId.size() > kInstanceIdPrefix.size() + 10) {
+        return std::nullopt;
+    }
+    std::int64_t number = 0;
+    for (const wchar_t digit : instanceId.substr(kInstanceIdPrefix.size())) {
+        if (digit < L'0' || digit > L'9') {
+            return std::nullopt;
+        }
+        number = number * 10 + (digit - L'0');
+    }
+    if (number == 0 || number > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<long>(number);
+}
+
+std::string writeDocument(const StoredDocument& document)
+{
+    json instances = json::array();
+    for (const StoredInstance& stored : document.instances) {
+        json properties = json::array();
+        for (const StoredProperty& property : stored.properties) {
+            properties.push_back({{"name", toUtf8(property.name)},
+                                  {"value", toUtf8(property.value)},
+                                  {"category", toUtf8(property.category)},
+                                  {"type", toUtf8(property.type)},
+                                  {"units", toUtf8(property.units)}});
+        }
+        json instance = {{"instanceId", toUtf8(stored.instanceId)}};
+        if (stored.markupId) {
+            instance["markupId"] = *stored.markupId;
+        }
+        if (!stored.name.empty()) {
+            instance["name"] = toUtf8(stored.name);
+        }
+        if (!stored.parent.empty()) {
+            instance["parent"] = toUtf8(stored.parent);
+        }
+        instance["properties"] = std::move(properties);
+        instances.push_back(std::move(instance));
+    }
+    const json whole = {{"format", kDocumentFormat},
+                        {"version", kDocumentVersion},
+                        {"nextMarkupId", document.nextMarkupId},
+                        {"nextInstanceNumber", document.nextInstanceNumber},
+                        {"instances", std::move(instances)}};
+    return whole.dump(2) + "\n";
+}
+
+StoredDocument readDocument(std::string_view text)
+{
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        throw DocumentError(L"the file is empty; expected a review document");
+    }
+    json whole;
+    try {
+        whole = json::parse(text);
+    } catch (const json::parse_error& error) {
+        if (error.byte > text.size()) {
+            throw DocumentError(L"the file ends early, at " + placeOf(text, text.size()) +
+                                L" (truncated?): " + parseDetail(error));
+        }
+        throw DocumentError(L"the file is not valid JSON at " + placeOf(text, error.byte == 0 ? 0 : error.byte - 1) +
+                            L": " + parseDetail(error));
+    }
+    if (!whole.is_object()) {
+        throw DocumentError(L"expected a review document (an object with \"format\": \"tessel-review\"), found " +
+                            typeName(whole));
+    }
+    const json* format = FieldReader::member(whole, L"the document", "format", false);
+    if (!format || !format->is_string() || format->get_ref<const std::string&>() != kDocumentFormat) {
+        throw DocumentError(L"format: expected \"tessel-review\"; the file is not a review document of this host");
+    }
+    const std::int64_t version = FieldReader::integer(*FieldReader::member(whole, L"the document", "version", true),
+                                                      L"version", 1, std::numeric_limits<std::int32_t>::max());
+    if (version > kDocumentVersion) {
+        throw DocumentError(L"version: the file has format version " + std::to_wstring(version) +
+                            L", written by a newer review host; this one reads version " +
+                            std::to_wstring(kDocumentVersion) + L" and older");
+    }
+    StoredDocument document;
+    document.nextMarkupId = static_cast<MarkupId>(FieldReader::integer(
+        *FieldReader::member(whole, L"the document", "nextMarkupId", true), L"nextMarkupId", 1, kLargestMarkupId));
+    document.nextInstanceNumber = static_cast<long>(
+        FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
+                             L"nextInstanceNumber", 1, kLargestInstanceNumber));
+    const json& instances = *FieldReader::member(whole, L"the document", "instances", true);
+    if (!instances.is_array()) {
+        FieldReader::fail(L"instances", L"expected a list, found " + typeName(instances));
+    }
+    for (std::size_t at = 0; at < instances.size(); ++at) {
+        document.instances.push_back(readInstance(instances[at], instancePath(at)));
+    }
+    checkLinks(document);
+    return document;
+}
+
+} // namespace demo

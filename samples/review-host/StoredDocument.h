@@ -1,0 +1,68 @@
+// A saved review document as the sample host writes it: every instance of the
+// document with all its properties, the markup id and session name of each
+// mapped one, the parent links, and the ids that the next creation gets. The
+// text is JSON; README.md ("The review document file") describes its fields.
+#pragma once
+
+#include <Tessel.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace demo {
+
+// The format version this host writes; files of an older or equal version are read.
+inline constexpr int kDocumentVersion = 1;
+inline constexpr char kDocumentFormat[] = "tessel-review";
+
+struct StoredProperty {
+    std::wstring name;
+    std::wstring value;
+    std::wstring category;
+    std::wstring type;
+    std::wstring units;
+};
+
+struct StoredInstance {
+    std::wstring instanceId;
+    // Present when the markup is in the id map.
+    std::optional<MarkupId> markupId;
+    // The name the session gave it; empty when none.
+    std::wstring name;
+    // The parent's instance id; empty when the markup is no reply.
+    std::wstring parent;
+    std::vector<StoredProperty> properties;
+};
+
+struct StoredDocument {
+    MarkupId nextMarkupId = 1;
+    long nextInstanceNumber = 2147483646;
+    std::vector<StoredInstance> instances;
+};
+
+// Thrown by readDocument: what is wrong with the file, and where.
+class DocumentError {
+public:
+    explicit DocumentError(std::wstring message) : message_(std::move(message)) {}
+    const std::wstring& message() const { return message_; }
+
+private:
+    std::wstring message_;
+};
+
+// The document as UTF-8 JSON text.
+std::string writeDocument(const StoredDocument& document);
+
+// The document that the text holds. Throws DocumentError for a text that is
+// empty, truncated, not JSON, of another or a newer format, or whose fields
+// are missing, mistyped or contradict each other (duplicate ids, a parent the
+// file does not hold, next ids that collide with stored ones).
+StoredDocument readDocument(std::string_view text);
+
+// The number that a generated instance id carries ("__Markup_Instance_Id__" and
+// digits), or nothing for any other text.
+std::optional<long> instanceNumberOf(std::wstring_view instanceId);
+
+} // namespace demo

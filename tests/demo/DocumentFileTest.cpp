@@ -1,0 +1,237 @@
+// save and open through the demo as a reviewer uses them: a document saved,
+// opened again and reviewed on keeps its markups and grows their histories;
+// a file that cannot be opened is refused with what is wrong and where, and
+// the open document stays as it was; a save that cannot complete leaves the
+// previous file as it was.
+#include "DemoRun.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace demotest {
+namespace {
+
+const std::string kCreate = "create door \"Rectangle Cloud\" \"Door swing\" alice \"D-1\" \"Sheet 1\"\n"
+                            "create reply Text \"Re: door\" bob \"D-1-R\" \"Sheet 1\" parent door\n";
+
+// The lines of the output between the line that starts with from and the next "[" line.
+std::vector<std::string> section(const std::string& output, const std::string& from)
+{
+    std::vector<std::string> lines;
+    std::size_t at = output.find("\n" + from);
+    if (at == std::string::npos) {
+        return lines;
+    }
+    at = output.find('\n', at + 1);
+    while (at != std::string::npos && at + 1 < output.size() && output[at + 1] != '[') {
+        const std::size_t end = output.find('\n', at + 1);
+        lines.push_back(output.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        at = end;
+    }
+    return lines;
+}
+
+// The history field of a report line: the last quoted field.
+std::string historyField(const std::string& line)
+{
+    const std::size_t opening = line.rfind(",\"");
+    return opening == std::string::npos ? std::string() : line.substr(opening + 2, line.size() - opening - 3);
+}
+
+std::wstring temporaryName(const wchar_t* name)
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    return std::wstring(folder) + name;
+}
+
+TEST(DemoDocumentFile, SavedAndOpenedAgainKeepsTheMarkupsAndGrowsTheirHistories)
+{
+    const std::wstring file = temporaryName(L"tessel-round-trip.json");
+    const std::string path = toUtf8(file);
+    const std::string script = kCreate + "status door Question\n"
+                                         "notes door \"[alice  round 1]\\nMove the duct.\"\n"
+                                         "report\n"
+                                         "save " + path + "\n"
+                                         "open " + path + "\n"
+                                         "report\n"
+                                         "status door Done\n"
+                                         "report\n"
+                                         "history door\n";
+    const TemporaryFile session(script);
+
+    const DemoRun run = runDemo({session.path()});
+    const std::string output = toUtf8(run.output);
+
+    ASSERT_EQ(run.exitCode, 0u) << output;
+    const std::vector<std::string> saved = section(output, "[5] report");
+    const std::vector<std::string> opened = section(output, "[8] report");
+    const std::vector<std::string> reviewed = section(output, "[10] report");
+    ASSERT_EQ(saved.size(), 4u) << output;
+    EXPECT_EQ(opened, saved) << "the opened document reports the same markups";
+    ASSERT_EQ(reviewed.size(), saved.size()) << output;
+    const std::string before = historyField(saved[2]);
+    const std::string after = historyField(reviewed[2]);
+    EXPECT_NE(before.find("Status changed to: Question"), std::string::npos) << saved[2];
+    EXPECT_TRUE(after.ends_with(before) && after.size() > before.size()) << after;
+    EXPECT_NE(after.find("Status changed to: Done"), std::string::npos) << after;
+    EXPECT_NE(output.find("door: original history:\n    | [alice  round 1]\n    | Status changed to: Question\n"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("  * MarkupCreatedMessage: reply [__Markup_Instance_Id__2147483645]"), std::string::npos);
+
+    const std::string text = toUtf8(readTextFile(file));
+    ASSERT_FALSE(text.empty()) << "nothing was saved";
+    const nlohmann::json stored = nlohmann::json::parse(text);
+    EXPECT_EQ(stored["format"], "tessel-review");
+    EXPECT_EQ(stored["version"], 1);
+    EXPECT_EQ(stored["nextMarkupId"], 3);
+    EXPECT_EQ(stored["nextInstanceNumber"], 2147483644);
+    ASSERT_EQ(stored["instances"].size(), 2u);
+    EXPECT_EQ(stored["instances"][1]["name"], "reply");
+    EXPECT_EQ(stored["instances"][1]["markupId"], 2);
+    EXPECT_EQ(stored["instances"][1]["parent"], "__Markup_Instance_Id__2147483646");
+    DeleteFileW(file.c_str());
+}
+
+// A document as another tool might write it: one older "1.0" record without a
+// markup type, and an instance that is not in the id map.
+const char kHandWritten[] = R"({
+  "format": "tessel-review",
+  "version": 1,
+  "nextMarkupId": 8,
+  "nextInstanceNumber": 90,
+  "instances": [
+    {
+      "instanceId": "__Markup_Instance_Id__100",
+      "markupId": 7,
+      "name": "old",
+      "properties": [
+        {"name": "History", "value": "", "category": "", "type": "string"},
+        {"name": "Label", "value": "Old cloud", "category": "", "type": "string"},
+        {"name": "_Version", "value": "1.0", "category": "hidden", "type": "string"}
+      ]
+    },
+    {
+      "instanceId": "__Markup_Instance_Id__95",
+      "properties": []
+    }
+  ]
+})";
+
+TEST(DemoDocumentFile, OpensAHandWrittenDocumentAsTheViewerWould)
+{
+    const TemporaryFile document(kHandWritten);
+
+    const DemoRun run = runDemo({L"--open", document.path(), L"-"},
+                                "markups\nshow old\nshow __Markup_Instance_Id__100\n"
+                                "create next Text \"New\" bob \"N-1\" \"Sheet 1\"\n");
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 0u) << output;
+    EXPECT_NE(output.find("  * MarkupCreatedMessage: old [__Markup_Instance_Id__100]"), std::string::npos) << output;
+    EXPECT_NE(output.find("    7 old, \"\", \"Old cloud\", "), std::string::npos) << output;
+    EXPECT_NE(output.find("    markup type   \"Cloud\"\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("  old: markup 7, drawn as"), std::string::npos) << output;
+    // The next ids follow the file: id 8, and an instance number below every one in use.
+    EXPECT_NE(output.find("  next: markup 8 [__Markup_Instance_Id__90]"), std::string::npos) << output;
+}
+
+struct RefusedFile {
+    const char* what;
+    std::string content;
+    // What the report says after "open: <file>: ".
+    const char* message;
+};
+
+std::string withField(const std::string& field, const std::string& value)
+{
+    std::string text = kHandWritten;
+    const std::size_t at = text.find("\"" + field + "\": ");
+    const std::size_t start = at + field.size() + 4;
+    const std::size_t end = text.find_first_of(",\n", start);
+    return text.substr(0, start) + value + text.substr(end);
+}
+
+TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
+{
+    const std::string whole = kHandWritten;
+    const RefusedFile rows[] = {
+        {"empty", "", "the file is empty; expected a review document"},
+        {"truncated", whole.substr(0, whole.size() / 2), "the file ends early, at line "},
+        {"corrupt", "{\"format\": tessel-review}", "the file is not valid JSON at line 1, column 13: "},
+        {"newer", withField("version", "2"),
+         "version: the file has format version 2, written by a newer review host; this one reads version 1 and older"},
+        {"another format", withField("format", "\"spreadsheet\""),
+         "format: expected \"tessel-review\"; the file is not a review document of this host"},
+        {"mistyped", withField("markupId", "\"seven\""), "instances[0].markupId: expected a whole number, found a text"},
+        {"missing field",
+         "{\"format\": \"tessel-review\", \"version\": 1, \"nextMarkupId\": 1, \"nextInstanceNumber\": 5,\n"
+         " \"instances\": [{\"instanceId\": \"x\"}]}",
+         "instances[0]: expected the field \"properties\""},
+        {"colliding ids", withField("nextInstanceNumber", "95"),
+         "nextInstanceNumber: expected a number below the smallest instance number 95"},
+    };
+    for (const RefusedFile& row : rows) {
+        const TemporaryFile bad(row.content);
+        const std::string script = kCreate + "open " + toUtf8(bad.path()) + "\nmarkups\n";
+
+        const DemoRun run = runDemo({L"-"}, script);
+        const std::string output = toUtf8(run.output);
+
+        EXPECT_EQ(run.exitCode, 1u) << row.what << "\n" << output;
+        const std::string report = "line 3: open: " + toUtf8(bad.path()) + ": " + row.message;
+        const std::size_t reported = output.find(report);
+        EXPECT_NE(reported, std::string::npos) << row.what << "\n" << output;
+        EXPECT_NE(output.find("; the open document is unchanged\n", reported), std::string::npos) << row.what;
+        EXPECT_NE(output.find("  2 markup(s), in the report's order"), std::string::npos) << row.what << "\n"
+                                                                                         << output;
+        EXPECT_NE(output.find("    1 door, "), std::string::npos) << row.what;
+    }
+}
+
+TEST(DemoDocumentFile, RefusesAMissingFileAtStartAndPlaysNothing)
+{
+    const DemoRun run = runDemo({L"--open", L"no-such-review.json", L"-"}, "markups\n");
+
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_NE(toUtf8(run.output).find("tessel-demo: --open: cannot read no-such-review.json: "
+                                      "HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) (0x80070002); the open document is "
+                                      "unchanged\n"),
+              std::string::npos)
+        << toUtf8(run.output);
+}
+
+// Another program holds the saved file open, as a spreadsheet or a backup tool
+// does, so it cannot be replaced: the save fails and the file keeps its content.
+TEST(DemoDocumentFile, ASaveThatCannotCompleteLeavesThePreviousFile)
+{
+    const TemporaryFile previous("the previous content\n");
+    const HANDLE held = CreateFileW(previous.path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const DemoRun run = runDemo({L"-"}, kCreate + "save " + toUtf8(previous.path()) + "\n");
+    CloseHandle(held);
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 1u) << output;
+    EXPECT_NE(output.find("line 3: save: writing " + toUtf8(previous.path()) + " failed with "), std::string::npos)
+        << output;
+    EXPECT_EQ(readTextFile(previous.path()), L"the previous content\n");
+    WIN32_FIND_DATAW found;
+    const HANDLE leftover = FindFirstFileW((previous.path() + L".saving-*").c_str(), &found);
+    EXPECT_EQ(leftover, INVALID_HANDLE_VALUE) << "a temporary file was left behind";
+    if (leftover != INVALID_HANDLE_VALUE) {
+        FindClose(leftover);
+    }
+}
+
+} // namespace
+} // namespace demotest
