@@ -30,7 +30,9 @@ std::wstring csvField(const std::wstring& field)
 
 } // namespace
 
-CsvText::CsvText() : bytes_(kByteOrderMark) {}
+CsvText::CsvText() : bytes_(kByteOrderMark)
+{
+}
 
 void CsvText::addRecord(std::span<const std::wstring> fields)
 {

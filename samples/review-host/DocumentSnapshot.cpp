@@ -81,7 +81,8 @@ void nameMarkup(MarkupNames& names, const StoredInstance& stored, const std::wst
         return;
     }
     try {
-        names.add(NamedMarkup{stored.name, stored.markupId.value_or(0), stored.instanceId, stored.markupId.has_value()});
+        names.add(
+            NamedMarkup{stored.name, stored.markupId.value_or(0), stored.instanceId, stored.markupId.has_value()});
     } catch (const CommandError& error) {
         throw DocumentError(where + L".name: " + error.message());
     }

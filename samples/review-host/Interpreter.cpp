@@ -61,8 +61,9 @@ bool Interpreter::runLine(unsigned number, std::wstring_view line, bool typed)
     } catch (const CommandError& error) {
         report(number, typed, (commandName.empty() ? L"" : std::wstring(commandName) + L": ") + error.message());
     } catch (const ComFailure& failure) {
-        report(number, typed, std::wstring(commandName) + L": " + failure.call() + L" failed with " +
-                           describeHresult(failure.result()));
+        report(number, typed,
+               std::wstring(commandName) + L": " + failure.call() + L" failed with " +
+                   describeHresult(failure.result()));
     } catch (const std::bad_alloc&) {
         report(number, typed, L"out of memory");
     }

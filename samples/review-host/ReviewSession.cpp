@@ -34,7 +34,9 @@ std::wstring markupLabel(MarkupId id)
 
 } // namespace
 
-ReviewSession::ReviewSession(Output& out) : out_(out), document_(std::make_unique<OpenDocument>(out)) {}
+ReviewSession::ReviewSession(Output& out) : out_(out), document_(std::make_unique<OpenDocument>(out))
+{
+}
 
 MarkupRef ReviewSession::resolve(std::wstring_view reference) const
 {
@@ -135,9 +137,9 @@ void ReviewSession::create(const NewMarkup& markup)
     const hostcom::ScopedBstr markupType(markup.markupType.c_str());
     const hostcom::ScopedBstr displayType(markup.displayType.c_str());
     const hostcom::ScopedBstr parent(parentInstanceId.c_str());
-    const HRESULT created = document_->host.factory().CreateMetaData(instanceId.get(), author.get(), label.get(), history.get(),
-                                                           name.get(), view.get(), markupType.get(), displayType.get(),
-                                                           parent.get(), VARIANT_TRUE, step->delta(), &metaData);
+    const HRESULT created = document_->host.factory().CreateMetaData(
+        instanceId.get(), author.get(), label.get(), history.get(), name.get(), view.get(), markupType.get(),
+        displayType.get(), parent.get(), VARIANT_TRUE, step->delta(), &metaData);
     if (!metaData) {
         document_->names.remove(markup.name);
     }
@@ -278,7 +280,8 @@ void ReviewSession::markups()
         out_.line(L"  no markups");
         return;
     }
-    out_.line(L"  " + std::to_wstring(rows.size()) + L" markup(s), in the report's order: id name, display type, label, status, author");
+    out_.line(L"  " + std::to_wstring(rows.size()) +
+              L" markup(s), in the report's order: id name, display type, label, status, author");
     for (const ReportRow& row : rows) {
         if (row.id == 0) {
             out_.line(L"    ? (a report line of no mapped markup) " + row.line);
@@ -301,7 +304,8 @@ void ReviewSession::exportReport(const std::wstring& path)
     }
     replaceFile(path, csv.bytes());
     out_.line(L"  report written to " + path + L": " +
-              (rows.empty() ? L"no markups, the header row only" : std::to_wstring(rows.size()) + L" row(s) under the header row"));
+              (rows.empty() ? L"no markups, the header row only"
+                            : std::to_wstring(rows.size()) + L" row(s) under the header row"));
 }
 
 void ReviewSession::save(const std::wstring& path)

@@ -62,7 +62,8 @@ std::optional<std::wstring> StandardInput::nextTyped()
         // Ctrl-D and Ctrl-Z end the read at once, as they are typed: the
         // console's line editor would otherwise take them as characters of
         // the line and wait for Enter.
-        CONSOLE_READCONSOLE_CONTROL control{sizeof control, 0, (1u << kControlD) | (1u << kControlZ) | (1u << L'\n'), 0};
+        CONSOLE_READCONSOLE_CONTROL control{sizeof control, 0, (1u << kControlD) | (1u << kControlZ) | (1u << L'\n'),
+                                            0};
         if (!ReadConsoleW(handle_, buffer, static_cast<DWORD>(std::size(buffer)), &read, &control) || read == 0) {
             ended_ = true;
             out_.line();

@@ -71,13 +71,13 @@ public:
         return fromUtf8(value.get_ref<const std::string&>());
     }
 
-    static std::int64_t integer(const json& value, const std::wstring& path, std::int64_t lowest,
-                                std::int64_t highest)
+    static std::int64_t integer(const json& value, const std::wstring& path, std::int64_t lowest, std::int64_t highest)
     {
         if (!value.is_number_integer()) {
             fail(path, L"expected a whole number, found " + typeName(value));
         }
-        const std::wstring range = L"expected a number from " + std::to_wstring(lowest) + L" to " + std::to_wstring(highest);
+        const std::wstring range =
+            L"expected a number from " + std::to_wstring(lowest) + L" to " + std::to_wstring(highest);
         if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest)) {
             fail(path, range);
         }
@@ -100,11 +100,10 @@ StoredProperty readProperty(const json& value, const std::wstring& path)
     if (!value.is_object()) {
         FieldReader::fail(path, L"expected an object, found " + typeName(value));
     }
-    return StoredProperty{FieldReader::textField(value, path, "name", true),
-                          FieldReader::textField(value, path, "value", true),
-                          FieldReader::textField(value, path, "category", true),
-                          FieldReader::textField(value, path, "type", true),
-                          FieldReader::textField(value, path, "units", false)};
+    return StoredProperty{
+        FieldReader::textField(value, path, "name", true), FieldReader::textField(value, path, "value", true),
+        FieldReader::textField(value, path, "category", true), FieldReader::textField(value, path, "type", true),
+        FieldReader::textField(value, path, "units", false)};
 }
 
 StoredInstance readInstance(const json& value, const std::wstring& path)
@@ -153,9 +152,8 @@ void checkLinks(const StoredDocument& document)
         }
         if (instance.markupId) {
             if (!markupIds.insert(*instance.markupId).second) {
-                FieldReader::fail(instancePath(at) + L".markupId",
-                                  L"markup id " + std::to_wstring(*instance.markupId) +
-                                      L" is held by an earlier instance too");
+                FieldReader::fail(instancePath(at) + L".markupId", L"markup id " + std::to_wstring(*instance.markupId) +
+                                                                       L" is held by an earlier instance too");
             }
             largestMarkupId = std::max(largestMarkupId, *instance.markupId);
         }
@@ -165,7 +163,8 @@ void checkLinks(const StoredDocument& document)
     }
     for (std::size_t at = 0; at < document.instances.size(); ++at) {
         const StoredInstance& instance = document.instances[at];
-        if (!instance.parent.empty() && (instance.parent == instance.instanceId || !instanceIds.contains(instance.parent))) {
+        if (!instance.parent.empty() &&
+            (instance.parent == instance.instanceId || !instanceIds.contains(instance.parent))) {
             FieldReader::fail(instancePath(at) + L".parent",
                               L"expected the instance id of another instance of the file, not " + instance.parent);
         }
@@ -270,8 +269,8 @@ StoredDocument readDocument(std::string_view text)
         whole = json::parse(text);
     } catch (const json::parse_error& error) {
         if (error.byte > text.size()) {
-            throw DocumentError(L"the file ends early, at " + placeOf(text, text.size()) +
-                                L" (truncated?): " + parseDetail(error));
+            throw DocumentError(L"the file ends early, at " + placeOf(text, text.size()) + L" (truncated?): " +
+                                parseDetail(error));
         }
         throw DocumentError(L"the file is not valid JSON at " + placeOf(text, error.byte == 0 ? 0 : error.byte - 1) +
                             L": " + parseDetail(error));
@@ -294,9 +293,9 @@ StoredDocument readDocument(std::string_view text)
     StoredDocument document;
     document.nextMarkupId = static_cast<MarkupId>(FieldReader::integer(
         *FieldReader::member(whole, L"the document", "nextMarkupId", true), L"nextMarkupId", 1, kLargestMarkupId));
-    document.nextInstanceNumber = static_cast<long>(
-        FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
-                             L"nextInstanceNumber", 1, kLargestInstanceNumber));
+    document.nextInstanceNumber =
+        static_cast<long>(FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
+                                               L"nextInstanceNumber", 1, kLargestInstanceNumber));
     const json& instances = *FieldReader::member(whole, L"the document", "instances", true);
     if (!instances.is_array()) {
         FieldReader::fail(L"instances", L"expected a list, found " + typeName(instances));

@@ -16,7 +16,7 @@ namespace {
 // The session saves and exports into the folder it runs in.
 constexpr wchar_t kSavedDocument[] = L"level-1-review.json";
 constexpr wchar_t kExportedReport[] = L"level-1-review.csv";
-const std::vector<std::wstring> kReportFields = {L"type name", L"label", L"name",     L"author",
+const std::vector<std::wstring> kReportFields = {L"type name", L"label",  L"name",     L"author",
                                                  L"created",   L"status", L"modified", L"history"};
 
 // Copied beside the test program by the build.

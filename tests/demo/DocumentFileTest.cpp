@@ -55,15 +55,20 @@ TEST(DemoDocumentFile, SavedAndOpenedAgainKeepsTheMarkupsAndGrowsTheirHistories)
 {
     const std::wstring file = temporaryName(L"tessel-round-trip.json");
     const std::string path = toUtf8(file);
-    const std::string script = kCreate + "status door Question\n"
-                                         "notes door \"[alice  round 1]\\nMove the duct.\"\n"
-                                         "report\n"
-                                         "save " + path + "\n"
-                                         "open " + path + "\n"
-                                         "report\n"
-                                         "status door Done\n"
-                                         "report\n"
-                                         "history door\n";
+    const std::string script = kCreate +
+                               "status door Question\n"
+                               "notes door \"[alice  round 1]\\nMove the duct.\"\n"
+                               "report\n"
+                               "save " +
+                               path +
+                               "\n"
+                               "open " +
+                               path +
+                               "\n"
+                               "report\n"
+                               "status door Done\n"
+                               "report\n"
+                               "history door\n";
     const TemporaryFile session(script);
 
     const DemoRun run = runDemo({session.path()});
@@ -129,9 +134,9 @@ TEST(DemoDocumentFile, OpensAHandWrittenDocumentAsTheViewerWould)
 {
     const TemporaryFile document(kHandWritten);
 
-    const DemoRun run = runDemo({L"--open", document.path(), L"-"},
-                                "markups\nshow old\nshow __Markup_Instance_Id__100\n"
-                                "create next Text \"New\" bob \"N-1\" \"Sheet 1\"\n");
+    const DemoRun run =
+        runDemo({L"--open", document.path(), L"-"}, "markups\nshow old\nshow __Markup_Instance_Id__100\n"
+                                                    "create next Text \"New\" bob \"N-1\" \"Sheet 1\"\n");
     const std::string output = toUtf8(run.output);
 
     EXPECT_EQ(run.exitCode, 0u) << output;
@@ -170,7 +175,8 @@ TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
          "version: the file has format version 2, written by a newer review host; this one reads version 1 and older"},
         {"another format", withField("format", "\"spreadsheet\""),
          "format: expected \"tessel-review\"; the file is not a review document of this host"},
-        {"mistyped", withField("markupId", "\"seven\""), "instances[0].markupId: expected a whole number, found a text"},
+        {"mistyped", withField("markupId", "\"seven\""),
+         "instances[0].markupId: expected a whole number, found a text"},
         {"missing field",
          "{\"format\": \"tessel-review\", \"version\": 1, \"nextMarkupId\": 1, \"nextInstanceNumber\": 5,\n"
          " \"instances\": [{\"instanceId\": \"x\"}]}",
@@ -190,8 +196,7 @@ TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
         const std::size_t reported = output.find(report);
         EXPECT_NE(reported, std::string::npos) << row.what << "\n" << output;
         EXPECT_NE(output.find("; the open document is unchanged\n", reported), std::string::npos) << row.what;
-        EXPECT_NE(output.find("  2 markup(s), in the report's order"), std::string::npos) << row.what << "\n"
-                                                                                         << output;
+        EXPECT_NE(output.find("  2 markup(s), in the report's order"), std::string::npos) << row.what << "\n" << output;
         EXPECT_NE(output.find("    1 door, "), std::string::npos) << row.what;
     }
 }
@@ -201,9 +206,10 @@ TEST(DemoDocumentFile, RefusesAMissingFileAtStartAndPlaysNothing)
     const DemoRun run = runDemo({L"--open", L"no-such-review.json", L"-"}, "markups\n");
 
     EXPECT_EQ(run.exitCode, 2u);
-    EXPECT_NE(toUtf8(run.output).find("tessel-demo: --open: cannot read no-such-review.json: "
-                                      "HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) (0x80070002); the open document is "
-                                      "unchanged\n"),
+    EXPECT_NE(toUtf8(run.output)
+                  .find("tessel-demo: --open: cannot read no-such-review.json: "
+                        "HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) (0x80070002); the open document is "
+                        "unchanged\n"),
               std::string::npos)
         << toUtf8(run.output);
 }

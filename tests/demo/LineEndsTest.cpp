@@ -31,7 +31,8 @@ TEST(DemoLineEnds, EachEndsALineInAFileAndOnStandardInput)
             EXPECT_NE(output.find("\n[3] unmap door\n"), std::string::npos) << row.name << "\n" << output;
             // The last line, without a line end, runs too: door is out of the id map by then.
             EXPECT_NE(output.find("\nline 4: history: markup \"door\" is not in the id map"), std::string::npos)
-                << row.name << "\n" << output;
+                << row.name << "\n"
+                << output;
         }
     }
 }
