@@ -48,11 +48,13 @@ show width
 create stroke "Freehand" "scribble" carol "X-1" "Level 1 plan"
 undo
 
-# Where the review stands: both rounds are in the histories.
+# Where the review stands: both rounds are in the histories. The document is
+# saved again for the next session (./tessel demo --open level-1-review.json).
 history duct
 markups
 report
 export level-1-review.csv
+save level-1-review.json
 )";
 
 } // namespace
