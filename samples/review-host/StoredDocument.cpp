@@ -137,7 +137,8 @@ std::wstring instancePath(std::size_t at)
     return L"instances[" + std::to_wstring(at) + L"]";
 }
 
-// Ids are unique, parents are held by the file, and the next ids collide with no stored one.
+// Ids are unique and the next ids collide with no stored one. A parent need not
+// be in the file: a reply whose markup was deleted keeps its link.
 void checkLinks(const StoredDocument& document)
 {
     std::set<std::wstring> instanceIds;
@@ -159,14 +160,6 @@ void checkLinks(const StoredDocument& document)
         }
         if (const std::optional<long> number = instanceNumberOf(instance.instanceId)) {
             smallestNumber = std::min(smallestNumber, *number);
-        }
-    }
-    for (std::size_t at = 0; at < document.instances.size(); ++at) {
-        const StoredInstance& instance = document.instances[at];
-        if (!instance.parent.empty() &&
-            (instance.parent == instance.instanceId || !instanceIds.contains(instance.parent))) {
-            FieldReader::fail(instancePath(at) + L".parent",
-                              L"expected the instance id of another instance of the file, not " + instance.parent);
         }
     }
     if (document.nextMarkupId <= largestMarkupId ||

@@ -31,7 +31,8 @@ struct StoredInstance {
     std::optional<MarkupId> markupId;
     // The name the session gave it; empty when none.
     std::wstring name;
-    // The parent's instance id; empty when the markup is no reply.
+    // The parent's instance id, as "ParentId" holds it; empty when the markup is
+    // no reply. The parent may be gone from the document.
     std::wstring parent;
     std::vector<StoredProperty> properties;
 };
@@ -57,8 +58,8 @@ std::string writeDocument(const StoredDocument& document);
 
 // The document that the text holds. Throws DocumentError for a text that is
 // empty, truncated, not JSON, of another or a newer format, or whose fields
-// are missing, mistyped or contradict each other (duplicate ids, a parent the
-// file does not hold, next ids that collide with stored ones).
+// are missing, mistyped or contradict each other (duplicate ids, next ids
+// that collide with stored ones).
 StoredDocument readDocument(std::string_view text);
 
 // The number that a generated instance id carries ("__Markup_Instance_Id__" and

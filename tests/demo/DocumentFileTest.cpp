@@ -105,6 +105,46 @@ TEST(DemoDocumentFile, SavedAndOpenedAgainKeepsTheMarkupsAndGrowsTheirHistories)
     DeleteFileW(file.c_str());
 }
 
+// A reply whose markup was deleted keeps its link, and an unmapped instance
+// stays in the document without a markup id: both open again.
+TEST(DemoDocumentFile, KeepsAnOrphanedReplyAndAnUnmappedInstance)
+{
+    const std::wstring file = temporaryName(L"tessel-orphan.json");
+    const std::string path = toUtf8(file);
+    const std::string script = kCreate +
+                               "create note Text Note carol N-1 \"Sheet 1\"\n"
+                               "delete door\n"
+                               "unmap note\n"
+                               "save " +
+                               path +
+                               "\n"
+                               "open " +
+                               path +
+                               "\n"
+                               "markups\n"
+                               "show note\n";
+    const TemporaryFile session(script);
+
+    const DemoRun run = runDemo({session.path()});
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 1u) << output;
+    EXPECT_NE(output.find("  saved 2 instance(s), 1 of them mapped markups, to "), std::string::npos) << output;
+    EXPECT_NE(output.find("  1 markup(s), in the report's order: id name, display type, label, status, author\n"
+                          "    2 reply, "),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("line 9: show: markup \"note\" is not in the id map"), std::string::npos) << output;
+    const std::string text = toUtf8(readTextFile(file));
+    ASSERT_FALSE(text.empty()) << "nothing was saved";
+    const nlohmann::json stored = nlohmann::json::parse(text);
+    ASSERT_EQ(stored["instances"].size(), 2u);
+    EXPECT_EQ(stored["instances"][0]["parent"], "__Markup_Instance_Id__2147483646");
+    EXPECT_FALSE(stored["instances"][1].contains("markupId"));
+    EXPECT_EQ(stored["instances"][1]["name"], "note");
+    DeleteFileW(file.c_str());
+}
+
 // A document as another tool might write it: one older "1.0" record without a
 // markup type, and an instance that is not in the id map.
 const char kHandWritten[] = R"({
