@@ -30,6 +30,16 @@ constexpr HRESULT hresultOf(HRESULT hr) { return hr; }
 template <class Other>
 HRESULT hresultOf(Other) = delete;
 
+// For a read whose failure the caller otherwise passes over: one that ran out of
+// memory ends the operation as its own allocation failure would, so that what it
+// hands out lacks no field that the source has.
+inline void throwIfOutOfMemory(HRESULT read)
+{
+    if (read == E_OUTOFMEMORY) {
+        throw std::bad_alloc();
+    }
+}
+
 // Runs the body of a COM method: an allocation failure becomes E_OUTOFMEMORY
 // and any other exception E_FAIL, so that nothing escapes to the caller.
 template <class Body>

@@ -9,7 +9,6 @@
 #include "com/HResult.h"
 
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace tessel {
@@ -17,16 +16,6 @@ namespace tessel {
 using Microsoft::WRL::ComPtr;
 
 namespace {
-
-// A getter that fails or has nothing to say leaves its member null. One that ran
-// out of memory ends the snapshot instead: the record would lack a field that the
-// markup has, and the undo would lose it.
-void keepRead(HRESULT read)
-{
-    if (read == E_OUTOFMEMORY) {
-        throw std::bad_alloc();
-    }
-}
 
 // A deletion record issued for a deletion that is still under way. Unless it is
 // handed out, it is taken back when the deletion ends, so that a failed deletion
@@ -89,20 +78,22 @@ std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> CMetaDataFactory::snapsh
     if (FAILED(metaData->QueryInterface(IID_PPV_ARGS(&source)))) {
         return nullptr;
     }
-    keepRead(source->get_author(snapshot->author.receive()));
-    keepRead(source->get_created(snapshot->created.receive()));
-    keepRead(source->get_Label(snapshot->label.receive()));
-    keepRead(source->get_markupType(snapshot->markupType.receive()));
-    keepRead(source->get_displayType(snapshot->displayType.receive()));
-    keepRead(source->get_modified(snapshot->modified.receive()));
-    keepRead(source->get_Name(snapshot->name.receive()));
-    keepRead(source->get_notes(snapshot->notes.receive()));
-    keepRead(source->get_Status(snapshot->status.receive()));
-    keepRead(source->get_version(snapshot->version.receive()));
-    keepRead(source->get_view(snapshot->view.receive()));
-    keepRead(source->get_history(snapshot->history.receive()));
-    keepRead(source->get_originalHistory(snapshot->originalHistory.receive()));
-    keepRead(source->get_mirrorText(snapshot->mirrorText.receive()));
+    // A getter that fails or has nothing to say leaves its member null. One that ran
+    // out of memory ends the snapshot instead: the undo would lose that field.
+    throwIfOutOfMemory(source->get_author(snapshot->author.receive()));
+    throwIfOutOfMemory(source->get_created(snapshot->created.receive()));
+    throwIfOutOfMemory(source->get_Label(snapshot->label.receive()));
+    throwIfOutOfMemory(source->get_markupType(snapshot->markupType.receive()));
+    throwIfOutOfMemory(source->get_displayType(snapshot->displayType.receive()));
+    throwIfOutOfMemory(source->get_modified(snapshot->modified.receive()));
+    throwIfOutOfMemory(source->get_Name(snapshot->name.receive()));
+    throwIfOutOfMemory(source->get_notes(snapshot->notes.receive()));
+    throwIfOutOfMemory(source->get_Status(snapshot->status.receive()));
+    throwIfOutOfMemory(source->get_version(snapshot->version.receive()));
+    throwIfOutOfMemory(source->get_view(snapshot->view.receive()));
+    throwIfOutOfMemory(source->get_history(snapshot->history.receive()));
+    throwIfOutOfMemory(source->get_originalHistory(snapshot->originalHistory.receive()));
+    throwIfOutOfMemory(source->get_mirrorText(snapshot->mirrorText.receive()));
     return snapshot;
 }
 

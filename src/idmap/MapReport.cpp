@@ -6,9 +6,9 @@
 #include "idmap/ReportOrder.h"
 #include "idmap/TimeZone.h"
 #include "idmap/TimestampOrder.h"
+#include "com/HResult.h"
 #include "com/Scoped.h"
 
-#include <new>
 #include <optional>
 #include <utility>
 
@@ -24,22 +24,14 @@ struct MarkupReading {
     std::optional<std::wstring> line;
 };
 
-// Ends the report when a getter ran out of memory: the report would show a
-// field that the markup has as empty.
-void keepRead(HRESULT read)
-{
-    if (read == E_OUTOFMEMORY) {
-        throw std::bad_alloc();
-    }
-}
-
-// The value of a text getter; a getter that fails gives the empty text.
+// The value of a text getter; a getter that fails gives the empty text, one that
+// ran out of memory ends the report.
 template <class Getter>
 std::wstring textOf(Getter&& get)
 {
     ScopedBstr value;
     const HRESULT read = get(value.receive());
-    keepRead(read);
+    throwIfOutOfMemory(read);
     if (FAILED(read)) {
         return {};
     }
@@ -73,7 +65,7 @@ MarkupReading readMarkup(IMetaData2* metaData, const ReportSetting& setting)
     }
     ScopedBstr displayType;
     const HRESULT typeRead = described->get_displayType(displayType.receive());
-    keepRead(typeRead);
+    throwIfOutOfMemory(typeRead);
     if (FAILED(typeRead)) {
         displayType.reset();
     }
