@@ -1,25 +1,26 @@
 #include "factory/DeletionRecords.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace tessel::deletionRecords {
 
 namespace {
 
 using Record = CMetaDataFactory::MetaDataCommandDelta;
+static_assert(std::is_nothrow_move_assignable_v<Record>, "a reinstated record takes its content back without failing");
 
-constexpr std::size_t kFirstTombstones = 16;
+struct Entry {
+    std::unique_ptr<Record> record;
+    // Consumed: the record is emptied and kept, so that its address is never handed out again.
+    bool spent = false;
+};
 
 struct Records {
     std::mutex lock;
-    std::unordered_map<const void*, std::unique_ptr<Record>> issued;
-    // Consumed records, emptied; their addresses are never handed out again.
-    std::vector<std::unique_ptr<Record>> tombstones;
+    std::unordered_map<const void*, Entry> issued;
 };
 
 Records& records()
@@ -35,7 +36,7 @@ Record* issue(std::unique_ptr<Record> record)
     Records& all = records();
     const std::lock_guard guard(all.lock);
     Record* pointer = record.get();
-    all.issued.emplace(pointer, std::move(record));
+    all.issued.emplace(pointer, Entry{std::move(record)});
     return pointer;
 }
 
@@ -43,17 +44,13 @@ std::unique_ptr<Record> consume(void* pointer)
 {
     Records& all = records();
     const std::lock_guard guard(all.lock);
-    auto found = all.issued.find(pointer);
-    if (found == all.issued.end()) {
+    const auto found = all.issued.find(pointer);
+    if (found == all.issued.end() || found->second.spent) {
         return nullptr;
     }
-    // Everything that can fail comes before the record changes.
-    if (all.tombstones.size() == all.tombstones.capacity()) {
-        all.tombstones.reserve(std::max<std::size_t>(kFirstTombstones, all.tombstones.capacity() * 2));
-    }
-    auto content = std::make_unique<Record>(std::move(*found->second));
-    all.tombstones.push_back(std::move(found->second));
-    all.issued.erase(found);
+    // The content moves out only once its new place is allocated: a failure leaves the record live.
+    auto content = std::make_unique<Record>(std::move(*found->second.record));
+    found->second.spent = true;
     return content;
 }
 
@@ -64,20 +61,15 @@ void withdraw(void* pointer) noexcept
     all.issued.erase(pointer);
 }
 
-void reinstate(void* pointer, std::unique_ptr<Record> content)
+void reinstate(void* pointer, std::unique_ptr<Record> content) noexcept
 {
     Records& all = records();
     const std::lock_guard guard(all.lock);
-    const auto tombstone = std::find_if(all.tombstones.begin(), all.tombstones.end(),
-                                        [&](const std::unique_ptr<Record>& record) { return record.get() == pointer; });
-    if (tombstone == all.tombstones.end()) {
-        return;
+    const auto found = all.issued.find(pointer);
+    if (found != all.issued.end() && found->second.spent) {
+        *found->second.record = std::move(*content);
+        found->second.spent = false;
     }
-    // The entry is made first: an allocation that fails leaves the tombstone as it was.
-    const auto entry = all.issued.emplace(pointer, nullptr).first;
-    **tombstone = std::move(*content);
-    entry->second = std::move(*tombstone);
-    all.tombstones.erase(tombstone);
 }
 
 } // namespace tessel::deletionRecords

@@ -2,11 +2,11 @@
 // that no undo has consumed yet. A delta names its record by a raw pointer, so
 // an undo first asks here whether the pointer is one of ours and still live:
 // a record used twice, or never issued, is refused instead of being read after
-// it was freed. A consumed record is kept, emptied, as a tombstone: were it
+// it was freed. A consumed record is kept, emptied and marked spent: were it
 // freed, the next record could be given its address, and a delta that was used
 // already would name a live record again. The set is module-wide, since the
-// holder of a delta may outlive the factory that made it; records and
-// tombstones still held when the DLL unloads are freed then.
+// holder of a delta may outlive the factory that made it; the records still
+// held when the DLL unloads, spent or not, are freed then.
 #pragma once
 
 #include "factory/MetaDataCommandDelta.h"
@@ -28,7 +28,7 @@ void withdraw(void* pointer) noexcept;
 
 // Gives the content that consume handed out back to the record that the
 // pointer named, live again, so that the delta that carries the pointer can be
-// used again. Throws std::bad_alloc, and then the record stays consumed.
-void reinstate(void* pointer, std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> content);
+// used again.
+void reinstate(void* pointer, std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> content) noexcept;
 
 } // namespace tessel::deletionRecords
