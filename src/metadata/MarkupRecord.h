@@ -52,7 +52,8 @@ inline constexpr wchar_t kOlderVersion[] = L"1.0";
 inline constexpr wchar_t kOlderDefaultMarkupType[] = L"Cloud";
 
 // The toolkit texts of the categories and types, made once on first use (not
-// while the DLL initializes: the toolkit is bound lazily and loaded only at attach).
+// while the DLL initializes: the toolkit is bound lazily and loaded only at the
+// module's first use).
 const KVXCore::KVXString& categoryText(bool hidden);
 const KVXCore::KVXString& typeText(bool timeInstant);
 // Frees them; the detach sequence does so before it unloads the toolkit.
