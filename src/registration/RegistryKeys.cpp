@@ -55,4 +55,11 @@ HRESULT deleteRegistryValue(HKEY root, const std::wstring& path, const wchar_t* 
     return ignoringMissing(RegDeleteKeyValueW(root, path.c_str(), name));
 }
 
+bool registryKeyExistsInOtherView(HKEY root, const std::wstring& path)
+{
+    constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    ScopedHKey key;
+    return RegOpenKeyExW(root, path.c_str(), 0, KEY_QUERY_VALUE | kOtherView, key.receive()) == ERROR_SUCCESS;
+}
+
 } // namespace tessel

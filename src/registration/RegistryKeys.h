@@ -21,4 +21,9 @@ HRESULT deleteRegistryTree(HKEY root, const std::wstring& path);
 // Deletes the value `name` (null: the default value) of root\path; a missing key or value is no failure.
 HRESULT deleteRegistryValue(HKEY root, const std::wstring& path, const wchar_t* name);
 
+// Whether root\path exists in the registry view of the other architecture: the 32-bit view for
+// a 64-bit module, the 64-bit view for a 32-bit one. On 32-bit Windows there is one view only,
+// and this asks the module's own.
+bool registryKeyExistsInOtherView(HKEY root, const std::wstring& path);
+
 } // namespace tessel

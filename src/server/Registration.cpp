@@ -117,12 +117,34 @@ HRESULT writeClassKeys(const ClassEntry& entry, const std::wstring& modulePath)
     return S_OK;
 }
 
+// On 64-bit Windows the 32-bit and the 64-bit module register side by side: each class key
+// lives in its architecture's view of the registry, while the ProgIDs and the AppID are shared
+// by both views. A class that the other architecture's module still serves keeps its ProgIDs,
+// and the module its AppID, so that unregistering one module leaves the other working.
+bool servedInOtherView(const ClassEntry& entry)
+{
+    return registryKeyExistsInOtherView(HKEY_CLASSES_ROOT, keyPath(classKeyPath(entry), registry::kInprocServerKey));
+}
+
 HRESULT removeClassKeys(const ClassEntry& entry)
 {
     const ClassRegistration& registration = *entry.registration;
+    TESSEL_RETURN_IF_FAILED(deleteRegistryTree(HKEY_CLASSES_ROOT, classKeyPath(entry)));
+    if (servedInOtherView(entry)) {
+        return S_OK;
+    }
     TESSEL_RETURN_IF_FAILED(deleteRegistryTree(HKEY_CLASSES_ROOT, registration.progId));
-    TESSEL_RETURN_IF_FAILED(deleteRegistryTree(HKEY_CLASSES_ROOT, registration.versionIndependentProgId));
-    return deleteRegistryTree(HKEY_CLASSES_ROOT, classKeyPath(entry));
+    return deleteRegistryTree(HKEY_CLASSES_ROOT, registration.versionIndependentProgId);
+}
+
+bool anyClassServedInOtherView()
+{
+    for (const ClassEntry& entry : classTable()) {
+        if (entry.registration && servedInOtherView(entry)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 HRESULT loadOwnTypeLibrary(const wchar_t* modulePath, ComPtr<ITypeLib>& library)
@@ -189,7 +211,7 @@ HRESULT unregisterServer()
         }
     }
     TESSEL_RETURN_IF_FAILED(unregisterTypeLibrary(modulePath));
-    return runAppIdScript(ScriptMode::Unregister);
+    return anyClassServedInOtherView() ? S_OK : runAppIdScript(ScriptMode::Unregister);
 }
 
 } // namespace tessel

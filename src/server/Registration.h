@@ -13,7 +13,8 @@ namespace tessel {
 HRESULT registerServer();
 
 // Removes each class's keys, unregisters the type library, then removes the AppID. The keys
-// CLSID and AppID themselves stay.
+// CLSID and AppID themselves stay, and so do the ProgIDs of a class and the AppID while the
+// other architecture's module, registered in the other view of the registry, still serves them.
 HRESULT unregisterServer();
 
 } // namespace tessel

@@ -1,17 +1,25 @@
 // The program is linked with --wrap on _KVXToolkitMemory::operator new and
 // operator delete (see CMakeLists.txt): every call of them from the program's
 // own code lands in the __wrap_ functions below, which count and pass on to
-// the toolkit's through __real_. The names are the operators' mangled names.
+// the toolkit's through __real_. The names are the operators' mangled names;
+// operator new's size_t argument mangles as unsigned int on x86 and as
+// unsigned long long on x64.
 #include "ToolkitBlocks.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
+#ifdef _WIN64
+#define TOOLKIT_NEW(prefix) prefix##_ZN7KVXCore17_KVXToolkitMemorynwEy
+#else
+#define TOOLKIT_NEW(prefix) prefix##_ZN7KVXCore17_KVXToolkitMemorynwEj
+#endif
+
 extern "C" {
-void* __real__ZN7KVXCore17_KVXToolkitMemorynwEj(std::size_t size);
+void* TOOLKIT_NEW(__real_)(std::size_t size);
 void __real__ZN7KVXCore17_KVXToolkitMemorydlEPv(void* block);
-void* __wrap__ZN7KVXCore17_KVXToolkitMemorynwEj(std::size_t size);
+void* TOOLKIT_NEW(__wrap_)(std::size_t size);
 void __wrap__ZN7KVXCore17_KVXToolkitMemorydlEPv(void* block);
 }
 
@@ -57,9 +65,9 @@ bool ToolkitBlockWatch::freed(const void* block) const
 
 } // namespace objfwtest
 
-void* __wrap__ZN7KVXCore17_KVXToolkitMemorynwEj(std::size_t size)
+void* TOOLKIT_NEW(__wrap_)(std::size_t size)
 {
-    void* const block = __real__ZN7KVXCore17_KVXToolkitMemorynwEj(size);
+    void* const block = TOOLKIT_NEW(__real_)(size);
     objfwtest::Blocks& state = objfwtest::blocks();
     state.taken[block] = state.takings++;
     return block;

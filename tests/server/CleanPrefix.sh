@@ -2,9 +2,9 @@
 # The Wine prefix of a machine without the host: made once, nothing of the host or the module is
 # ever registered in it. Its server is started and warmed with every standard stream detached,
 # as the build's own prefix is (the wine services must not inherit the pipes of CTest).
-#   CleanPrefix.sh start|stop PREFIX
+#   CleanPrefix.sh start|stop PREFIX win32|win64
 WINEPREFIX=$2
-WINEARCH=win32
+WINEARCH=$3
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
@@ -21,7 +21,7 @@ case "$1" in
         wineserver -k </dev/null >/dev/null 2>&1 || true
         ;;
     *)
-        echo "usage: $0 start|stop PREFIX" >&2
+        echo "usage: $0 start|stop PREFIX win32|win64" >&2
         exit 2
         ;;
 esac

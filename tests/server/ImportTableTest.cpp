@@ -13,7 +13,8 @@
 
 namespace {
 
-// Names of the libraries in the load-time import table of a PE32 file.
+// Names of the libraries in the load-time import table of a PE file of this
+// program's own architecture (PE32 on x86, PE32+ on x64), as Tessel.dll is.
 std::vector<std::string> loadTimeImports(const std::wstring& path)
 {
     std::vector<std::string> names;
@@ -23,8 +24,8 @@ std::vector<std::string> loadTimeImports(const std::wstring& path)
         return names;
     }
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(image.data() + dos->e_lfanew);
-    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->FileHeader.Machine != IMAGE_FILE_MACHINE_I386) {
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image.data() + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC) {
         return names;
     }
     const auto* sections = IMAGE_FIRST_SECTION(nt);

@@ -1,0 +1,34 @@
+# What differs between the two architectures the tree builds for, chosen by the
+# toolchain file: i686 (x86) or x86_64 (x64).
+#   TESSEL_ARCH          x86 | x64
+#   TESSEL_WINEARCH      the Wine prefix architecture the suite runs in
+#   TESSEL_WIDL_MODE     widl's target mode for the type library
+#   TESSEL_GCC_RUNTIME   the shared GCC runtime DLLs, copied beside every binary
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(TESSEL_ARCH x64)
+    set(TESSEL_WINEARCH win64)
+    set(TESSEL_WIDL_MODE --win64)
+    set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+    # x86-64 unwinds by SEH tables, i686 by DWARF frames: the exception runtime differs.
+    set(libgcc libgcc_s_seh-1.dll)
+else()
+    set(TESSEL_ARCH x86)
+    set(TESSEL_WINEARCH win32)
+    set(TESSEL_WIDL_MODE --win32)
+    set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/i386-linux-gnu/wine/i386-windows)
+    set(libgcc libgcc_s_dw2-1.dll)
+endif()
+set(TESSEL_GCC_RUNTIME ${libgcc} libstdc++-6.dll libwinpthread-1.dll)
+
+# The GCC runtime is shared by every binary. The toolkit calls back into module
+# code that may throw; an exception unwinding through the frames of a DLL that
+# carries its own static libgcc ends in terminate.
+add_link_options(-shared-libgcc)
+foreach(runtime IN LISTS TESSEL_GCC_RUNTIME)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                    OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
+        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
+    endif()
+    file(COPY ${runtime_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+endforeach()
