@@ -47,6 +47,8 @@ TEST_F(TypeLibraryTest, LibraryIdentity)
     EXPECT_EQ(1, attributes->wMajorVerNum);
     EXPECT_EQ(0, attributes->wMinorVerNum);
     EXPECT_EQ(1033u, attributes->lcid);
+    // Made for the module's own architecture, as the pointer sizes in it are.
+    EXPECT_EQ(sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32, attributes->syskind);
     library->ReleaseTLibAttr(attributes);
 
     tessel::ScopedBstr libraryName;
@@ -92,6 +94,44 @@ TEST_F(TypeLibraryTest, TypeDescriptions)
         const WORD hiddenRestricted = TYPEFLAG_FHIDDEN | TYPEFLAG_FRESTRICTED;
         EXPECT_EQ(row.hiddenRestricted, (attributes->wTypeFlags & hiddenRestricted) == hiddenRestricted);
         info->ReleaseTypeAttr(attributes);
+    }
+}
+
+// Every interface's methods lie in its virtual table in declaration order, one pointer apart,
+// after those of its base: the offsets that a type-library driven call uses are those of the
+// module's own architecture (4 bytes a slot on x86, 8 on x64).
+TEST_F(TypeLibraryTest, VirtualTableOffsetsOfThisArchitecture)
+{
+    const GUID* interfaces[] = {&IID_IIdMapItem,         &IID_IMetaData2,         &IID_IMetaData3,
+                                &IID_IMetaDataFactory2, &IID_IMetaDataFactory3, &IID_IMetaDataFactory4,
+                                &IID_IIdMap2,           &IID_IIdMap3};
+    const auto slot = static_cast<SHORT>(sizeof(void*));
+    for (const GUID* iid : interfaces) {
+        const ComPtr<ITypeInfo> info = typeInfo(*iid);
+        ASSERT_TRUE(info);
+        SCOPED_TRACE(testing::Message() << "interface " << testing::PrintToString(name(info.Get(), MEMBERID_NIL)));
+        HREFTYPE baseReference = 0;
+        ASSERT_EQ(S_OK, info->GetRefTypeOfImplType(0, &baseReference));
+        ComPtr<ITypeInfo> base;
+        ASSERT_EQ(S_OK, info->GetRefTypeInfo(baseReference, &base));
+        TYPEATTR* baseAttributes = nullptr;
+        ASSERT_EQ(S_OK, base->GetTypeAttr(&baseAttributes));
+        const SHORT first = static_cast<SHORT>(baseAttributes->cbSizeVft);
+        base->ReleaseTypeAttr(baseAttributes);
+        EXPECT_EQ(0, first % slot);
+        EXPECT_LE(3 * slot, first) << "IUnknown's three methods come first";
+
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
+        const WORD functions = attributes->cFuncs;
+        EXPECT_EQ(first + functions * slot, attributes->cbSizeVft);
+        info->ReleaseTypeAttr(attributes);
+        for (WORD index = 0; index < functions; ++index) {
+            FUNCDESC* function = nullptr;
+            ASSERT_EQ(S_OK, info->GetFuncDesc(index, &function));
+            EXPECT_EQ(first + index * slot, function->oVft) << "method " << index;
+            info->ReleaseFuncDesc(function);
+        }
     }
 }
 
