@@ -77,7 +77,7 @@ STDMETHODIMP CIdMap::getMarkupIdFromInstanceId(BSTR instId, MarkupId* markupId)
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, markupId);
     TESSEL_RETURN_HR_IF(E_INVALIDARG, !instId || instId[0] == L'\0');
     return comBoundary([&] {
-        const auto found = instanceIdIndex.find(instanceIdKey(instId));
+        const auto found = instanceIdIndex.find(InstanceIdProbe(instId));
         TESSEL_RETURN_HR_IF(E_FAIL, found == instanceIdIndex.end());
         *markupId = found->second;
         return S_OK;

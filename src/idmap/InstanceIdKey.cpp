@@ -2,8 +2,6 @@
 
 #include <functional>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 
 namespace tessel {
 
@@ -13,35 +11,101 @@ namespace {
 constexpr LCID kKeyLocale = LOCALE_USER_DEFAULT;
 constexpr ULONG kKeyCompareFlags = 0;
 
-} // namespace
-
-ScopedBstr instanceIdKey(const wchar_t* instanceId)
+// The text of an instance id up to its first NUL.
+std::wstring_view keyText(const wchar_t* instanceId)
 {
-    return ScopedBstr(instanceId ? instanceId : L"");
+    return instanceId ? std::wstring_view(instanceId) : std::wstring_view();
 }
 
-std::size_t InstanceIdKeyHash::operator()(const ScopedBstr& key) const
+// The sort key of text, written into buffer when it fits and into overflow otherwise. The empty
+// text has the empty sort key, which no other text has. Throws std::bad_alloc, or
+// std::runtime_error when the locale gives no sort key.
+std::string_view sortKeyOf(std::wstring_view text, char* buffer, std::size_t bufferSize, std::string& overflow)
 {
-    const int length = static_cast<int>(key.length());
-    if (length == 0) {
-        return std::hash<std::string_view>{}({});
+    if (text.empty()) {
+        return {};
     }
+    const int length = static_cast<int>(text.size());
     // The sort key is a byte string, its size counted in bytes.
-    const int size = LCMapStringW(kKeyLocale, LCMAP_SORTKEY, key.get(), length, nullptr, 0);
+    const int written = LCMapStringW(kKeyLocale, LCMAP_SORTKEY, text.data(), length,
+                                     reinterpret_cast<wchar_t*>(buffer), static_cast<int>(bufferSize));
+    if (written > 0) {
+        return {buffer, static_cast<std::size_t>(written)};
+    }
+    const int size = LCMapStringW(kKeyLocale, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
     if (size <= 0) {
         throw std::runtime_error("no sort key for an instance id");
     }
-    std::string sortKey(static_cast<std::size_t>(size), '\0');
-    if (LCMapStringW(kKeyLocale, LCMAP_SORTKEY, key.get(), length, reinterpret_cast<wchar_t*>(sortKey.data()),
+    overflow.assign(static_cast<std::size_t>(size), '\0');
+    if (LCMapStringW(kKeyLocale, LCMAP_SORTKEY, text.data(), length, reinterpret_cast<wchar_t*>(overflow.data()),
                      size) != size) {
         throw std::runtime_error("no sort key for an instance id");
     }
-    return std::hash<std::string_view>{}(sortKey);
+    return overflow;
 }
 
-bool InstanceIdKeyEqual::operator()(const ScopedBstr& left, const ScopedBstr& right) const
+// Texts with different sort keys are never equal. Equal sort keys are confirmed by the comparison
+// itself unless the texts are the same code units, which it always finds equal.
+bool sameKey(std::wstring_view leftText, std::string_view leftSortKey, std::wstring_view rightText,
+             std::string_view rightSortKey)
 {
+    if (leftSortKey != rightSortKey) {
+        return false;
+    }
+    if (leftText == rightText) {
+        return true;
+    }
+    const ScopedBstr left(leftText.data(), static_cast<UINT>(leftText.size()));
+    const ScopedBstr right(rightText.data(), static_cast<UINT>(rightText.size()));
     return VarBstrCmp(left.get(), right.get(), kKeyLocale, kKeyCompareFlags) == VARCMP_EQ;
+}
+
+} // namespace
+
+InstanceIdKey::InstanceIdKey(const wchar_t* instanceId)
+{
+    const std::wstring_view text = keyText(instanceId);
+    text_ = ScopedBstr(text.data() ? text.data() : L"", static_cast<UINT>(text.size()));
+    std::array<char, InstanceIdProbe::kBufferSize> buffer;
+    const std::string_view sortKey = sortKeyOf(text, buffer.data(), buffer.size(), sortKey_);
+    if (sortKey.data() != sortKey_.data()) {
+        sortKey_.assign(sortKey);
+    }
+}
+
+InstanceIdProbe::InstanceIdProbe(const wchar_t* instanceId)
+    : text_(keyText(instanceId)), sortKey_(sortKeyOf(text_, buffer_.data(), buffer_.size(), overflow_))
+{
+}
+
+InstanceIdKey instanceIdKey(const wchar_t* instanceId)
+{
+    return InstanceIdKey(instanceId);
+}
+
+std::size_t InstanceIdKeyHash::operator()(const InstanceIdKey& key) const noexcept
+{
+    return std::hash<std::string_view>{}(key.sortKey());
+}
+
+std::size_t InstanceIdKeyHash::operator()(const InstanceIdProbe& probe) const noexcept
+{
+    return std::hash<std::string_view>{}(probe.sortKey());
+}
+
+bool InstanceIdKeyEqual::operator()(const InstanceIdKey& left, const InstanceIdKey& right) const
+{
+    return sameKey(left.text(), left.sortKey(), right.text(), right.sortKey());
+}
+
+bool InstanceIdKeyEqual::operator()(const InstanceIdKey& left, const InstanceIdProbe& right) const
+{
+    return sameKey(left.text(), left.sortKey(), right.text(), right.sortKey());
+}
+
+bool InstanceIdKeyEqual::operator()(const InstanceIdProbe& left, const InstanceIdKey& right) const
+{
+    return sameKey(left.text(), left.sortKey(), right.text(), right.sortKey());
 }
 
 } // namespace tessel

@@ -6,6 +6,9 @@
 #include "idmap/ReportOrder.h"
 #include "idmap/TimeZone.h"
 #include "idmap/TimestampOrder.h"
+#include "metadata/CMetaData.h"
+#include "metadata/IMetaDataObject.h"
+#include "metadata/RecordFields.h"
 #include "com/HResult.h"
 #include "com/Scoped.h"
 
@@ -18,11 +21,34 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// What a markup gives the report: its place in the order and, when it answers IMetaData3, its line.
+// What a markup gives the report: its place in the order and, when it answers IMetaData3, the
+// texts of its line, which is written once the order is known. A read that fails gives the
+// empty text.
 struct MarkupReading {
     ReportOrderKey key;
-    std::optional<std::wstring> line;
+    bool hasLine = false;
+    const std::wstring* typeName = nullptr;
+    std::wstring name;
+    std::wstring version;
+    std::wstring author;
+    std::wstring created;
+    std::wstring status;
+    std::wstring modified;
+    std::wstring history;
 };
+
+// What the report reads with, once for all markups.
+struct ReportSetting {
+    MarkupTypeNames typeNames;
+    std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
+    int standardOffsetHours = zone ? tessel::standardOffsetHours(*zone) : 0;
+};
+
+void placeInOrder(MarkupReading& reading, const ReportSetting& setting)
+{
+    reading.key.created = timestampPoint(reading.created.c_str(), setting.standardOffsetHours);
+    reading.key.modified = timestampPoint(reading.modified.c_str(), setting.standardOffsetHours);
+}
 
 // The value of a text getter; a getter that fails gives the empty text, one that
 // ran out of memory ends the report.
@@ -38,72 +64,123 @@ std::wstring textOf(Getter&& get)
     return std::wstring(value.c_str(), value.length());
 }
 
-// What the report reads with, once for all markups.
-struct ReportSetting {
-    MarkupTypeNames typeNames;
-    std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
-    int standardOffsetHours = zone ? tessel::standardOffsetHours(*zone) : 0;
-};
+// A metadata object of another maker, read through its getters.
+MarkupReading readByGetters(IMetaData2* metaData, ReportSetting& setting)
+{
+    MarkupReading reading;
+    reading.key.label = textOf([&](BSTR* out) { return metaData->get_Label(out); });
+    reading.created = textOf([&](BSTR* out) { return metaData->get_created(out); });
+    reading.modified = textOf([&](BSTR* out) { return metaData->get_modified(out); });
+    placeInOrder(reading, setting);
+
+    ComPtr<IMetaData3> described;
+    if (FAILED(metaData->QueryInterface(IID_PPV_ARGS(&described)))) {
+        return reading;
+    }
+    reading.hasLine = true;
+    reading.typeName = &setting.typeNames.nameOf(textOf([&](BSTR* out) { return described->get_displayType(out); }));
+    reading.name = textOf([&](BSTR* out) { return described->get_Name(out); });
+    reading.version = textOf([&](BSTR* out) { return described->get_version(out); });
+    reading.author = textOf([&](BSTR* out) { return described->get_author(out); });
+    reading.status = textOf([&](BSTR* out) { return described->get_Status(out); });
+    reading.history = textOf([&](BSTR* out) { return described->get_history(out); });
+    return reading;
+}
+
+// The record properties of a line, in the order of the fields below.
+enum Field : std::size_t { Label, Created, Modified, DisplayType, Name, Version, Author, Status, History };
+
+RecordFields lineFields()
+{
+    return RecordFields({&record::kLabel, &record::kCreated, &record::kModified, &record::kDisplayType,
+                         &record::kName, &record::kVersion, &record::kAuthor, &record::kStatus,
+                         &record::kHistory});
+}
+
+std::wstring taken(RecordFields& fields, Field field)
+{
+    std::optional<std::wstring>& text = fields[field];
+    return text ? std::move(*text) : std::wstring();
+}
+
+// One of the module's own metadata objects, read from one collection of its instance's
+// properties. Nothing can change between the reads of one report, so this gives the texts that
+// the getters would.
+MarkupReading readOwn(CMetaData& metaData, RecordFields& fields, ReportSetting& setting)
+{
+    metaData.readRecord(fields);
+    MarkupReading reading;
+    reading.key.label = taken(fields, Label);
+    reading.created = taken(fields, Created);
+    reading.modified = taken(fields, Modified);
+    placeInOrder(reading, setting);
+    reading.hasLine = true;
+    reading.typeName = &setting.typeNames.nameOf(taken(fields, DisplayType));
+    reading.name = taken(fields, Name);
+    reading.version = taken(fields, Version);
+    reading.author = taken(fields, Author);
+    reading.status = taken(fields, Status);
+    reading.history = taken(fields, History);
+    return reading;
+}
+
+MarkupReading readMarkup(IMetaData2* metaData, RecordFields& fields, ReportSetting& setting)
+{
+    ComPtr<IMetaDataObject> own;
+    if (SUCCEEDED(metaData->QueryInterface(IID_PPV_ARGS(&own)))) {
+        return readOwn(*own->metaDataObject(), fields, setting);
+    }
+    return readByGetters(metaData, setting);
+}
 
 std::wstring shown(const std::wstring& stamp, const ReportSetting& setting)
 {
     return setting.zone ? displayTimestamp(stamp.c_str(), *setting.zone) : std::wstring();
 }
 
-MarkupReading readMarkup(IMetaData2* metaData, const ReportSetting& setting)
+void appendLine(std::wstring& report, const MarkupReading& reading, const ReportSetting& setting)
 {
-    MarkupReading reading;
-    reading.key.label = textOf([&](BSTR* out) { return metaData->get_Label(out); });
-    const std::wstring created = textOf([&](BSTR* out) { return metaData->get_created(out); });
-    const std::wstring modified = textOf([&](BSTR* out) { return metaData->get_modified(out); });
-    reading.key.created = timestampPoint(created.c_str(), setting.standardOffsetHours);
-    reading.key.modified = timestampPoint(modified.c_str(), setting.standardOffsetHours);
-
-    ComPtr<IMetaData3> described;
-    if (FAILED(metaData->QueryInterface(IID_PPV_ARGS(&described)))) {
-        return reading;
-    }
-    ScopedBstr displayType;
-    const HRESULT typeRead = described->get_displayType(displayType.receive());
-    throwIfOutOfMemory(typeRead);
-    if (FAILED(typeRead)) {
-        displayType.reset();
-    }
-    ReportFields fields;
-    fields.typeName = setting.typeNames.nameOf(displayType.get());
-    fields.label = reading.key.label;
-    fields.name = textOf([&](BSTR* out) { return described->get_Name(out); });
-    fields.version = textOf([&](BSTR* out) { return described->get_version(out); });
-    fields.author = textOf([&](BSTR* out) { return described->get_author(out); });
-    fields.created = shown(created, setting);
-    fields.status = textOf([&](BSTR* out) { return described->get_Status(out); });
-    fields.modified = shown(modified, setting);
-    fields.history = textOf([&](BSTR* out) { return described->get_history(out); });
-    reading.line = reportLine(fields);
-    return reading;
+    const std::wstring created = shown(reading.created, setting);
+    const std::wstring modified = shown(reading.modified, setting);
+    ReportFields line;
+    line.typeName = *reading.typeName;
+    line.label = reading.key.label;
+    line.name = reading.name;
+    line.version = reading.version;
+    line.author = reading.author;
+    line.created = created;
+    line.status = reading.status;
+    line.modified = modified;
+    line.history = reading.history;
+    appendReportLine(report, line);
 }
 
 } // namespace
 
 MapReport buildMapReport(const std::vector<MarkupVisit>& visits)
 {
-    const ReportSetting setting;
-    std::vector<ReportOrderKey> keys;
-    keys.reserve(visits.size());
-    std::vector<std::optional<std::wstring>> lines;
-    lines.reserve(visits.size());
+    ReportSetting setting;
+    RecordFields fields = lineFields();
+    std::vector<MarkupReading> readings;
+    readings.reserve(visits.size());
     for (const MarkupVisit& visit : visits) {
-        MarkupReading reading = readMarkup(visit.metaData.Get(), setting);
-        keys.push_back(std::move(reading.key));
-        lines.push_back(std::move(reading.line));
+        readings.push_back(readMarkup(visit.metaData.Get(), fields, setting));
     }
+    std::vector<ReportOrderKey> keys;
+    keys.reserve(readings.size());
+    for (MarkupReading& reading : readings) {
+        keys.push_back(std::move(reading.key));
+    }
+    const std::vector<std::size_t> order = reportOrder(keys);
 
     MapReport report;
     report.order.reserve(visits.size());
-    for (const std::size_t position : reportOrder(keys)) {
+    for (const std::size_t position : order) {
         report.order.push_back(visits[position].id);
-        if (const auto& line = lines[position]) {
-            report.text += *line;
+        MarkupReading& reading = readings[position];
+        if (reading.hasLine) {
+            reading.key = std::move(keys[position]);
+            appendLine(report.text, reading, setting);
         }
     }
     return report;

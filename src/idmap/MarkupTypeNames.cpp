@@ -1,33 +1,39 @@
 #include "idmap/MarkupTypeNames.h"
 
 #include "idmap/IdMapConstants.h"
+#include "com/Scoped.h"
 #include "locale/ResourceStrings.h"
 
 namespace tessel {
 
-MarkupTypeNames::MarkupTypeNames()
+unsigned MarkupTypeNames::stringIdOf(BSTR displayType)
 {
-    rows_.reserve(std::size(idmap::kMarkupTypeNames));
     for (const idmap::MarkupTypeNameRow& row : idmap::kMarkupTypeNames) {
-        rows_.push_back({ScopedBstr(row.displayType), row.stringId});
-        names_.emplace(row.stringId, loadResourceString(row.stringId));
-    }
-    names_.emplace(idmap::kDefaultTypeNameId, loadResourceString(idmap::kDefaultTypeNameId));
-}
-
-unsigned MarkupTypeNames::stringIdOf(BSTR displayType) const
-{
-    for (const Row& row : rows_) {
-        if (VarBstrCmp(displayType, row.displayType.get(), LOCALE_USER_DEFAULT, 0) == VARCMP_EQ) {
+        if (VarBstrCmp(displayType, ScopedBstr(row.displayType).get(), LOCALE_USER_DEFAULT, 0) == VARCMP_EQ) {
             return row.stringId;
         }
     }
     return idmap::kDefaultTypeNameId;
 }
 
-const std::wstring& MarkupTypeNames::nameOf(BSTR displayType) const
+const std::wstring& MarkupTypeNames::nameOf(std::wstring_view displayType)
 {
-    return names_.at(stringIdOf(displayType));
+    const std::wstring text(displayType);
+    if (const auto known = byDisplayType_.find(text); known != byDisplayType_.end()) {
+        return *known->second;
+    }
+    const ScopedBstr asked(text.c_str(), static_cast<UINT>(text.size()));
+    const std::wstring& name = nameOfString(stringIdOf(asked.get()));
+    byDisplayType_.emplace(text, &name);
+    return name;
+}
+
+const std::wstring& MarkupTypeNames::nameOfString(unsigned stringId)
+{
+    if (const auto loaded = names_.find(stringId); loaded != names_.end()) {
+        return loaded->second;
+    }
+    return names_.emplace(stringId, loadResourceString(stringId)).first->second;
 }
 
 } // namespace tessel

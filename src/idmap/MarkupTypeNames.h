@@ -3,33 +3,33 @@
 // (case-sensitive); any other display type, the empty one included, has the default name.
 #pragma once
 
-#include "com/Scoped.h"
-
+#include <windows.h>
 #include <oleauto.h>
 
 #include <map>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 
 namespace tessel {
 
-// Loads the names from the module's resource instance when made, for the use of one report.
+// The names of one report. Each display type text is matched once and each name loaded from
+// the module's resource instance once, when first asked for.
 class MarkupTypeNames {
 public:
-    // Throws std::bad_alloc.
-    MarkupTypeNames();
+    // The string id of a display type's name in the locale resource library; a null display type
+    // counts as the empty one.
+    static unsigned stringIdOf(BSTR displayType);
 
-    // The string id of a display type's name in the locale resource library.
-    unsigned stringIdOf(BSTR displayType) const;
-    // The type name of a display type; empty when the resource library lacks the string.
-    const std::wstring& nameOf(BSTR displayType) const;
+    // The type name of a display type, the exact text of a BSTR (a null one being the empty
+    // text); empty when the resource library lacks the string. The reference stays valid while
+    // the object lives. Throws std::bad_alloc.
+    const std::wstring& nameOf(std::wstring_view displayType);
 
 private:
-    struct Row {
-        ScopedBstr displayType;
-        unsigned stringId;
-    };
-    std::vector<Row> rows_;
+    const std::wstring& nameOfString(unsigned stringId);
+
+    std::unordered_map<std::wstring, const std::wstring*> byDisplayType_;
     std::map<unsigned, std::wstring> names_;
 };
 

@@ -9,65 +9,62 @@ namespace {
 constexpr wchar_t kCarriageReturn = L'\r';
 constexpr wchar_t kLineFeed = L'\n';
 
-void appendQuoted(std::wstring& line, const std::wstring& value)
+enum class Quoting { None, Quoted };
+
+// Fields are separated by characters that are neither carriage returns nor line feeds, so the
+// line breaks of each field are cleaned on their own, as one pass over the whole line would.
+void appendField(std::wstring& report, std::wstring_view value, Quoting quoting)
 {
-    line += idmap::kQuote;
+    // A line feed made a backslash that a next line feed, carriage returns aside, pairs with.
+    bool unpairedLineFeed = false;
     for (const wchar_t character : value) {
-        if (character == idmap::kQuote) {
-            line += idmap::kQuote;
+        if (character == kCarriageReturn) {
+            continue;
         }
-        line += character;
+        if (character == kLineFeed) {
+            if (!unpairedLineFeed) {
+                report += idmap::kLineBreakMark;
+            }
+            unpairedLineFeed = !unpairedLineFeed;
+            continue;
+        }
+        unpairedLineFeed = false;
+        if (quoting == Quoting::Quoted && character == idmap::kQuote) {
+            report += idmap::kQuote;
+        }
+        report += character;
     }
+}
+
+void appendQuoted(std::wstring& report, std::wstring_view value)
+{
+    report += idmap::kQuote;
+    appendField(report, value, Quoting::Quoted);
 }
 
 } // namespace
 
-std::wstring reportLine(const ReportFields& fields)
+void appendReportLine(std::wstring& report, const ReportFields& fields)
 {
     const bool nameFromLabel = fields.name.empty() && fields.version != idmap::kNamedRecordVersion;
-    std::wstring line = fields.typeName;
-    line += idmap::kFieldSeparator;
-    appendQuoted(line, fields.label);
-    line += idmap::kQuote;
-    line += idmap::kFieldSeparator;
-    appendQuoted(line, nameFromLabel ? fields.label : fields.name);
-    line += idmap::kQuote;
-    line += idmap::kFieldSeparator;
-    line += fields.author;
-    line += idmap::kFieldSeparator;
-    line += fields.created;
-    line += idmap::kFieldSeparator;
-    line += fields.status;
-    line += idmap::kFieldSeparator;
-    line += fields.modified;
-    line += idmap::kFieldSeparator;
-    appendQuoted(line, fields.history);
-    return cleanLineBreaks(line) + idmap::kLineEnd;
-}
-
-std::wstring cleanLineBreaks(const std::wstring& line)
-{
-    std::wstring withoutReturns;
-    withoutReturns.reserve(line.size());
-    for (const wchar_t character : line) {
-        if (character != kCarriageReturn) {
-            withoutReturns += character;
-        }
-    }
-    std::wstring cleaned;
-    cleaned.reserve(withoutReturns.size());
-    for (std::size_t at = 0; at < withoutReturns.size(); ++at) {
-        const wchar_t character = withoutReturns[at];
-        if (character != kLineFeed) {
-            cleaned += character;
-            continue;
-        }
-        cleaned += idmap::kLineBreakMark;
-        if (at + 1 < withoutReturns.size() && withoutReturns[at + 1] == kLineFeed) {
-            ++at;
-        }
-    }
-    return cleaned;
+    appendField(report, fields.typeName, Quoting::None);
+    report += idmap::kFieldSeparator;
+    appendQuoted(report, fields.label);
+    report += idmap::kQuote;
+    report += idmap::kFieldSeparator;
+    appendQuoted(report, nameFromLabel ? fields.label : fields.name);
+    report += idmap::kQuote;
+    report += idmap::kFieldSeparator;
+    appendField(report, fields.author, Quoting::None);
+    report += idmap::kFieldSeparator;
+    appendField(report, fields.created, Quoting::None);
+    report += idmap::kFieldSeparator;
+    appendField(report, fields.status, Quoting::None);
+    report += idmap::kFieldSeparator;
+    appendField(report, fields.modified, Quoting::None);
+    report += idmap::kFieldSeparator;
+    appendQuoted(report, fields.history);
+    report += idmap::kLineEnd;
 }
 
 } // namespace tessel

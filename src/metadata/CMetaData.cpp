@@ -61,6 +61,23 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
     return S_OK;
 }
 
+void CMetaData::readRecord(RecordFields& fields)
+{
+    fields.clear();
+    if (!markupInstance) {
+        return;
+    }
+    // What the toolkit throws fails every read, as it fails each getter; only running out of
+    // memory reaches the caller.
+    try {
+        ObservableUtility().collectProperties(markupInstance->observable(), &fields);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        fields.clear();
+    }
+}
+
 HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, const KVXString& category,
                                  const KVXString& type, bool updateModified, bool fireModified)
 {

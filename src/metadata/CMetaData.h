@@ -12,6 +12,7 @@
 #include "metadata/IMetaDataObject.h"
 #include "metadata/MarkupAnnouncer.h"
 #include "metadata/MarkupRecord.h"
+#include "metadata/RecordFields.h"
 #include "com/ComObject.h"
 #include "com/Scoped.h"
 
@@ -44,6 +45,9 @@ public:
 
     // Reading and writing one record property.
     HRESULT readProperty(const wchar_t* name, BSTR* value);
+    // Reads several record properties from one collection, each as its getter would: when the
+    // object has no instance, or the collection fails, every read fails. Throws std::bad_alloc.
+    void readRecord(RecordFields& fields);
     HRESULT writeProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& value,
                           const KVXCore::KVXString& category, const KVXCore::KVXString& type, bool updateModified,
                           bool fireModified);

@@ -9,9 +9,22 @@
 
 namespace tessel {
 
+namespace {
+
+// A file time counts 100-nanosecond ticks from 1 January 1601 UTC.
+constexpr unsigned long long kTicksPerSecond = 10'000'000;
+constexpr unsigned long long kTicksFrom1601To1970 = 116'444'736'000'000'000;
+
+} // namespace
+
 HRESULT makeTimeStamp(BSTR* stamp) noexcept
 {
-    return makeTimeStampAt(_time64(nullptr), stamp);
+    // The system clock as a file time is far cheaper to read than the C library's calendar
+    // time, and gives the same whole seconds.
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return makeTimeStampAt(static_cast<__time64_t>((ticks - kTicksFrom1601To1970) / kTicksPerSecond), stamp);
 }
 
 HRESULT makeTimeStampAt(__time64_t seconds, BSTR* stamp) noexcept

@@ -10,6 +10,7 @@
 #include "objectframework/KVXPropertyPtrContainer.h"
 
 #include <memory>
+#include <vector>
 
 namespace ObjectFramework {
 
@@ -35,16 +36,22 @@ KVXProperty* current(const IndexIterator& iterator)
     return iterator.value();
 }
 
-// Walks and deletes iterator (null gives nothing), handing on every entry that is not null.
+// The properties of one pass, in the toolkit's order, null entries left out. They are valid while
+// the temporaries of the pass live.
+using Found = std::vector<KVXProperty*>;
+
+// Walks and deletes iterator (null gives nothing), keeping every entry that is not null.
 template <class Iterator>
-void deliver(Iterator* iterator, ObservablePropertiesProvider& provider)
+Found walk(Iterator* iterator)
 {
     const std::unique_ptr<Iterator> owned(iterator);
+    Found found;
     for (; owned && owned->valid(); owned->next()) {
         if (KVXProperty* const property = current(*owned)) {
-            provider.acceptProperty(property);
+            found.push_back(property);
         }
     }
+    return found;
 }
 
 // The content element that an instance adapter's instance refers to, or null.
@@ -53,16 +60,17 @@ KVXContentElement* elementBehind(const ObservableInstance& adapter)
     return adapter.instance ? adapter.instance->element() : nullptr;
 }
 
-void deliverElement(const KVXContentElement* element, ObservablePropertiesProvider& provider)
+template <class Hand>
+void handElement(const KVXContentElement* element, Hand& hand)
 {
     if (element) {
-        deliver(element->enumerateProperties(false), provider);
+        hand(walk(element->enumerateProperties(false)));
     }
 }
 
-void deliverContainer(const KVXPropertyContainer& container, ObservablePropertiesProvider& provider)
+Found walkContainer(const KVXPropertyContainer& container)
 {
-    deliver(container.getProperties(KVXCore::KVXString()), provider);
+    return walk(container.getProperties(KVXCore::KVXString()));
 }
 
 // The instance's own properties together with the defaults of its definition,
@@ -70,8 +78,10 @@ void deliverContainer(const KVXPropertyContainer& container, ObservablePropertie
 // them. The toolkit gives that container back as the result, which the caller
 // deletes; should it give another one, both are freed here. For a null result
 // the toolkit's contract says nothing changed hands, so the container is still
-// ours and is freed as well.
-void deliverStored(const ObservableLegacyStoredInstance& stored, ObservablePropertiesProvider& provider)
+// ours and is freed as well. The properties are handed on before the
+// containers go.
+template <class Hand>
+void handStored(const ObservableLegacyStoredInstance& stored, Hand& hand)
 {
     if (!stored.instance || !stored.definition) {
         return;
@@ -82,13 +92,31 @@ void deliverStored(const ObservableLegacyStoredInstance& stored, ObservablePrope
         return;
     }
     const OwnedContainer result(resolved == temporary.get() ? temporary.release() : resolved);
-    deliverContainer(*result, provider);
+    hand(walkContainer(*result));
 }
 
-void deliverLegacy(const ObservableLegacyInstance& legacy, ObservablePropertiesProvider& provider)
+template <class Hand>
+void handLegacy(const ObservableLegacyInstance& legacy, Hand& hand)
 {
     if (legacy.instance) {
-        deliverContainer(*legacy.instance, provider);
+        hand(walkContainer(*legacy.instance));
+    }
+}
+
+// Hands the properties of observable, found in one pass, to hand.
+template <class Hand>
+void handProperties(Observable& observable, Hand&& hand)
+{
+    if (const auto* content = dynamic_cast<const ObservableContentElement*>(&observable)) {
+        handElement(content->element, hand);
+    } else if (const auto* instance = dynamic_cast<const ObservableInstance*>(&observable)) {
+        handElement(elementBehind(*instance), hand);
+    } else if (const auto* legacy = dynamic_cast<const ObservableLegacyInstance*>(&observable)) {
+        if (const auto* stored = dynamic_cast<const ObservableLegacyStoredInstance*>(legacy)) {
+            handStored(*stored, hand);
+        } else {
+            handLegacy(*legacy, hand);
+        }
     }
 }
 
@@ -114,17 +142,24 @@ void ObservableUtility::collectProperties(Observable* observable, ObservableProp
     if (!observable || !provider) {
         return;
     }
-    if (const auto* content = dynamic_cast<const ObservableContentElement*>(observable)) {
-        deliverElement(content->element, *provider);
-    } else if (const auto* instance = dynamic_cast<const ObservableInstance*>(observable)) {
-        deliverElement(elementBehind(*instance), *provider);
-    } else if (const auto* legacy = dynamic_cast<const ObservableLegacyInstance*>(observable)) {
-        if (const auto* stored = dynamic_cast<const ObservableLegacyStoredInstance*>(legacy)) {
-            deliverStored(*stored, *provider);
-        } else {
-            deliverLegacy(*legacy, *provider);
+    handProperties(*observable, [&](const Found& found) {
+        for (KVXProperty* const property : found) {
+            provider->acceptProperty(property);
         }
+    });
+}
+
+void ObservableUtility::collectProperties(Observable* observable, PropertiesCollector* collector) const
+{
+    if (!observable || !collector) {
+        return;
     }
+    handProperties(*observable, [&](const Found& found) {
+        collector->expect(found.size());
+        for (KVXProperty* const property : found) {
+            collector->acceptProperty(property);
+        }
+    });
 }
 
 bool ObservableUtility::addProperty(Observable* observable, KVXToolkit::KVXProperty* property) const

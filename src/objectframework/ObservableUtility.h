@@ -12,6 +12,7 @@
 #include "contracts/kvx/KVXString.h"
 #include "objectframework/ObservablePropertiesProvider.h"
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
         PropertiesCollector();
 
         void acceptProperty(KVXToolkit::KVXProperty* property) override;
+
+        // Makes room for this many more properties, so that the copies already made are not
+        // copied again as more arrive (a property has no move).
+        void expect(std::size_t count);
 
         // The first accepted property of (category, name), or null. Valid while
         // the collector lives and accepts nothing more.
@@ -47,6 +52,8 @@ public:
     // refusing a null property among them) reaches the caller, after every
     // temporary of the pass has been freed.
     void collectProperties(Observable* observable, ObservablePropertiesProvider* provider) const;
+    // The same for a collector, which is told the number of properties before the first arrives.
+    void collectProperties(Observable* observable, PropertiesCollector* collector) const;
 
     // Gives property to the observable's own container, which owns it from then
     // on, and answers true. Answers false, and property stays with the caller,

@@ -4,17 +4,11 @@
 
 namespace ObjectFramework {
 
-namespace {
+ObservableUtility::PropertiesCollector::PropertiesCollector() = default;
 
-// A markup's record alone holds fourteen properties and the host adds its own:
-// with room for this many, most collections never move the copies they made.
-constexpr std::size_t kExpectedProperties = 32;
-
-} // namespace
-
-ObservableUtility::PropertiesCollector::PropertiesCollector()
+void ObservableUtility::PropertiesCollector::expect(std::size_t count)
 {
-    properties.reserve(kExpectedProperties);
+    properties.reserve(properties.size() + count);
 }
 
 void ObservableUtility::PropertiesCollector::acceptProperty(KVXToolkit::KVXProperty* property)

@@ -1,5 +1,6 @@
 // Keys of the instance id index: a key's hash agrees with the comparison that makes two keys one,
-// also where that comparison finds different code units equal.
+// also where that comparison finds different code units equal, and a looked-up text finds the key
+// exactly when that comparison says so.
 #include "idmap/InstanceIdKey.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,54 @@
 #include <string>
 
 using tessel::InstanceIdIndex;
+using tessel::InstanceIdKey;
 using tessel::InstanceIdKeyEqual;
 using tessel::InstanceIdKeyHash;
+using tessel::InstanceIdProbe;
 using tessel::instanceIdKey;
 using tessel::ScopedBstr;
 
 namespace {
 
+bool comparisonFindsEqual(const wchar_t* left, const wchar_t* right)
+{
+    return VarBstrCmp(ScopedBstr(left).get(), ScopedBstr(right).get(), LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+}
+
 TEST(InstanceIdKeys, TakenUpToTheFirstNul)
 {
     const ScopedBstr withNul(L"ab\0cd", 5);
-    EXPECT_EQ(2u, instanceIdKey(withNul.get()).length());
-    const ScopedBstr fromNull = instanceIdKey(nullptr);
-    EXPECT_NE(nullptr, fromNull.get());
-    EXPECT_EQ(0u, fromNull.length());
+    EXPECT_EQ(L"ab", instanceIdKey(withNul.get()).text());
+    EXPECT_EQ(L"ab", InstanceIdProbe(withNul.get()).text());
+    const InstanceIdKey fromNull = instanceIdKey(nullptr);
+    EXPECT_NE(nullptr, fromNull.c_str());
+    EXPECT_EQ(0u, fromNull.text().size());
+    EXPECT_EQ(0u, fromNull.sortKey().size());
+
+    InstanceIdIndex index;
+    index.emplace(instanceIdKey(withNul.get()), 3);
+    const auto found = index.find(InstanceIdProbe(L"ab"));
+    ASSERT_NE(index.end(), found);
+    EXPECT_EQ(3, found->second);
+    EXPECT_EQ(index.end(), index.find(InstanceIdProbe(nullptr)));
 }
 
-TEST(InstanceIdKeysLocalized, EqualKeysHashAlike)
+TEST(InstanceIdKeys, SortKeysLongerThanTheProbesBuffer)
+{
+    const std::wstring longId = L"__Markup_Instance_Id__" + std::wstring(2000, L'7');
+    const InstanceIdProbe probe(longId.c_str());
+    EXPECT_GT(probe.sortKey().size(), InstanceIdProbe::kBufferSize);
+    EXPECT_EQ(instanceIdKey(longId.c_str()).sortKey(), probe.sortKey());
+
+    InstanceIdIndex index;
+    index.emplace(instanceIdKey(longId.c_str()), 9);
+    index.emplace(instanceIdKey((longId + L"8").c_str()), 10);
+    const auto found = index.find(probe);
+    ASSERT_NE(index.end(), found);
+    EXPECT_EQ(9, found->second);
+}
+
+TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
 {
     struct Row {
         const wchar_t* left;
@@ -41,21 +73,30 @@ TEST(InstanceIdKeysLocalized, EqualKeysHashAlike)
         {L"ab", L"ab"},
         {L"", L""},
         {L"", L"\u00ad"},
+        {L"__Markup_Instance_Id__12", L"__Markup_Instance_Id__21"},
     };
     const InstanceIdKeyHash hash;
     const InstanceIdKeyEqual equal;
     int equalButDifferent = 0;
     for (const Row& row : rows) {
-        const ScopedBstr left = instanceIdKey(row.left);
-        const ScopedBstr right = instanceIdKey(row.right);
-        if (!equal(left, right)) {
+        const InstanceIdKey left = instanceIdKey(row.left);
+        const InstanceIdKey right = instanceIdKey(row.right);
+        const InstanceIdProbe probe(row.right);
+        const bool same = comparisonFindsEqual(row.left, row.right);
+        EXPECT_EQ(same, equal(left, right)) << "row " << (&row - rows);
+        EXPECT_EQ(same, equal(left, probe)) << "row " << (&row - rows);
+        EXPECT_EQ(same, equal(probe, left)) << "row " << (&row - rows);
+        EXPECT_EQ(hash(right), hash(probe)) << "row " << (&row - rows);
+
+        InstanceIdIndex index;
+        index.emplace(instanceIdKey(row.left), 5);
+        EXPECT_EQ(same, index.find(probe) != index.end()) << "row " << (&row - rows);
+        if (!same) {
             continue;
         }
         EXPECT_EQ(hash(left), hash(right)) << "row " << (&row - rows);
         equalButDifferent += std::wstring(row.left) != row.right ? 1 : 0;
 
-        InstanceIdIndex index;
-        index.emplace(instanceIdKey(row.left), 5);
         index.insert_or_assign(instanceIdKey(row.right), 6);
         EXPECT_EQ(1u, index.size()) << "row " << (&row - rows);
         EXPECT_EQ(std::wstring(row.left), index.begin()->first.c_str()) << "row " << (&row - rows);

@@ -43,31 +43,37 @@ const Row kRows[] = {
 
 TEST(MarkupTypeNames, StringIdsByDisplayType)
 {
-    const MarkupTypeNames names;
     for (const Row& row : kRows) {
-        EXPECT_EQ(row.stringId, names.stringIdOf(ScopedBstr(row.displayType).get())) << "\"" << row.displayType << "\"";
+        EXPECT_EQ(row.stringId, MarkupTypeNames::stringIdOf(ScopedBstr(row.displayType).get()))
+            << "\"" << row.displayType << "\"";
     }
-    EXPECT_EQ(2380u, names.stringIdOf(nullptr));
+    EXPECT_EQ(2380u, MarkupTypeNames::stringIdOf(nullptr));
+    // The whole text counts, what follows a NUL included.
+    EXPECT_EQ(2380u, MarkupTypeNames::stringIdOf(ScopedBstr(L"Stamp\0x", 7).get()));
 }
 
 TEST(MarkupTypeNames, NamesFromTheLocaleResourceLibrary)
 {
     const LocaleResources resources;
     ASSERT_TRUE(resources.loaded()) << "no locale resource library in " << resources.folder();
-    const MarkupTypeNames names;
-    for (const Row& row : kRows) {
-        const std::wstring expected = resources.string(row.stringId);
-        EXPECT_NE(L"", expected) << row.stringId;
-        EXPECT_EQ(expected, names.nameOf(ScopedBstr(row.displayType).get())) << "\"" << row.displayType << "\"";
+    MarkupTypeNames names;
+    // Every row twice: the second answer comes from what the first one found.
+    for (int round = 1; round <= 2; ++round) {
+        for (const Row& row : kRows) {
+            const std::wstring expected = resources.string(row.stringId);
+            EXPECT_NE(L"", expected) << row.stringId;
+            EXPECT_EQ(expected, names.nameOf(row.displayType)) << "\"" << row.displayType << "\", round " << round;
+        }
     }
+    EXPECT_EQ(resources.string(2380), names.nameOf(std::wstring_view(L"Stamp\0x", 7)));
 }
 
 TEST(MarkupTypeNames, EmptyWhereTheLibraryLacksTheString)
 {
     // The test program itself has no string table.
-    const MarkupTypeNames names;
-    EXPECT_EQ(L"", names.nameOf(ScopedBstr(L"Stamp").get()));
-    EXPECT_EQ(L"", names.nameOf(nullptr));
+    MarkupTypeNames names;
+    EXPECT_EQ(L"", names.nameOf(L"Stamp"));
+    EXPECT_EQ(L"", names.nameOf({}));
 }
 
 } // namespace

@@ -1,16 +1,22 @@
 // Lines of the map report: the eight fields, the quoting of label, name and history, the name
-// rule, and the cleaning of line breaks.
+// rule, and the cleaning of line breaks, appended to what the report holds.
 #include "idmap/ReportLine.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using tessel::cleanLineBreaks;
+using tessel::appendReportLine;
 using tessel::ReportFields;
-using tessel::reportLine;
 
 namespace {
+
+std::wstring lineOf(const ReportFields& fields)
+{
+    std::wstring line;
+    appendReportLine(line, fields);
+    return line;
+}
 
 ReportFields sample()
 {
@@ -51,25 +57,25 @@ TEST(ReportLine, FieldsQuotingAndTheNameRule)
          },
          L"Ty\"pe,\"Label\",\"Name\",A, \"B\",created,,modified,\"History\"\n"},
         {"empty name of a 2.1 record",
-         [](ReportFields& f) { f.name.clear(); },
+         [](ReportFields& f) { f.name = {}; },
          L"Cloud,\"Label\",\"\",Ann,created,Open,modified,\"History\"\n"},
         {"empty name of an older record",
          [](ReportFields& f) {
-             f.name.clear();
+             f.name = {};
              f.version = L"2.0";
          },
          L"Cloud,\"Label\",\"Label\",Ann,created,Open,modified,\"History\"\n"},
         {"empty name, version not exactly 2.1",
          [](ReportFields& f) {
-             f.name.clear();
+             f.name = {};
              f.label = L"x\"y";
              f.version = L"2.1 ";
          },
          L"Cloud,\"x\"\"y\",\"x\"\"y\",Ann,created,Open,modified,\"History\"\n"},
         {"empty name, no version",
          [](ReportFields& f) {
-             f.name.clear();
-             f.version.clear();
+             f.name = {};
+             f.version = {};
          },
          L"Cloud,\"Label\",\"Label\",Ann,created,Open,modified,\"History\"\n"},
         {"name of an older record kept",
@@ -98,7 +104,7 @@ TEST(ReportLine, FieldsQuotingAndTheNameRule)
     for (const Row& row : rows) {
         ReportFields fields = sample();
         row.change(fields);
-        EXPECT_EQ(row.expected, reportLine(fields)) << row.kind;
+        EXPECT_EQ(row.expected, lineOf(fields)) << row.kind;
     }
 }
 
@@ -117,12 +123,39 @@ TEST(ReportLine, LineBreakCleaning)
         {L"\n\n\n", L"\\\\"},
         {L"\n\n\n\n", L"\\\\"},
         {L"\n\r\n", L"\\"},
+        {L"\r\n\r\n\r\n", L"\\\\"},
         {L"a\n\r\r\nb\nc", L"a\\b\\c"},
+        {L"a\nb\n\nc", L"a\\b\\c"},
         {L"\\", L"\\"},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(row.expected, cleanLineBreaks(row.text)) << "row " << (&row - rows);
+        // Each field is cleaned alike; the pairs do not reach across the separators.
+        ReportFields fields;
+        fields.typeName = row.text;
+        fields.author = row.text;
+        fields.history = row.text;
+        fields.name = L"n";
+        const std::wstring cleaned = row.expected;
+        EXPECT_EQ(cleaned + L",\"\",\"n\"," + cleaned + L",,,,\"" + cleaned + L"\"\n", lineOf(fields))
+            << "row " << (&row - rows);
     }
+    ReportFields split;
+    split.author = L"a\n";
+    split.created = L"\nb";
+    split.name = L"n";
+    EXPECT_EQ(L",\"\",\"n\",a\\,\\b,,,\"\"\n", lineOf(split));
+}
+
+TEST(ReportLine, AppendsToTheReport)
+{
+    std::wstring report = L"first line\n";
+    ReportFields fields = sample();
+    appendReportLine(report, fields);
+    fields.label = L"second";
+    appendReportLine(report, fields);
+    EXPECT_EQ(L"first line\nCloud,\"Label\",\"Name\",Ann,created,Open,modified,\"History\"\n"
+              L"Cloud,\"second\",\"Name\",Ann,created,Open,modified,\"History\"\n",
+              report);
 }
 
 } // namespace

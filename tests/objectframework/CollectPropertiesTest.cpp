@@ -17,6 +17,7 @@
 #include <vector>
 
 using Collector = ObjectFramework::ObservableUtility::PropertiesCollector;
+using ObjectFramework::ObservablePropertiesProvider;
 using ObjectFramework::ObservableUtility;
 using objfwtest::CountedProperty;
 using samplehost::ObservableKind;
@@ -101,6 +102,26 @@ TEST(CollectProperties, GivesEveryPropertyInTheOrderOfTheToolkit)
     }
 }
 
+TEST(CollectProperties, ACollectorMakesRoomForEveryPropertyBeforeTheFirstCopy)
+{
+    // Room grown while copying would copy the earlier copies again; room made once holds exactly
+    // the properties found.
+    constexpr std::size_t kProperties = 100;
+    for (const ObservableKind kind : {ObservableKind::ContentElement, ObservableKind::ContentInstance,
+                                      ObservableKind::LegacyInstance, ObservableKind::LegacyStoredInstance}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        SampleInstance sample(kind, L"__Markup_Instance_Id__1");
+        for (std::size_t i = 0; i < kProperties; ++i) {
+            sample.properties()->addProperty(
+                new CountedProperty(L"", (L"P" + std::to_wstring(i)).c_str(), L"value"), true);
+        }
+        Collector collector;
+        ObservableUtility().collectProperties(sample.observable(), &collector);
+        EXPECT_EQ(kProperties, collector.properties.size());
+        EXPECT_EQ(kProperties, collector.properties.capacity());
+    }
+}
+
 TEST(CollectProperties, GivesNothingWithoutTheToolkitObject)
 {
     KVXToolkit::KVXDefinedObjectInstance instance(L"__Markup_Instance_Id__2");
@@ -148,7 +169,8 @@ TEST(CollectProperties, AskedWithoutAProviderTouchesNothing)
     SampleInstance sample(ObservableKind::LegacyStoredInstance, L"__Markup_Instance_Id__3");
     fillRecord(*sample.properties());
     const objfwtest::ToolkitBlockWatch watch;
-    ObservableUtility().collectProperties(sample.observable(), nullptr);
+    ObservableUtility().collectProperties(sample.observable(), static_cast<ObservablePropertiesProvider*>(nullptr));
+    ObservableUtility().collectProperties(sample.observable(), static_cast<Collector*>(nullptr));
     EXPECT_EQ(watch.taken(), 0u);
 }
 
