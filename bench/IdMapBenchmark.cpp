@@ -1,17 +1,23 @@
-// How long the map report takes for maps of many markups, and, for smaller maps, how long the
-// report order takes when built exactly as the insertion reads, with every comparison calling
-// the getters of both markups. The markups are real metadata objects of Tessel.dll over the
-// sample host's instances. It prints its figures; it asserts nothing.
+// The figures of the host's hot paths, in one run on one machine. The markups are real metadata
+// objects of Tessel.dll over the sample host's instances.
 //
-//   idmap_bench [--sizes 1000,10000,20000] [--literal-sizes 1000,2000]
-#include "FakeMarkups.h"
+// The map report first: through the getters, as it reads a metadata object of another maker (a
+// forwarding view of each markup), beside the report over the module's own objects, which reads
+// each markup once; the two texts, and the orders in them, must be the same, and the order must
+// be the one the insertion describes, built literally for the smaller maps. Then the cost of
+// single calls for maps of growing size. It ends with one summary line; any difference between
+// the texts or the orders fails the run.
+//
+//   idmap_bench [--sizes 1000,10000,20000,50000] [--literal-sizes 1000,2000] [--hot-sizes 1000,10000,100000]
+#include "EarlierPaths.h"
 #include "LiteralReportOrder.h"
+#include "Review.h"
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
 
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
-#include "samplehost/SampleViewer.h"
+#include "kvx/KVXProperty.h"
+#include "kvx/KVXPropertyContainer.h"
+#include "samplehost/SampleInstance.h"
 
 #include "Tessel.h"
 
@@ -19,125 +25,38 @@
 #include <oleauto.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
+using tessel::bench::Markup;
+using tessel::bench::Review;
 
 namespace {
 
-struct Markup {
-    ComPtr<IMetaData2> metaData;
-    ComPtr<IIdMapItem> drawObject;
-};
+constexpr int kRuns = 3;
+// Single calls are timed over at most this many markups of the map.
+constexpr std::size_t kCallsPerRow = 10000;
+constexpr std::size_t kOtherListeners = 100000;
+constexpr std::size_t kExtraProperties = 1000;
 
-// Reviews run over 12 months of 28 days from the start of 2010.
-constexpr long kDaysOfReview = 12 * 28;
-constexpr long kSecondsPerDay = 86400;
-constexpr long kDaysToModify = 7;
+bool failed = false;
 
-// A time stamp in the stored form, some seconds into the review.
-std::wstring stamp(long secondsIntoReview)
+void fail(const char* what, std::size_t size)
 {
-    const long day = secondsIntoReview / kSecondsPerDay;
-    const long second = secondsIntoReview % kSecondsPerDay;
-    wchar_t text[32];
-    std::swprintf(text, 32, L"2010-%02ld-%02ldT%02ld:%02ld:%02ld.000", day / 28 + 1, day % 28 + 1, second / 3600,
-                  second / 60 % 60, second % 60);
-    return text;
-}
-
-// A review in the sample host: the factory of Tessel.dll makes every markup's
-// metadata over an instance of the sample document, as the viewer does.
-class Review {
-public:
-    Review()
-        : factory_(tessel::test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory)),
-          viewer_(samplehost::SampleViewer::create(&document_))
-    {
-        if (!factory_) {
-            return;
-        }
-        factory_->put__Viewer(viewer_.Get());
-        VARIANT helper;
-        VariantInit(&helper);
-        helper.vt = VT_BYREF;
-        helper.byref = new samplehost::SampleTypedInstanceHelper();
-        factory_->put__TypedInstanceHelper(helper);
-    }
-
-    // The markups of a review: created at whole minutes over the review, labels repeating, modified
-    // within a week of their creation. `unreadable` is the share of creation stamps that cannot be read.
-    std::vector<Markup> markups(std::size_t count, double unreadable, unsigned seed)
-    {
-        std::mt19937 random(seed);
-        std::vector<Markup> made;
-        made.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            Markup markup = make(random, unreadable);
-            if (!markup.metaData) {
-                return {};
-            }
-            made.push_back(std::move(markup));
-        }
-        return made;
-    }
-
-private:
-    Markup make(std::mt19937& random, double unreadable)
-    {
-        const long lastCreation = (kDaysOfReview - kDaysToModify) * kSecondsPerDay / 60 - 1;
-        const long created = std::uniform_int_distribution<long>(0, lastCreation)(random) * 60;
-        const long modified =
-            created + std::uniform_int_distribution<long>(0, kDaysToModify * kSecondsPerDay - 1)(random);
-        const bool readable = std::uniform_real_distribution<double>(0, 1)(random) >= unreadable;
-        const int label = std::uniform_int_distribution<int>(1, 500)(random);
-
-        Markup markup;
-        VARIANT delta;
-        VariantInit(&delta);
-        const std::wstring instanceId = L"__Markup_Instance_Id__" + std::to_wstring(++instances_);
-        const HRESULT hr = factory_->CreateMetaData(
-            ScopedBstr(instanceId.c_str()).get(), ScopedBstr(L"Reviewer").get(),
-            ScopedBstr((L"Markup " + std::to_wstring(label)).c_str()).get(), ScopedBstr(L"Created\r\nChecked").get(),
-            ScopedBstr(L"Name").get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
-            ScopedBstr(L"Rectangle Cloud").get(), nullptr, VARIANT_FALSE, &delta, &markup.metaData);
-        if (FAILED(hr) || FAILED(markup.metaData->put_created(ScopedBstr(readable ? stamp(created).c_str() : L"").get())) ||
-            FAILED(markup.metaData->put_modified(ScopedBstr(stamp(modified).c_str()).get()))) {
-            return {};
-        }
-        markup.drawObject = tessel::test::FakeDrawObject::make();
-        return markup;
-    }
-
-    samplehost::SampleDocument document_;
-    ComPtr<IMetaDataFactory4> factory_;
-    ComPtr<samplehost::SampleViewer> viewer_;
-    long instances_ = 0;
-};
-
-ComPtr<IIdMap3> mapOf(const std::vector<Markup>& markups)
-{
-    if (markups.empty()) {
-        return nullptr;
-    }
-    ComPtr<IIdMap3> map = tessel::test::TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
-    MarkupId id = 0;
-    for (const Markup& markup : markups) {
-        ++id;
-        if (FAILED(map->addDrawObjectMapping(id, markup.drawObject.Get())) ||
-            FAILED(map->addMetaDataMapping(id, markup.metaData.Get()))) {
-            return nullptr;
-        }
-    }
-    return map;
+    std::fprintf(stderr, "FAILED: %s (%zu markups)\n", what, size);
+    std::printf("FAILED: %s (%zu markups)\n", what, size);
+    failed = true;
 }
 
 template <class Work>
@@ -148,13 +67,30 @@ double milliseconds(Work&& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Milliseconds of one report of the map; negative when the report fails.
-double reportTime(IIdMap3* map)
+template <class Work>
+double medianMilliseconds(Work&& work)
 {
-    ScopedBstr text;
-    HRESULT hr = E_FAIL;
-    const double time = milliseconds([&] { hr = map->getMetaDataMapText(text.receive()); });
-    return SUCCEEDED(hr) ? time : -1;
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        times.push_back(milliseconds(work));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Microseconds per call, the median of the runs, each making one call for every item.
+template <class Call>
+double microsecondsPerCall(std::size_t items, Call&& call)
+{
+    if (items == 0) {
+        return 0;
+    }
+    return medianMilliseconds([&] {
+               for (std::size_t i = 0; i < items; ++i) {
+                   call(i);
+               }
+           }) *
+           1000.0 / static_cast<double>(items);
 }
 
 std::vector<std::size_t> sizesFrom(const char* list)
@@ -172,45 +108,122 @@ std::vector<std::size_t> sizesFrom(const char* list)
     return sizes;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+std::string sizeLabel(std::size_t size)
 {
-    std::vector<std::size_t> sizes = {1000, 10000, 20000};
-    std::vector<std::size_t> literalSizes = {1000, 2000};
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--sizes") == 0) {
-            sizes = sizesFrom(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--literal-sizes") == 0) {
-            literalSizes = sizesFrom(argv[i + 1]);
-        }
+    return size % 1000 == 0 ? std::to_string(size / 1000) + "k" : std::to_string(size);
+}
+
+double ratio(double numerator, double denominator)
+{
+    return denominator > 0 ? numerator / denominator : 0.0;
+}
+
+struct Report {
+    double milliseconds = -1;
+    std::wstring text;
+};
+
+Report reportOf(IIdMap3* map)
+{
+    Report report;
+    HRESULT hr = S_OK;
+    report.milliseconds = medianMilliseconds([&] {
+        ScopedBstr text;
+        hr = map->getMetaDataMapText(text.receive());
+        report.text.assign(text.c_str(), text.length());
+    });
+    if (FAILED(hr)) {
+        report.milliseconds = -1;
     }
-    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
-        return 2;
+    return report;
+}
+
+// The markup names in the order of the report's lines; each line holds its name as the quoted
+// third field.
+std::vector<std::wstring> namesInOrder(const std::wstring& text)
+{
+    std::vector<std::wstring> names;
+    std::size_t lineStart = 0;
+    while (lineStart < text.size()) {
+        std::size_t lineEnd = text.find(L"\"\n", lineStart);
+        lineEnd = lineEnd == std::wstring::npos ? text.size() : lineEnd + 2;
+        const std::size_t open = text.find(L",\"N", lineStart);
+        const std::size_t close = open < lineEnd ? text.find(L"\",", open + 2) : std::wstring::npos;
+        names.push_back(close < lineEnd ? text.substr(open + 2, close - open - 2) : std::wstring());
+        lineStart = lineEnd;
     }
-    int result = 0;
-    Review review;
-    std::printf("Map report: every creation stamp readable, and 1%% unreadable (no sorted insertion then)\n");
-    std::printf("%10s %14s %18s\n", "markups", "report ms", "1% unreadable ms");
+    return names;
+}
+
+std::vector<std::wstring> namesOf(const std::vector<Markup>& markups, const std::vector<MarkupId>& order)
+{
+    std::vector<std::wstring> names;
+    for (const MarkupId id : order) {
+        names.push_back(id >= 1 && static_cast<std::size_t>(id) <= markups.size() ? markups[id - 1].name : L"?");
+    }
+    return names;
+}
+
+struct ReportFigures {
+    std::map<std::size_t, double> getters;
+    std::map<std::size_t, double> own;
+};
+
+ReportFigures reportTable(const std::vector<std::size_t>& sizes)
+{
+    ReportFigures figures;
+    std::printf("Map report: through the getters, and over the module's own objects (each read once)\n");
+    std::printf("%10s %14s %14s %10s\n", "markups", "getters ms", "own ms", "speed-up");
     for (const std::size_t size : sizes) {
-        const ComPtr<IIdMap3> readable = mapOf(review.markups(size, 0, 1));
-        const ComPtr<IIdMap3> someUnreadable = mapOf(review.markups(size, 0.01, 1));
-        if (!readable || !someUnreadable) {
-            std::printf("%10zu    the map could not be built\n", size);
-            result = 1;
+        Review review;
+        const std::vector<Markup> markups = review.ready() ? review.markups(size) : std::vector<Markup>();
+        const ComPtr<IIdMap3> own = markups.empty() ? nullptr : tessel::bench::mapOf(markups, false);
+        const ComPtr<IIdMap3> foreign = markups.empty() ? nullptr : tessel::bench::mapOf(markups, true);
+        if (!own || !foreign) {
+            fail("the maps could not be built", size);
             continue;
         }
-        std::printf("%10zu %14.1f %18.1f\n", size, reportTime(readable.Get()), reportTime(someUnreadable.Get()));
+        const Report byGetters = reportOf(foreign.Get());
+        const Report byOwn = reportOf(own.Get());
+        if (byGetters.milliseconds < 0 || byOwn.milliseconds < 0) {
+            fail("a report failed", size);
+            continue;
+        }
+        if (byGetters.text != byOwn.text) {
+            fail("the report over the module's own objects differs from the report through the getters", size);
+        }
+        const std::vector<std::wstring> order = namesInOrder(byOwn.text);
+        if (order != namesInOrder(byGetters.text)) {
+            fail("the two reports list the markups in different orders", size);
+        }
+        if (order.size() != size) {
+            fail("the report does not give one line per markup", size);
+        }
+        figures.getters[size] = byGetters.milliseconds;
+        figures.own[size] = byOwn.milliseconds;
+        std::printf("%10zu %14.1f %14.1f %9.2fx\n", size, byGetters.milliseconds, byOwn.milliseconds,
+                    ratio(byGetters.milliseconds, byOwn.milliseconds));
     }
+    if (figures.own.size() >= 2) {
+        const auto last = std::prev(figures.own.end());
+        const auto before = std::prev(last);
+        std::printf("%10s %13.2fx %13.2fx   (%s/%s)\n", "growth", ratio(figures.getters[last->first], figures.getters[before->first]),
+                    ratio(last->second, before->second), sizeLabel(last->first).c_str(),
+                    sizeLabel(before->first).c_str());
+    }
+    return figures;
+}
 
-    std::printf("\nReport order built as the insertion reads, getters called in every comparison\n");
+void literalTable(const std::vector<std::size_t>& sizes)
+{
+    std::printf("\nReport order built literally as the insertion reads (getters in every comparison)\n");
     std::printf("%10s %14s %14s %10s\n", "markups", "literal ms", "report ms", "ratio");
-    for (const std::size_t size : literalSizes) {
-        const std::vector<Markup> markups = review.markups(size, 0, 2);
-        const ComPtr<IIdMap3> map = mapOf(markups);
+    for (const std::size_t size : sizes) {
+        Review review;
+        const std::vector<Markup> markups = review.ready() ? review.markups(size) : std::vector<Markup>();
+        const ComPtr<IIdMap3> map = markups.empty() ? nullptr : tessel::bench::mapOf(markups, false);
         if (!map) {
-            std::printf("%10zu    the map could not be built\n", size);
-            result = 1;
+            fail("the map could not be built", size);
             continue;
         }
         std::vector<std::pair<MarkupId, IMetaData2*>> visits;
@@ -218,10 +231,266 @@ int main(int argc, char** argv)
         for (const Markup& markup : markups) {
             visits.emplace_back(++id, markup.metaData.Get());
         }
-        const double literal = milliseconds([&] { tessel::test::literalReportOrder(visits); });
-        const double report = reportTime(map.Get());
-        std::printf("%10zu %14.1f %14.1f %10.1f\n", size, literal, report, report > 0 ? literal / report : 0.0);
+        std::vector<MarkupId> literal;
+        const double literalTime = milliseconds([&] { literal = tessel::test::literalReportOrder(visits); });
+        const Report report = reportOf(map.Get());
+        if (report.milliseconds < 0) {
+            fail("the report failed", size);
+            continue;
+        }
+        if (namesInOrder(report.text) != namesOf(markups, literal)) {
+            fail("the report's order differs from the literal insertion order", size);
+        }
+        std::printf("%10zu %14.1f %14.1f %10.1f\n", size, literalTime, report.milliseconds,
+                    ratio(literalTime, report.milliseconds));
+    }
+}
+
+class OtherListener final : public MessageListener {
+public:
+    MessageResult* handleMessage(KVXApplicationFramework::KVXAppMessage*) override
+    {
+        ++calls;
+        return nullptr;
+    }
+    std::size_t calls = 0;
+};
+
+// One row of the hot paths: microseconds per call at each size.
+struct Row {
+    const char* name;
+    std::map<std::size_t, double> perCall;
+};
+
+struct HotFigures {
+    std::vector<Row> rows;
+    double labelWide = 0;
+    double labelWideEarlier = 0;
+    double lookup = 0;
+    double lookupEarlier = 0;
+};
+
+enum RowIndex {
+    Create,
+    GetLabel,
+    GetLabelWide,
+    GetLabelWideEarlier,
+    PutLabel,
+    PutStatus,
+    IdFromMetaData,
+    MetaDataFromId,
+    Lookup,
+    LookupEarlier,
+    DeliveryAlone,
+    DeliveryAmongOthers,
+};
+
+HotFigures hotTable(const std::vector<std::size_t>& sizes)
+{
+    HotFigures figures;
+    figures.rows = {{"CreateMetaData + mapping", {}},
+                    {"get_Label", {}},
+                    {"get_Label, 1000 properties", {}},
+                    {"  earlier collector", {}},
+                    {"put_Label", {}},
+                    {"put_Status", {}},
+                    {"getIdFromMetaData", {}},
+                    {"getMetaDataFromId", {}},
+                    {"getMarkupIdFromInstanceId", {}},
+                    {"  earlier index", {}},
+                    {"delivery, no other listeners", {}},
+                    {"delivery, 100000 others", {}}};
+    for (const std::size_t size : sizes) {
+        std::vector<OtherListener> others(kOtherListeners);
+        Review review;
+        const ComPtr<IIdMap3> map = tessel::test::TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+        if (!review.ready() || !map) {
+            fail("no factory or map", size);
+            continue;
+        }
+        std::vector<Markup> markups;
+        markups.reserve(size);
+        bool built = true;
+        const double create = milliseconds([&] {
+            for (std::size_t i = 0; i < size && built; ++i) {
+                Markup markup = review.make();
+                const auto id = static_cast<MarkupId>(i + 1);
+                built = markup.metaData && SUCCEEDED(map->addDrawObjectMapping(id, markup.drawObject.Get())) &&
+                        SUCCEEDED(map->addMetaDataMapping(id, markup.metaData.Get()));
+                markups.push_back(std::move(markup));
+            }
+        });
+        if (!built) {
+            fail("the map could not be built", size);
+            continue;
+        }
+        figures.rows[Create].perCall[size] = create * 1000.0 / static_cast<double>(size);
+
+        // The calls go to markups spread over the whole map.
+        const std::size_t calls = std::min(size, kCallsPerRow);
+        const std::size_t stride = size / calls;
+        const auto markupAt = [&](std::size_t i) -> Markup& { return markups[i * stride]; };
+        std::vector<ScopedBstr> instanceIds;
+        tessel::bench::EarlierInstanceIdIndex earlierIndex;
+        for (std::size_t i = 0; i < size; ++i) {
+            earlierIndex.add(markups[i].instanceId.c_str(), static_cast<MarkupId>(i + 1));
+        }
+        for (std::size_t i = 0; i < calls; ++i) {
+            instanceIds.emplace_back(markupAt(i).instanceId.c_str());
+        }
+
+        figures.rows[GetLabel].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            ScopedBstr label;
+            markupAt(i).metaData->get_Label(label.receive());
+        });
+
+        Markup wide = review.make();
+        auto* const wideInstance = static_cast<samplehost::SampleInstance*>(tessel::bench::instanceOf(wide.metaData.Get()));
+        if (!wideInstance || !wideInstance->properties()) {
+            fail("no instance to widen", size);
+            continue;
+        }
+        for (std::size_t i = 0; i < kExtraProperties; ++i) {
+            const std::wstring name = L"Extra " + std::to_wstring(i);
+            wideInstance->properties()->addProperty(
+                new KVXToolkit::KVXProperty(name.c_str(), L"value", L"", L"string", L""), true);
+        }
+        const std::size_t wideCalls = 200;
+        figures.rows[GetLabelWide].perCall[size] = microsecondsPerCall(wideCalls, [&](std::size_t) {
+            ScopedBstr label;
+            wide.metaData->get_Label(label.receive());
+        });
+        figures.rows[GetLabelWideEarlier].perCall[size] =
+            microsecondsPerCall(wideCalls, [&](std::size_t) { tessel::bench::labelAsBefore(wideInstance); });
+
+        figures.rows[PutLabel].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            markupAt(i).metaData->put_Label(ScopedBstr(L"Checked").get());
+        });
+        figures.rows[PutStatus].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            markupAt(i).metaData->put_Status(ScopedBstr(i % 2 ? L"Done" : L"For Review").get());
+        });
+        figures.rows[IdFromMetaData].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            MarkupId id = 0;
+            map->getIdFromMetaData(markupAt(i).metaData.Get(), &id);
+        });
+        figures.rows[MetaDataFromId].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            IMetaData2* metaData = nullptr;
+            if (SUCCEEDED(map->getMetaDataFromId(static_cast<MarkupId>(i * stride + 1), &metaData))) {
+                metaData->Release();
+            }
+        });
+        std::size_t wrong = 0;
+        figures.rows[Lookup].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            MarkupId id = 0;
+            if (FAILED(map->getMarkupIdFromInstanceId(instanceIds[i].get(), &id)) ||
+                id != static_cast<MarkupId>(i * stride + 1)) {
+                ++wrong;
+            }
+        });
+        figures.rows[LookupEarlier].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            if (earlierIndex.find(instanceIds[i].get()) != static_cast<MarkupId>(i * stride + 1)) {
+                ++wrong;
+            }
+        });
+        if (wrong != 0) {
+            fail("an instance id lookup gave the wrong markup", size);
+        }
+
+        IMetaData2* const announcer = markups.front().metaData.Get();
+        figures.rows[DeliveryAlone].perCall[size] =
+            microsecondsPerCall(calls, [&](std::size_t) { announcer->_FireModificationEvent(); });
+        // Listeners of a thousand other types, a hundred each.
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            review.dispatcher().registerListener(0x7E57000000000000ull + i % 1000, &others[i]);
+        }
+        figures.rows[DeliveryAmongOthers].perCall[size] =
+            microsecondsPerCall(calls, [&](std::size_t) { announcer->_FireModificationEvent(); });
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            review.dispatcher().unregisterListener(0x7E57000000000000ull + i % 1000, &others[i]);
+        }
+        if (std::any_of(others.begin(), others.end(), [](const OtherListener& other) { return other.calls != 0; })) {
+            fail("a listener of another type was called", size);
+        }
+    }
+
+    std::printf("\nHot paths: microseconds per call (median of %d runs)\n", kRuns);
+    std::printf("%-30s", "operation");
+    for (const std::size_t size : sizes) {
+        std::printf(" %10s", (sizeLabel(size) + " us").c_str());
+    }
+    std::printf(" %10s\n", "growth");
+    for (const Row& row : figures.rows) {
+        std::printf("%-30s", row.name);
+        for (const std::size_t size : sizes) {
+            const auto found = row.perCall.find(size);
+            std::printf(" %10.2f", found == row.perCall.end() ? 0.0 : found->second);
+        }
+        const double growth = row.perCall.size() >= 2
+                                   ? ratio(std::prev(row.perCall.end())->second, row.perCall.begin()->second)
+                                   : 0.0;
+        std::printf(" %9.2fx\n", growth);
+    }
+    if (!sizes.empty()) {
+        const std::size_t largest = *std::max_element(sizes.begin(), sizes.end());
+        figures.labelWide = figures.rows[GetLabelWide].perCall[largest];
+        figures.labelWideEarlier = figures.rows[GetLabelWideEarlier].perCall[largest];
+        figures.lookup = figures.rows[Lookup].perCall[largest];
+        figures.lookupEarlier = figures.rows[LookupEarlier].perCall[largest];
+        std::printf("get_Label, 1000 properties: %.2fx faster than the earlier collector (%s)\n",
+                    ratio(figures.labelWideEarlier, figures.labelWide), sizeLabel(largest).c_str());
+        std::printf("getMarkupIdFromInstanceId: %.2fx faster than the earlier index (%s), growth %.2fx\n",
+                    ratio(figures.lookupEarlier, figures.lookup), sizeLabel(largest).c_str(),
+                    ratio(figures.lookup, figures.rows[Lookup].perCall.begin()->second));
+        std::printf("delivery among 100000 other listeners: %.2fx the time of none (%s)\n",
+                    ratio(figures.rows[DeliveryAmongOthers].perCall[largest],
+                          figures.rows[DeliveryAlone].perCall[largest]),
+                    sizeLabel(largest).c_str());
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::size_t> sizes = {1000, 10000, 20000, 50000};
+    std::vector<std::size_t> literalSizes = {1000, 2000};
+    std::vector<std::size_t> hotSizes = {1000, 10000, 100000};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--sizes") == 0) {
+            sizes = sizesFrom(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--literal-sizes") == 0) {
+            literalSizes = sizesFrom(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--hot-sizes") == 0) {
+            hotSizes = sizesFrom(argv[i + 1]);
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::sort(hotSizes.begin(), hotSizes.end());
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return 2;
+    }
+    const ReportFigures report = reportTable(sizes);
+    literalTable(literalSizes);
+    const HotFigures hot = hotTable(hotSizes);
+
+    // The speed-up at 20k when the run has it, else at its largest map; the growth between the
+    // two largest maps.
+    if (!report.own.empty()) {
+        const std::size_t at = report.own.count(20000) ? 20000 : std::prev(report.own.end())->first;
+        const auto last = std::prev(report.own.end());
+        const auto before = report.own.size() >= 2 ? std::prev(last) : last;
+        std::printf("\nsummary: report speed-up %s %.1fx, report growth %s/%s %.2f, get_Label 1000 properties %.1fx, "
+                    "instance-id lookup %.1fx\n",
+                    sizeLabel(at).c_str(), ratio(report.getters.at(at), report.own.at(at)),
+                    sizeLabel(last->first).c_str(), sizeLabel(before->first).c_str(),
+                    ratio(last->second, before->second), ratio(hot.labelWideEarlier, hot.labelWide),
+                    ratio(hot.lookupEarlier, hot.lookup));
     }
     CoUninitialize();
-    return result;
+    if (failed) {
+        std::printf("FAILED: see above\n");
+        return 1;
+    }
+    return 0;
 }

@@ -44,16 +44,16 @@ std::string_view sortKeyOf(std::wstring_view text, char* buffer, std::size_t buf
     return overflow;
 }
 
-// Texts with different sort keys are never equal. Equal sort keys are confirmed by the comparison
-// itself unless the texts are the same code units, which it always finds equal.
+// The same code units are always equal under the comparison; texts with different sort keys
+// never are. Other texts with equal sort keys are left to the comparison itself.
 bool sameKey(std::wstring_view leftText, std::string_view leftSortKey, std::wstring_view rightText,
              std::string_view rightSortKey)
 {
-    if (leftSortKey != rightSortKey) {
-        return false;
-    }
     if (leftText == rightText) {
         return true;
+    }
+    if (leftSortKey != rightSortKey) {
+        return false;
     }
     const ScopedBstr left(leftText.data(), static_cast<UINT>(leftText.size()));
     const ScopedBstr right(rightText.data(), static_cast<UINT>(rightText.size()));
@@ -83,12 +83,12 @@ InstanceIdKey instanceIdKey(const wchar_t* instanceId)
     return InstanceIdKey(instanceId);
 }
 
-std::size_t InstanceIdKeyHash::operator()(const InstanceIdKey& key) const noexcept
+std::size_t InstanceIdKeyHash::operator()(const InstanceIdKey& key) const
 {
     return std::hash<std::string_view>{}(key.sortKey());
 }
 
-std::size_t InstanceIdKeyHash::operator()(const InstanceIdProbe& probe) const noexcept
+std::size_t InstanceIdKeyHash::operator()(const InstanceIdProbe& probe) const
 {
     return std::hash<std::string_view>{}(probe.sortKey());
 }

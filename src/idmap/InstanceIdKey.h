@@ -59,10 +59,12 @@ private:
 // The key of an instance id, for insertion. Throws as InstanceIdKey.
 InstanceIdKey instanceIdKey(const wchar_t* instanceId);
 
+// Not declared noexcept, so that the index keeps each key's hash beside it and compares keys only
+// when their hashes agree, whatever the size of the index.
 struct InstanceIdKeyHash {
     using is_transparent = void;
-    std::size_t operator()(const InstanceIdKey& key) const noexcept;
-    std::size_t operator()(const InstanceIdProbe& probe) const noexcept;
+    std::size_t operator()(const InstanceIdKey& key) const;
+    std::size_t operator()(const InstanceIdProbe& probe) const;
 };
 
 struct InstanceIdKeyEqual {

@@ -31,19 +31,29 @@ bool precedes(const ReportOrderKey& m, const ReportOrderKey& e)
 
 std::vector<std::size_t> reportOrder(const std::vector<ReportOrderKey>& visited)
 {
-    std::vector<std::size_t> order;
-    order.reserve(visited.size());
-    const bool sorted = allPointsKnown(visited);
+    std::vector<std::size_t> order(visited.size());
     for (std::size_t m = 0; m < visited.size(); ++m) {
-        const auto isPreceded = [&](std::size_t e) { return precedes(visited[m], visited[e]); };
-        // With every point known, precedes(m, e) holds exactly when e's key is not below m's, which
-        // is false up to some place of the sorted list and true from there on.
-        const auto place = sorted ? std::partition_point(order.begin(), order.end(),
-                                                         [&](std::size_t e) { return !isPreceded(e); })
-                                  : std::find_if(order.begin(), order.end(), isPreceded);
-        order.insert(place, m);
+        order[m] = m;
     }
-    return order;
+    if (allPointsKnown(visited)) {
+        // With every point known, precedes(m, e) holds exactly when m's key is not above e's, so
+        // each markup goes after every listed one with a lower key and before every one with an
+        // equal or higher key: the keys ascend, and markups of equal keys stand in the reverse
+        // of their visiting order.
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            const bool aFirst = precedes(visited[a], visited[b]);
+            const bool bFirst = precedes(visited[b], visited[a]);
+            return aFirst != bFirst ? aFirst : a > b;
+        });
+        return order;
+    }
+    std::vector<std::size_t> listed;
+    listed.reserve(visited.size());
+    for (const std::size_t m : order) {
+        const auto isPreceded = [&](std::size_t e) { return precedes(visited[m], visited[e]); };
+        listed.insert(std::find_if(listed.begin(), listed.end(), isPreceded), m);
+    }
+    return listed;
 }
 
 } // namespace tessel

@@ -24,8 +24,8 @@ struct ReportOrderKey {
 bool precedes(const ReportOrderKey& m, const ReportOrderKey& e);
 
 // The positions in `visited` of the markups in report order. When every time stamp can be read
-// the relation is a total preorder and the list stays sorted, so each place is found by binary
-// search; otherwise the list is walked from its start as the insertion describes.
+// the relation is a total preorder and the insertion amounts to a sort; otherwise the list is
+// walked from its start as the insertion describes.
 std::vector<std::size_t> reportOrder(const std::vector<ReportOrderKey>& visited);
 
 } // namespace tessel

@@ -1,0 +1,177 @@
+#include "Review.h"
+
+#include "ForeignMetaData.h"
+#include "TesselLibrary.h"
+#include "module/Scoped.h"
+
+#include "samplehost/SampleTypedInstanceHelper.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace tessel::bench {
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+// Reviews run over 12 months of 28 days from the start of 2010.
+constexpr long kDaysOfReview = 12 * 28;
+constexpr long kSecondsPerDay = 86400;
+constexpr long kDaysToModify = 7;
+constexpr int kLabels = 500;
+
+// A time stamp in the stored form, some seconds into the review.
+std::wstring stamp(long secondsIntoReview)
+{
+    const long day = secondsIntoReview / kSecondsPerDay;
+    const long second = secondsIntoReview % kSecondsPerDay;
+    wchar_t text[32];
+    std::swprintf(text, 32, L"2010-%02ld-%02ldT%02ld:%02ld:%02ld.000", day / 28 + 1, day % 28 + 1, second / 3600,
+                  second / 60 % 60, second % 60);
+    return text;
+}
+
+class DrawObject final : public IIdMapItem {
+public:
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv) {
+            return E_POINTER;
+        }
+        if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_IIdMapItem)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<IIdMapItem*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    STDMETHODIMP get_Id(MarkupId* value) override
+    {
+        if (!value) {
+            return E_POINTER;
+        }
+        *value = id_;
+        return S_OK;
+    }
+    STDMETHODIMP put_Id(MarkupId value) override
+    {
+        id_ = value;
+        return S_OK;
+    }
+
+private:
+    MarkupId id_ = 0;
+    ULONG references_ = 0;
+};
+
+} // namespace
+
+Review::Review()
+    : factory_(test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory)),
+      viewer_(samplehost::SampleViewer::create(&document_))
+{
+    if (!factory_) {
+        return;
+    }
+    factory_->put__Viewer(viewer_.Get());
+    auto* const helper = new samplehost::SampleTypedInstanceHelper();
+    dispatcher_ = &helper->dispatcher();
+    VARIANT handle;
+    VariantInit(&handle);
+    handle.vt = VT_BYREF;
+    handle.byref = helper;
+    if (FAILED(factory_->put__TypedInstanceHelper(handle))) {
+        factory_ = nullptr;
+    }
+}
+
+Markup Review::make()
+{
+    const long lastCreation = (kDaysOfReview - kDaysToModify) * kSecondsPerDay / 60 - 1;
+    const long created = std::uniform_int_distribution<long>(0, lastCreation)(random_) * 60;
+    const long modified = created + std::uniform_int_distribution<long>(0, kDaysToModify * kSecondsPerDay - 1)(random_);
+    const int label = std::uniform_int_distribution<int>(1, kLabels)(random_);
+
+    Markup markup;
+    ++made_;
+    markup.instanceId = L"__Markup_Instance_Id__" + std::to_wstring(made_);
+    markup.name = L"N" + std::to_wstring(made_);
+    VARIANT delta;
+    VariantInit(&delta);
+    const HRESULT hr = factory_->CreateMetaData(
+        ScopedBstr(markup.instanceId.c_str()).get(), ScopedBstr(L"Reviewer").get(),
+        ScopedBstr((L"Markup " + std::to_wstring(label)).c_str()).get(), ScopedBstr(L"Created\r\nChecked").get(),
+        ScopedBstr(markup.name.c_str()).get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
+        ScopedBstr(L"Rectangle Cloud").get(), nullptr, VARIANT_FALSE, &delta, &markup.metaData);
+    if (FAILED(hr) || FAILED(markup.metaData->put_created(ScopedBstr(stamp(created).c_str()).get())) ||
+        FAILED(markup.metaData->put_modified(ScopedBstr(stamp(modified).c_str()).get()))) {
+        return {};
+    }
+    markup.drawObject = newDrawObject();
+    return markup;
+}
+
+std::vector<Markup> Review::markups(std::size_t count)
+{
+    std::vector<Markup> made;
+    made.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Markup markup = make();
+        if (!markup.metaData) {
+            return {};
+        }
+        made.push_back(std::move(markup));
+    }
+    return made;
+}
+
+TypedInstance* instanceOf(IMetaData2* metaData)
+{
+    VARIANT handle;
+    VariantInit(&handle);
+    if (FAILED(metaData->get__Instance(&handle)) || handle.vt != VT_BYREF) {
+        return nullptr;
+    }
+    return static_cast<TypedInstance*>(handle.byref);
+}
+
+ComPtr<IIdMap3> mapOf(const std::vector<Markup>& markups, bool foreign)
+{
+    ComPtr<IIdMap3> map = test::TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+    if (!map) {
+        return nullptr;
+    }
+    MarkupId id = 0;
+    for (const Markup& markup : markups) {
+        ++id;
+        ComPtr<IMetaData2> mapped = markup.metaData;
+        ComPtr<IIdMapItem> drawObject = markup.drawObject;
+        if (foreign) {
+            mapped = ForeignMetaData::over(markup.metaData.Get());
+            drawObject = newDrawObject();
+        }
+        if (!mapped || FAILED(map->addDrawObjectMapping(id, drawObject.Get())) ||
+            FAILED(map->addMetaDataMapping(id, mapped.Get()))) {
+            return nullptr;
+        }
+    }
+    return map;
+}
+
+ComPtr<IIdMapItem> newDrawObject()
+{
+    return ComPtr<IIdMapItem>(new DrawObject());
+}
+
+} // namespace tessel::bench

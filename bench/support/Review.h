@@ -1,0 +1,64 @@
+// A review in the sample host: the factory of Tessel.dll makes every markup's metadata over an
+// instance of the sample document, as the viewer does, and the map ties them to drawing objects.
+#pragma once
+
+#include "host/MessageDispatcher.h"
+#include "host/TypedInstance.h"
+
+#include "samplehost/SampleDocument.h"
+#include "samplehost/SampleViewer.h"
+
+#include "Tessel.h"
+
+#include <wrl/client.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tessel::bench {
+
+struct Markup {
+    Microsoft::WRL::ComPtr<IMetaData2> metaData;
+    Microsoft::WRL::ComPtr<IIdMapItem> drawObject;
+    std::wstring instanceId;
+    // Unique in the review, so that a report line tells whose it is.
+    std::wstring name;
+};
+
+class Review {
+public:
+    Review();
+
+    bool ready() const { return factory_ != nullptr; }
+
+    // One markup: created at a whole minute of the review, its label one of 500, modified within
+    // a week. Empty when the factory fails.
+    Markup make();
+    // count markups; empty when one cannot be made.
+    std::vector<Markup> markups(std::size_t count);
+
+    // The dispatcher that the factory posts to.
+    MessageDispatcher& dispatcher() { return *dispatcher_; }
+
+private:
+    samplehost::SampleDocument document_;
+    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory_;
+    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer_;
+    MessageDispatcher* dispatcher_ = nullptr;
+    std::mt19937 random_{1};
+    long made_ = 0;
+};
+
+// The instance behind a metadata object of Tessel.dll, or null.
+TypedInstance* instanceOf(IMetaData2* metaData);
+
+// A new map of the markups under ids 1, 2, ...; each metadata object is mapped as it is, or, with
+// foreign, through a ForeignMetaData. Null when a mapping fails.
+Microsoft::WRL::ComPtr<IIdMap3> mapOf(const std::vector<Markup>& markups, bool foreign);
+
+// A drawing object that keeps its id.
+Microsoft::WRL::ComPtr<IIdMapItem> newDrawObject();
+
+} // namespace tessel::bench

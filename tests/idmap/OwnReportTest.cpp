@@ -1,0 +1,188 @@
+// The report over the module's own metadata objects, which reads each markup in one collection,
+// against the report of the same texts through the getters: byte for byte the same, also where
+// reads fail and where properties stand under other categories.
+#include "IdMapTesting.h"
+
+#include "module/Scoped.h"
+
+#include "kvx/KVXProperty.h"
+#include "kvx/KVXPropertyContainer.h"
+#include "samplehost/SampleDocument.h"
+#include "samplehost/SampleTypedInstanceHelper.h"
+#include "samplehost/SampleViewer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using Microsoft::WRL::ComPtr;
+using samplehost::ObservableKind;
+using tessel::ScopedBstr;
+using tessel::test::FakeMetaData;
+using tessel::test::MarkupProperty;
+using tessel::test::newIdMap;
+
+namespace {
+
+using Getter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR*);
+
+struct Read {
+    MarkupProperty property;
+    Getter getter;
+};
+
+const Read kReads[] = {
+    {MarkupProperty::Label, &IMetaData3::get_Label},       {MarkupProperty::Created, &IMetaData3::get_created},
+    {MarkupProperty::Modified, &IMetaData3::get_modified}, {MarkupProperty::DisplayType, &IMetaData3::get_displayType},
+    {MarkupProperty::Name, &IMetaData3::get_Name},         {MarkupProperty::Version, &IMetaData3::get_version},
+    {MarkupProperty::Author, &IMetaData3::get_author},     {MarkupProperty::Status, &IMetaData3::get_Status},
+    {MarkupProperty::History, &IMetaData3::get_history},
+};
+
+// A metadata object of another maker that answers every getter as the module's object does.
+ComPtr<FakeMetaData> copyThroughGetters(IMetaData2* own)
+{
+    ComPtr<IMetaData3> described;
+    EXPECT_EQ(S_OK, own->QueryInterface(IID_PPV_ARGS(&described)));
+    auto copy = FakeMetaData::make();
+    for (const Read& read : kReads) {
+        ScopedBstr value;
+        if (FAILED((described.Get()->*read.getter)(value.receive()))) {
+            copy->fail(read.property);
+        } else {
+            copy->set(read.property, std::wstring(value.c_str(), value.length()));
+        }
+    }
+    // Only a legacy instance gives its id.
+    ScopedBstr instanceId;
+    if (FAILED(own->get_instanceId(instanceId.receive()))) {
+        copy->failInstanceId();
+    } else {
+        copy->setInstanceId(instanceId.c_str());
+    }
+    return copy;
+}
+
+class OwnReport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        factory = tessel::test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
+        ASSERT_TRUE(factory);
+        viewer = samplehost::SampleViewer::create(&document);
+        ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
+        VARIANT handle;
+        VariantInit(&handle);
+        handle.vt = VT_BYREF;
+        handle.byref = new samplehost::SampleTypedInstanceHelper();
+        ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(handle));
+    }
+
+    void create(const wchar_t* label, const wchar_t* history, const wchar_t* name, const wchar_t* displayType,
+                const wchar_t* created, const wchar_t* modified)
+    {
+        const std::wstring instanceId = L"__Markup_Instance_Id__" + std::to_wstring(markups.size() + 1);
+        VARIANT delta;
+        VariantInit(&delta);
+        ComPtr<IMetaData2> made;
+        ASSERT_EQ(S_OK, factory->CreateMetaData(ScopedBstr(instanceId.c_str()).get(), ScopedBstr(L"Ann").get(),
+                                                ScopedBstr(label).get(), ScopedBstr(history).get(),
+                                                ScopedBstr(name).get(), ScopedBstr(L"Plan").get(),
+                                                ScopedBstr(L"Cloud").get(), ScopedBstr(displayType).get(), nullptr,
+                                                VARIANT_FALSE, &delta, &made));
+        ASSERT_EQ(S_OK, made->put_created(ScopedBstr(created).get()));
+        ASSERT_EQ(S_OK, made->put_modified(ScopedBstr(modified).get()));
+        markups.push_back(made);
+    }
+
+    // A markup of a loaded document whose instance holds only the given properties.
+    void wrap(ObservableKind kind, const std::wstring& instanceId,
+              const std::vector<std::pair<const wchar_t*, const wchar_t*>>& plain,
+              const std::vector<std::pair<const wchar_t*, const wchar_t*>>& hidden)
+    {
+        samplehost::SampleInstance& instance = document.add(kind, instanceId);
+        for (const auto& [name, value] : plain) {
+            instance.properties()->addProperty(new KVXToolkit::KVXProperty(name, value, L"", L"string", L""), true);
+        }
+        for (const auto& [name, value] : hidden) {
+            instance.properties()->addProperty(new KVXToolkit::KVXProperty(name, value, L"hidden", L"string", L""),
+                                               true);
+        }
+        VARIANT handle;
+        VariantInit(&handle);
+        handle.vt = VT_BYREF;
+        handle.byref = static_cast<TypedInstance*>(&instance);
+        ComPtr<IMetaData2> made;
+        ASSERT_EQ(S_OK, factory->CreateMetaDataFromInstance(handle, ScopedBstr(L"Sheet 1").get(), &made));
+        markups.push_back(made);
+    }
+
+    // The report over the module's objects, and the one over copies read through their getters.
+    std::pair<std::wstring, std::wstring> reports()
+    {
+        const ComPtr<IIdMap3> own = newIdMap();
+        const ComPtr<IIdMap3> copied = newIdMap();
+        std::vector<ComPtr<FakeMetaData>> copies;
+        MarkupId id = 0;
+        for (const ComPtr<IMetaData2>& markup : markups) {
+            ++id;
+            copies.push_back(copyThroughGetters(markup.Get()));
+            EXPECT_EQ(S_OK, own->addDrawObjectMapping(id, tessel::test::FakeDrawObject::make().Get()));
+            EXPECT_EQ(S_OK, copied->addDrawObjectMapping(id, tessel::test::FakeDrawObject::make().Get()));
+            // A markup without a readable instance id stays mapped, without an index entry.
+            EXPECT_EQ(copied->addMetaDataMapping(id, copies.back().Get()), own->addMetaDataMapping(id, markup.Get()));
+        }
+        ScopedBstr ownText;
+        ScopedBstr copiedText;
+        EXPECT_EQ(S_OK, own->getMetaDataMapText(ownText.receive()));
+        EXPECT_EQ(S_OK, copied->getMetaDataMapText(copiedText.receive()));
+        return {std::wstring(ownText.c_str(), ownText.length()), std::wstring(copiedText.c_str(), copiedText.length())};
+    }
+
+    void TearDown() override
+    {
+        markups.clear();
+        factory.Reset();
+    }
+
+    samplehost::SampleDocument document;
+    ComPtr<samplehost::SampleViewer> viewer;
+    ComPtr<IMetaDataFactory4> factory;
+    std::vector<ComPtr<IMetaData2>> markups;
+};
+
+TEST_F(OwnReport, MarkupsMadeByTheFactoryGiveTheGettersText)
+{
+    create(L"Say \"hi\"", L"first\r\nsecond\r\n\r\nthird", L"N1", L"Freehand", L"2010-01-15T23:30:00.000",
+           L"2010-07-15T12:15:30.000");
+    create(L"beta", L"", L"", L"Stamp", L"2010-01-15T23:30:00.000", L"2010-01-16T00:00:00.000");
+    create(L"Beta", L"\n\n\n", L"N3", L"stamp", L"2010-01-15T23:30:00.000", L"not a time");
+    create(L"alpha", L"x", L"N4", L"", L"", L"2010-02-01T08:00:00.000");
+    create(L"alpha", L"y", L"N5", L"Rectangle Cloud", L"2009-12-31T23:59:59.000", L"2009-12-31T23:59:59.000");
+    const auto [own, copied] = reports();
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(copied, own);
+}
+
+TEST_F(OwnReport, MissingPropertiesAndOtherCategoriesReadAsTheGettersReadThem)
+{
+    // Only a history and some of the record; a label in the hidden category and a display type
+    // in the plain one, neither of which the getters find.
+    for (const ObservableKind kind : {ObservableKind::ContentElement, ObservableKind::LegacyInstance,
+                                      ObservableKind::LegacyStoredInstance}) {
+        const std::wstring number = std::to_wstring(markups.size() + 1);
+        wrap(kind, L"__Markup_Instance_Id__" + number,
+             {{L"History", L"kept"}, {L"Created", L"2010-03-01T10:00:00.000"}, {L"_DisplayType", L"Stamp"}},
+             {{L"Label", L"hidden label"}, {L"_Version", L"1.0"}});
+        wrap(kind, L"__Markup_Instance_Id__" + number + L"0",
+             {{L"History", L""}, {L"Label", L"plain"}, {L"Name", L""}, {L"Author", L"Bo"}, {L"Status", L"Done"}},
+             {{L"_DisplayType", L"Text"}, {L"_Version", L"2.1"}});
+    }
+    const auto [own, copied] = reports();
+    EXPECT_FALSE(own.empty());
+    EXPECT_EQ(copied, own);
+}
+
+} // namespace
