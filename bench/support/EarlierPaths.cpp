@@ -3,9 +3,11 @@
 #include "objectframework/ObservableUtility.h"
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessel::bench {
 
@@ -20,14 +22,40 @@ ScopedBstr keyOf(const wchar_t* instanceId)
     return ScopedBstr(instanceId ? instanceId : L"");
 }
 
+// The collector as it was: room for 32 copies at first, growing as more arrive, and each name
+// placed in the index by a search from its root.
+class EarlierCollector final : public ObjectFramework::ObservablePropertiesProvider {
+public:
+    EarlierCollector() { properties.reserve(kEarlierRoom); }
+
+    void acceptProperty(KVXToolkit::KVXProperty* property) override
+    {
+        const auto position = static_cast<unsigned>(properties.size());
+        const KVXToolkit::KVXProperty& copy = properties.emplace_back(*property);
+        index.try_emplace(copy.category()).first->second.try_emplace(copy.name(), position);
+    }
+
+    const KVXToolkit::KVXProperty* findProperty(const KVXCore::KVXString& name,
+                                                const KVXCore::KVXString& category) const
+    {
+        const auto names = index.find(category);
+        if (names == index.end()) {
+            return nullptr;
+        }
+        const auto entry = names->second.find(name);
+        return entry == names->second.end() ? nullptr : &properties[entry->second];
+    }
+
+    std::vector<KVXToolkit::KVXProperty> properties;
+    std::map<KVXCore::KVXString, std::map<KVXCore::KVXString, unsigned>> index;
+};
+
 } // namespace
 
 ScopedBstr labelAsBefore(TypedInstance* instance)
 {
-    ObservableUtility::PropertiesCollector collector;
-    collector.properties.reserve(kEarlierRoom);
-    ObjectFramework::ObservablePropertiesProvider* const provider = &collector;
-    ObservableUtility().collectProperties(instance->observable(), provider);
+    EarlierCollector collector;
+    ObservableUtility().collectProperties(instance->observable(), &collector);
     const KVXToolkit::KVXProperty* label = collector.findProperty(KVXCore::KVXString(L"Label"), KVXCore::KVXString(L""));
     return label ? ScopedBstr(label->value()) : ScopedBstr();
 }

@@ -15,8 +15,8 @@
 
 namespace tessel::bench {
 
-// The "Label" of an instance as its getter read it: every property copied into a collector that
-// starts with room for 32 and grows, then the first of the name picked.
+// The "Label" of an instance as its getter read it: every property copied into the collector as
+// it was, which starts with room for 32 and grows, then the first of the name picked.
 ScopedBstr labelAsBefore(TypedInstance* instance);
 
 class EarlierInstanceIdIndex {

@@ -77,9 +77,9 @@ STDMETHODIMP CIdMap::getMarkupIdFromInstanceId(BSTR instId, MarkupId* markupId)
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, markupId);
     TESSEL_RETURN_HR_IF(E_INVALIDARG, !instId || instId[0] == L'\0');
     return comBoundary([&] {
-        const auto found = instanceIdIndex.find(InstanceIdProbe(instId));
-        TESSEL_RETURN_HR_IF(E_FAIL, found == instanceIdIndex.end());
-        *markupId = found->second;
+        const MarkupId* found = instanceIdIndex.find(instId);
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, found);
+        *markupId = *found;
         return S_OK;
     });
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace tessel {
 
@@ -106,6 +107,47 @@ bool InstanceIdKeyEqual::operator()(const InstanceIdKey& left, const InstanceIdP
 bool InstanceIdKeyEqual::operator()(const InstanceIdProbe& left, const InstanceIdKey& right) const
 {
     return sameKey(left.text(), left.sortKey(), right.text(), right.sortKey());
+}
+
+void InstanceIdIndex::insert_or_assign(InstanceIdKey key, MarkupId id)
+{
+    const auto [entry, inserted] = keys_.insert_or_assign(std::move(key), id);
+    if (inserted) {
+        try {
+            exact_.emplace(entry->first.text(), &*entry);
+        } catch (...) {
+            keys_.erase(entry);
+            throw;
+        }
+    }
+}
+
+std::size_t InstanceIdIndex::erase(const InstanceIdKey& key)
+{
+    const auto entry = keys_.find(key);
+    if (entry == keys_.end()) {
+        return 0;
+    }
+    exact_.erase(entry->first.text());
+    keys_.erase(entry);
+    return 1;
+}
+
+void InstanceIdIndex::clear()
+{
+    exact_.clear();
+    keys_.clear();
+}
+
+const MarkupId* InstanceIdIndex::find(const wchar_t* instanceId) const
+{
+    // Only one key of each set of equal texts is ever present, so a key of these very code units
+    // is the one the comparison would find.
+    if (const auto same = exact_.find(keyText(instanceId)); same != exact_.end()) {
+        return &same->second->second;
+    }
+    const auto equal = keys_.find(InstanceIdProbe(instanceId));
+    return equal == keys_.end() ? nullptr : &equal->second;
 }
 
 } // namespace tessel

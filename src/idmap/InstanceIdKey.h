@@ -74,8 +74,30 @@ struct InstanceIdKeyEqual {
     bool operator()(const InstanceIdProbe& left, const InstanceIdKey& right) const;
 };
 
-// Instance id text to the markup id whose metadata carries it; the index owns its keys. It is
-// searched with an InstanceIdProbe.
-using InstanceIdIndex = std::unordered_map<InstanceIdKey, MarkupId, InstanceIdKeyHash, InstanceIdKeyEqual>;
+// Instance id text to the markup id whose metadata carries it; the index owns its keys. A text
+// that is exactly a key's is found by its code units alone; any other is looked up by its sort key,
+// worked out once.
+class InstanceIdIndex {
+public:
+    using Keys = std::unordered_map<InstanceIdKey, MarkupId, InstanceIdKeyHash, InstanceIdKeyEqual>;
+
+    // A key already present keeps its text and takes the id. Throws as InstanceIdKey.
+    void insert_or_assign(InstanceIdKey key, MarkupId id);
+    // The number of keys removed, 0 or 1.
+    std::size_t erase(const InstanceIdKey& key);
+    void clear();
+
+    // The markup id of an instance id (up to its first NUL), or null. Throws as InstanceIdKey.
+    const MarkupId* find(const wchar_t* instanceId) const;
+
+    Keys::const_iterator begin() const { return keys_.begin(); }
+    Keys::const_iterator end() const { return keys_.end(); }
+    std::size_t size() const { return keys_.size(); }
+
+private:
+    Keys keys_;
+    // The code units of every key and its entry, both of which stay in place while it is indexed.
+    std::unordered_map<std::wstring_view, Keys::value_type*> exact_;
+};
 
 } // namespace tessel

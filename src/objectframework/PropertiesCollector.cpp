@@ -15,8 +15,11 @@ void ObservableUtility::PropertiesCollector::acceptProperty(KVXToolkit::KVXPrope
 {
     const auto position = static_cast<unsigned>(properties.size());
     const KVXToolkit::KVXProperty& copy = properties.emplace_back(*property);
-    // try_emplace copies a key only when it is new; a present name keeps its first position.
-    index.try_emplace(copy.category()).first->second.try_emplace(copy.name(), position);
+    // try_emplace copies a key only when it is new; a present name keeps its first position. A
+    // walk of an index hands the names of a category in order, so their place is tried at the end
+    // first.
+    auto& names = index.try_emplace(copy.category()).first->second;
+    names.try_emplace(names.end(), copy.name(), position);
 }
 
 const KVXToolkit::KVXProperty* ObservableUtility::PropertiesCollector::findProperty(

@@ -33,11 +33,14 @@ TEST(InstanceIdKeys, TakenUpToTheFirstNul)
     EXPECT_EQ(0u, fromNull.sortKey().size());
 
     InstanceIdIndex index;
-    index.emplace(instanceIdKey(withNul.get()), 3);
-    const auto found = index.find(InstanceIdProbe(L"ab"));
-    ASSERT_NE(index.end(), found);
-    EXPECT_EQ(3, found->second);
-    EXPECT_EQ(index.end(), index.find(InstanceIdProbe(nullptr)));
+    index.insert_or_assign(instanceIdKey(withNul.get()), 3);
+    const MarkupId* found = index.find(L"ab");
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(3, *found);
+    EXPECT_EQ(nullptr, index.find(nullptr));
+    found = index.find(withNul.get());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(3, *found);
 }
 
 TEST(InstanceIdKeys, SortKeysLongerThanTheProbesBuffer)
@@ -48,11 +51,14 @@ TEST(InstanceIdKeys, SortKeysLongerThanTheProbesBuffer)
     EXPECT_EQ(instanceIdKey(longId.c_str()).sortKey(), probe.sortKey());
 
     InstanceIdIndex index;
-    index.emplace(instanceIdKey(longId.c_str()), 9);
-    index.emplace(instanceIdKey((longId + L"8").c_str()), 10);
-    const auto found = index.find(probe);
-    ASSERT_NE(index.end(), found);
-    EXPECT_EQ(9, found->second);
+    index.insert_or_assign(instanceIdKey(longId.c_str()), 9);
+    index.insert_or_assign(instanceIdKey((longId + L"8").c_str()), 10);
+    const MarkupId* found = index.find(longId.c_str());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(9, *found);
+    EXPECT_EQ(1u, index.erase(instanceIdKey(longId.c_str())));
+    EXPECT_EQ(nullptr, index.find(longId.c_str()));
+    EXPECT_EQ(0u, index.erase(instanceIdKey(longId.c_str())));
 }
 
 TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
@@ -89,8 +95,8 @@ TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
         EXPECT_EQ(hash(right), hash(probe)) << "row " << (&row - rows);
 
         InstanceIdIndex index;
-        index.emplace(instanceIdKey(row.left), 5);
-        EXPECT_EQ(same, index.find(probe) != index.end()) << "row " << (&row - rows);
+        index.insert_or_assign(instanceIdKey(row.left), 5);
+        EXPECT_EQ(same, index.find(row.right) != nullptr) << "row " << (&row - rows);
         if (!same) {
             continue;
         }
@@ -101,6 +107,11 @@ TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
         EXPECT_EQ(1u, index.size()) << "row " << (&row - rows);
         EXPECT_EQ(std::wstring(row.left), index.begin()->first.c_str()) << "row " << (&row - rows);
         EXPECT_EQ(6, index.begin()->second) << "row " << (&row - rows);
+        // Found by either text, and gone by either.
+        EXPECT_NE(nullptr, index.find(row.left)) << "row " << (&row - rows);
+        EXPECT_EQ(1u, index.erase(instanceIdKey(row.right))) << "row " << (&row - rows);
+        EXPECT_EQ(nullptr, index.find(row.left)) << "row " << (&row - rows);
+        EXPECT_EQ(0u, index.size()) << "row " << (&row - rows);
     }
     // The locale comparison does equate different code units here; without such pairs the hash
     // could be taken over the code units.
