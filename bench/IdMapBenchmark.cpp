@@ -15,8 +15,8 @@
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
 
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 #include "samplehost/SampleInstance.h"
 
 #include "Tessel.h"

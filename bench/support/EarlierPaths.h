@@ -3,9 +3,9 @@
 // index that works out the sort keys of both texts, and copies the one looked up, at every lookup.
 #pragma once
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
-#include "host/TypedInstance.h"
+#include "contracts/host/TypedInstance.h"
 
 #include "Tessel.h"
 

@@ -2,7 +2,7 @@
 
 #include "ForeignMetaData.h"
 #include "TesselLibrary.h"
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
 #include "samplehost/SampleTypedInstanceHelper.h"
 

@@ -2,8 +2,8 @@
 // instance of the sample document, as the viewer does, and the map ties them to drawing objects.
 #pragma once
 
-#include "host/MessageDispatcher.h"
-#include "host/TypedInstance.h"
+#include "contracts/host/MessageDispatcher.h"
+#include "contracts/host/TypedInstance.h"
 
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleViewer.h"

@@ -85,8 +85,8 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
         entry = entryOf(Id);
         TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData.Get() != spMetaData);
         // A text already indexed keeps its key and takes the new id.
-        ScopedBstr key = instanceIdKey(instanceId.get());
-        ScopedBstr indexed = ScopedBstr::copyOf(key.get());
+        InstanceIdKey key = instanceIdKey(instanceId.get());
+        ScopedBstr indexed(key.c_str(), static_cast<UINT>(key.text().size()));
         instanceIdIndex.insert_or_assign(std::move(key), Id);
         entry->indexedInstanceId = std::move(indexed);
         return S_OK;
@@ -195,9 +195,9 @@ void CIdMap::forgetIndexedInstanceId(MarkupId id)
     if (!entry || !entry->indexedInstanceId.get()) {
         return;
     }
-    const auto found = instanceIdIndex.find(entry->indexedInstanceId);
-    if (found != instanceIdIndex.end() && found->second == id) {
-        instanceIdIndex.erase(found);
+    const MarkupId* found = instanceIdIndex.find(entry->indexedInstanceId.get());
+    if (found && *found == id) {
+        instanceIdIndex.erase(instanceIdKey(entry->indexedInstanceId.get()));
     }
 }
 

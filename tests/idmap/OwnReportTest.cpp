@@ -3,10 +3,10 @@
 // reads fail and where properties stand under other categories.
 #include "IdMapTesting.h"
 
-#include "module/Scoped.h"
+#include "com/Scoped.h"
 
-#include "kvx/KVXProperty.h"
-#include "kvx/KVXPropertyContainer.h"
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 #include "samplehost/SampleViewer.h"
