@@ -207,7 +207,8 @@ ReportFigures reportTable(const std::vector<std::size_t>& sizes)
     if (figures.own.size() >= 2) {
         const auto last = std::prev(figures.own.end());
         const auto before = std::prev(last);
-        std::printf("%10s %13.2fx %13.2fx   (%s/%s)\n", "growth", ratio(figures.getters[last->first], figures.getters[before->first]),
+        std::printf("%10s %13.2fx %13.2fx   (%s/%s)\n", "growth",
+                    ratio(figures.getters[last->first], figures.getters[before->first]),
                     ratio(last->second, before->second), sizeLabel(last->first).c_str(),
                     sizeLabel(before->first).c_str());
     }
@@ -345,7 +346,8 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
         });
 
         Markup wide = review.make();
-        auto* const wideInstance = static_cast<samplehost::SampleInstance*>(tessel::bench::instanceOf(wide.metaData.Get()));
+        auto* const wideInstance =
+            static_cast<samplehost::SampleInstance*>(tessel::bench::instanceOf(wide.metaData.Get()));
         if (!wideInstance || !wideInstance->properties()) {
             fail("no instance to widen", size);
             continue;
@@ -363,9 +365,8 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
         figures.rows[GetLabelWideEarlier].perCall[size] =
             microsecondsPerCall(wideCalls, [&](std::size_t) { tessel::bench::labelAsBefore(wideInstance); });
 
-        figures.rows[PutLabel].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
-            markupAt(i).metaData->put_Label(ScopedBstr(L"Checked").get());
-        });
+        figures.rows[PutLabel].perCall[size] = microsecondsPerCall(
+            calls, [&](std::size_t i) { markupAt(i).metaData->put_Label(ScopedBstr(L"Checked").get()); });
         figures.rows[PutStatus].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
             markupAt(i).metaData->put_Status(ScopedBstr(i % 2 ? L"Done" : L"For Review").get());
         });
@@ -425,9 +426,8 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
             const auto found = row.perCall.find(size);
             std::printf(" %10.2f", found == row.perCall.end() ? 0.0 : found->second);
         }
-        const double growth = row.perCall.size() >= 2
-                                   ? ratio(std::prev(row.perCall.end())->second, row.perCall.begin()->second)
-                                   : 0.0;
+        const double growth =
+            row.perCall.size() >= 2 ? ratio(std::prev(row.perCall.end())->second, row.perCall.begin()->second) : 0.0;
         std::printf(" %9.2fx\n", growth);
     }
     if (!sizes.empty()) {
@@ -441,10 +441,10 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
         std::printf("getMarkupIdFromInstanceId: %.2fx faster than the earlier index (%s), growth %.2fx\n",
                     ratio(figures.lookupEarlier, figures.lookup), sizeLabel(largest).c_str(),
                     ratio(figures.lookup, figures.rows[Lookup].perCall.begin()->second));
-        std::printf("delivery among 100000 other listeners: %.2fx the time of none (%s)\n",
-                    ratio(figures.rows[DeliveryAmongOthers].perCall[largest],
-                          figures.rows[DeliveryAlone].perCall[largest]),
-                    sizeLabel(largest).c_str());
+        std::printf(
+            "delivery among 100000 other listeners: %.2fx the time of none (%s)\n",
+            ratio(figures.rows[DeliveryAmongOthers].perCall[largest], figures.rows[DeliveryAlone].perCall[largest]),
+            sizeLabel(largest).c_str());
     }
     return figures;
 }

@@ -56,7 +56,8 @@ ScopedBstr labelAsBefore(TypedInstance* instance)
 {
     EarlierCollector collector;
     ObservableUtility().collectProperties(instance->observable(), &collector);
-    const KVXToolkit::KVXProperty* label = collector.findProperty(KVXCore::KVXString(L"Label"), KVXCore::KVXString(L""));
+    const KVXToolkit::KVXProperty* label =
+        collector.findProperty(KVXCore::KVXString(L"Label"), KVXCore::KVXString(L""));
     return label ? ScopedBstr(label->value()) : ScopedBstr();
 }
 

@@ -28,8 +28,8 @@ std::string_view sortKeyOf(std::wstring_view text, char* buffer, std::size_t buf
     }
     const int length = static_cast<int>(text.size());
     // The sort key is a byte string, its size counted in bytes.
-    const int written = LCMapStringW(kKeyLocale, LCMAP_SORTKEY, text.data(), length,
-                                     reinterpret_cast<wchar_t*>(buffer), static_cast<int>(bufferSize));
+    const int written = LCMapStringW(kKeyLocale, LCMAP_SORTKEY, text.data(), length, reinterpret_cast<wchar_t*>(buffer),
+                                     static_cast<int>(bufferSize));
     if (written > 0) {
         return {buffer, static_cast<std::size_t>(written)};
     }

@@ -92,9 +92,8 @@ enum Field : std::size_t { Label, Created, Modified, DisplayType, Name, Version,
 
 RecordFields lineFields()
 {
-    return RecordFields({&record::kLabel, &record::kCreated, &record::kModified, &record::kDisplayType,
-                         &record::kName, &record::kVersion, &record::kAuthor, &record::kStatus,
-                         &record::kHistory});
+    return RecordFields({&record::kLabel, &record::kCreated, &record::kModified, &record::kDisplayType, &record::kName,
+                         &record::kVersion, &record::kAuthor, &record::kStatus, &record::kHistory});
 }
 
 std::wstring taken(RecordFields& fields, Field field)

@@ -140,27 +140,90 @@ HRESULT CMetaData::silentPut(const record::Property& property, BSTR value)
     return comBoundary([&] { return writeRecord(property, value, false, false); });
 }
 
-STDMETHODIMP CMetaData::get_author(BSTR* pVal) { return getRecord(record::kAuthor, pVal); }
-STDMETHODIMP CMetaData::put_author(BSTR newVal) { return touchingPut(record::kAuthor, newVal); }
-STDMETHODIMP CMetaData::get_Label(BSTR* pVal) { return getRecord(record::kLabel, pVal); }
-STDMETHODIMP CMetaData::put_Label(BSTR newVal) { return touchingPut(record::kLabel, newVal); }
-STDMETHODIMP CMetaData::get_history(BSTR* pVal) { return getRecord(record::kHistory, pVal); }
-STDMETHODIMP CMetaData::get_Status(BSTR* pVal) { return getRecord(record::kStatus, pVal); }
-STDMETHODIMP CMetaData::get_created(BSTR* pVal) { return getRecord(record::kCreated, pVal); }
-STDMETHODIMP CMetaData::put_created(BSTR newVal) { return touchingPut(record::kCreated, newVal); }
-STDMETHODIMP CMetaData::get_modified(BSTR* pVal) { return getRecord(record::kModified, pVal); }
-STDMETHODIMP CMetaData::get_view(BSTR* pVal) { return getRecord(record::kView, pVal); }
-STDMETHODIMP CMetaData::put_view(BSTR newVal) { return touchingPut(record::kView, newVal); }
-STDMETHODIMP CMetaData::get_Name(BSTR* pVal) { return getRecord(record::kName, pVal); }
-STDMETHODIMP CMetaData::put_Name(BSTR newVal) { return touchingPut(record::kName, newVal); }
-STDMETHODIMP CMetaData::get_version(BSTR* pVal) { return getRecord(record::kVersion, pVal); }
-STDMETHODIMP CMetaData::put_version(BSTR newVal) { return touchingPut(record::kVersion, newVal); }
-STDMETHODIMP CMetaData::get_markupType(BSTR* pVal) { return getRecord(record::kMarkupType, pVal); }
-STDMETHODIMP CMetaData::put_markupType(BSTR newVal) { return touchingPut(record::kMarkupType, newVal); }
-STDMETHODIMP CMetaData::get_displayType(BSTR* pVal) { return getRecord(record::kDisplayType, pVal); }
-STDMETHODIMP CMetaData::put_displayType(BSTR newVal) { return silentPut(record::kDisplayType, newVal); }
-STDMETHODIMP CMetaData::get_mirrorText(BSTR* pVal) { return getRecord(record::kMirrorText, pVal); }
-STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal) { return silentPut(record::kMirrorText, newVal); }
+STDMETHODIMP CMetaData::get_author(BSTR* pVal)
+{
+    return getRecord(record::kAuthor, pVal);
+}
+STDMETHODIMP CMetaData::put_author(BSTR newVal)
+{
+    return touchingPut(record::kAuthor, newVal);
+}
+STDMETHODIMP CMetaData::get_Label(BSTR* pVal)
+{
+    return getRecord(record::kLabel, pVal);
+}
+STDMETHODIMP CMetaData::put_Label(BSTR newVal)
+{
+    return touchingPut(record::kLabel, newVal);
+}
+STDMETHODIMP CMetaData::get_history(BSTR* pVal)
+{
+    return getRecord(record::kHistory, pVal);
+}
+STDMETHODIMP CMetaData::get_Status(BSTR* pVal)
+{
+    return getRecord(record::kStatus, pVal);
+}
+STDMETHODIMP CMetaData::get_created(BSTR* pVal)
+{
+    return getRecord(record::kCreated, pVal);
+}
+STDMETHODIMP CMetaData::put_created(BSTR newVal)
+{
+    return touchingPut(record::kCreated, newVal);
+}
+STDMETHODIMP CMetaData::get_modified(BSTR* pVal)
+{
+    return getRecord(record::kModified, pVal);
+}
+STDMETHODIMP CMetaData::get_view(BSTR* pVal)
+{
+    return getRecord(record::kView, pVal);
+}
+STDMETHODIMP CMetaData::put_view(BSTR newVal)
+{
+    return touchingPut(record::kView, newVal);
+}
+STDMETHODIMP CMetaData::get_Name(BSTR* pVal)
+{
+    return getRecord(record::kName, pVal);
+}
+STDMETHODIMP CMetaData::put_Name(BSTR newVal)
+{
+    return touchingPut(record::kName, newVal);
+}
+STDMETHODIMP CMetaData::get_version(BSTR* pVal)
+{
+    return getRecord(record::kVersion, pVal);
+}
+STDMETHODIMP CMetaData::put_version(BSTR newVal)
+{
+    return touchingPut(record::kVersion, newVal);
+}
+STDMETHODIMP CMetaData::get_markupType(BSTR* pVal)
+{
+    return getRecord(record::kMarkupType, pVal);
+}
+STDMETHODIMP CMetaData::put_markupType(BSTR newVal)
+{
+    return touchingPut(record::kMarkupType, newVal);
+}
+STDMETHODIMP CMetaData::get_displayType(BSTR* pVal)
+{
+    return getRecord(record::kDisplayType, pVal);
+}
+STDMETHODIMP CMetaData::put_displayType(BSTR newVal)
+{
+    return silentPut(record::kDisplayType, newVal);
+}
+STDMETHODIMP CMetaData::get_mirrorText(BSTR* pVal)
+{
+    return getRecord(record::kMirrorText, pVal);
+}
+STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal)
+{
+    return silentPut(record::kMirrorText, newVal);
+}
 
 STDMETHODIMP CMetaData::put_modified(BSTR newVal)
 {

@@ -31,10 +31,8 @@ namespace tessel {
 class CMetaData : public IMetaData3, public CIdMapItemImpl, public ISupportErrorInfo, public IMetaDataObject {
 public:
     static constexpr InterfaceEntry interfaceMap[] = {
-        interfaceEntry<CMetaData, IMetaData3>(),
-        interfaceEntry<CMetaData, IMetaData2>(),
-        interfaceEntry<CMetaData, IIdMapItem>(),
-        interfaceEntry<CMetaData, ISupportErrorInfo>(),
+        interfaceEntry<CMetaData, IMetaData3>(),      interfaceEntry<CMetaData, IMetaData2>(),
+        interfaceEntry<CMetaData, IIdMapItem>(),      interfaceEntry<CMetaData, ISupportErrorInfo>(),
         interfaceEntry<CMetaData, IMetaDataObject>(),
     };
 

@@ -22,8 +22,9 @@ void ObservableUtility::PropertiesCollector::acceptProperty(KVXToolkit::KVXPrope
     names.try_emplace(names.end(), copy.name(), position);
 }
 
-const KVXToolkit::KVXProperty* ObservableUtility::PropertiesCollector::findProperty(
-    const KVXCore::KVXString& name, const KVXCore::KVXString& category) const
+const KVXToolkit::KVXProperty*
+ObservableUtility::PropertiesCollector::findProperty(const KVXCore::KVXString& name,
+                                                     const KVXCore::KVXString& category) const
 {
     const auto names = index.find(category);
     if (names == index.end()) {

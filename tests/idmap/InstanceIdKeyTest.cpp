@@ -9,10 +9,10 @@
 
 using tessel::InstanceIdIndex;
 using tessel::InstanceIdKey;
+using tessel::instanceIdKey;
 using tessel::InstanceIdKeyEqual;
 using tessel::InstanceIdKeyHash;
 using tessel::InstanceIdProbe;
-using tessel::instanceIdKey;
 using tessel::ScopedBstr;
 
 namespace {
@@ -68,18 +68,12 @@ TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
         const wchar_t* right;
     };
     const Row rows[] = {
-        {L"\u00e9", L"e\u0301"},
-        {L"x\u00c5", L"x\u212b"},
-        {L"ab", L"a\u00adb"},
-        {L"ab", L"a\u200db"},
-        {L"ab", L"a\ufeffb"},
-        {L"ab", L"ab\u034f"},
-        {L"ab", L"aB"},
-        {L"ab", L"a-b"},
-        {L"ab", L"ab"},
-        {L"", L""},
-        {L"", L"\u00ad"},
-        {L"__Markup_Instance_Id__12", L"__Markup_Instance_Id__21"},
+        {L"\u00e9", L"e\u0301"}, {L"x\u00c5", L"x\u212b"},
+        {L"ab", L"a\u00adb"},    {L"ab", L"a\u200db"},
+        {L"ab", L"a\ufeffb"},    {L"ab", L"ab\u034f"},
+        {L"ab", L"aB"},          {L"ab", L"a-b"},
+        {L"ab", L"ab"},          {L"", L""},
+        {L"", L"\u00ad"},        {L"__Markup_Instance_Id__12", L"__Markup_Instance_Id__21"},
     };
     const InstanceIdKeyHash hash;
     const InstanceIdKeyEqual equal;

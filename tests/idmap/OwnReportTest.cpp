@@ -87,11 +87,11 @@ protected:
         VARIANT delta;
         VariantInit(&delta);
         ComPtr<IMetaData2> made;
-        ASSERT_EQ(S_OK, factory->CreateMetaData(ScopedBstr(instanceId.c_str()).get(), ScopedBstr(L"Ann").get(),
-                                                ScopedBstr(label).get(), ScopedBstr(history).get(),
-                                                ScopedBstr(name).get(), ScopedBstr(L"Plan").get(),
-                                                ScopedBstr(L"Cloud").get(), ScopedBstr(displayType).get(), nullptr,
-                                                VARIANT_FALSE, &delta, &made));
+        ASSERT_EQ(S_OK,
+                  factory->CreateMetaData(ScopedBstr(instanceId.c_str()).get(), ScopedBstr(L"Ann").get(),
+                                          ScopedBstr(label).get(), ScopedBstr(history).get(), ScopedBstr(name).get(),
+                                          ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
+                                          ScopedBstr(displayType).get(), nullptr, VARIANT_FALSE, &delta, &made));
         ASSERT_EQ(S_OK, made->put_created(ScopedBstr(created).get()));
         ASSERT_EQ(S_OK, made->put_modified(ScopedBstr(modified).get()));
         markups.push_back(made);
@@ -170,8 +170,8 @@ TEST_F(OwnReport, MissingPropertiesAndOtherCategoriesReadAsTheGettersReadThem)
 {
     // Only a history and some of the record; a label in the hidden category and a display type
     // in the plain one, neither of which the getters find.
-    for (const ObservableKind kind : {ObservableKind::ContentElement, ObservableKind::LegacyInstance,
-                                      ObservableKind::LegacyStoredInstance}) {
+    for (const ObservableKind kind :
+         {ObservableKind::ContentElement, ObservableKind::LegacyInstance, ObservableKind::LegacyStoredInstance}) {
         const std::wstring number = std::to_wstring(markups.size() + 1);
         wrap(kind, L"__Markup_Instance_Id__" + number,
              {{L"History", L"kept"}, {L"Created", L"2010-03-01T10:00:00.000"}, {L"_DisplayType", L"Stamp"}},

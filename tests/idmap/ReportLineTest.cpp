@@ -56,8 +56,7 @@ TEST(ReportLine, FieldsQuotingAndTheNameRule)
              f.status = L"";
          },
          L"Ty\"pe,\"Label\",\"Name\",A, \"B\",created,,modified,\"History\"\n"},
-        {"empty name of a 2.1 record",
-         [](ReportFields& f) { f.name = {}; },
+        {"empty name of a 2.1 record", [](ReportFields& f) { f.name = {}; },
          L"Cloud,\"Label\",\"\",Ann,created,Open,modified,\"History\"\n"},
         {"empty name of an older record",
          [](ReportFields& f) {
@@ -78,17 +77,13 @@ TEST(ReportLine, FieldsQuotingAndTheNameRule)
              f.version = {};
          },
          L"Cloud,\"Label\",\"Label\",Ann,created,Open,modified,\"History\"\n"},
-        {"name of an older record kept",
-         [](ReportFields& f) { f.version = L"1.0"; },
+        {"name of an older record kept", [](ReportFields& f) { f.version = L"1.0"; },
          L"Cloud,\"Label\",\"Name\",Ann,created,Open,modified,\"History\"\n"},
-        {"history lines joined by CR LF",
-         [](ReportFields& f) { f.history = L"one\r\ntwo"; },
+        {"history lines joined by CR LF", [](ReportFields& f) { f.history = L"one\r\ntwo"; },
          L"Cloud,\"Label\",\"Name\",Ann,created,Open,modified,\"one\\two\"\n"},
-        {"history lines with a blank line between",
-         [](ReportFields& f) { f.history = L"one\r\n\r\ntwo"; },
+        {"history lines with a blank line between", [](ReportFields& f) { f.history = L"one\r\n\r\ntwo"; },
          L"Cloud,\"Label\",\"Name\",Ann,created,Open,modified,\"one\\two\"\n"},
-        {"three line feeds",
-         [](ReportFields& f) { f.history = L"one\n\n\ntwo"; },
+        {"three line feeds", [](ReportFields& f) { f.history = L"one\n\n\ntwo"; },
          L"Cloud,\"Label\",\"Name\",Ann,created,Open,modified,\"one\\\\two\"\n"},
         {"line breaks in every field",
          [](ReportFields& f) {
@@ -97,9 +92,7 @@ TEST(ReportLine, FieldsQuotingAndTheNameRule)
              f.history = L"end\n";
          },
          L"Cloud,\"l\\l\",\"Name\",a\\b,created,Open,modified,\"end\\\"\n"},
-        {"everything empty",
-         [](ReportFields& f) { f = ReportFields(); },
-         L",\"\",\"\",,,,,\"\"\n"},
+        {"everything empty", [](ReportFields& f) { f = ReportFields(); }, L",\"\",\"\",,,,,\"\"\n"},
     };
     for (const Row& row : rows) {
         ReportFields fields = sample();

@@ -34,12 +34,12 @@ void fillRecord(KVXToolkit::KVXPropertyContainer& container)
 }
 
 // An adapter of a kind the framework does not know.
-class ForeignObservable : public ObjectFramework::Observable {};
+class ForeignObservable : public ObjectFramework::Observable { };
 
 // A content element with a null entry in its list, as a toolkit may hand out.
 class ElementWithGap : public KVXToolkit::KVXContentElement {
 public:
-    ElementWithGap() : KVXContentElement(L"gap") {}
+    ElementWithGap() : KVXContentElement(L"gap") { }
     void appendGap() { propertyList.append(nullptr); }
 };
 
@@ -47,7 +47,7 @@ public:
 // iterators it hands out.
 class InstanceWithGap : public KVXToolkit::KVXDefinedObjectInstance {
 public:
-    InstanceWithGap() : KVXDefinedObjectInstance(L"gap") {}
+    InstanceWithGap() : KVXDefinedObjectInstance(L"gap") { }
     void indexGap() { propertyIndex.insert(L"", L"Gap", nullptr, false); }
 
     KVXCore::KVXChainedSkipList::Iterator* getProperties(const KVXCore::KVXString& category) const override
@@ -68,9 +68,13 @@ TEST(CollectProperties, GivesEveryPropertyInTheOrderOfTheToolkit)
         std::vector<std::wstring> collected;
     };
     const Row rows[] = {
-        {ObservableKind::ContentElement, "content element", {L"/Label=cloud", L"hidden/_view=plan", L"/Author=someone"}},
+        {ObservableKind::ContentElement,
+         "content element",
+         {L"/Label=cloud", L"hidden/_view=plan", L"/Author=someone"}},
         {ObservableKind::ContentInstance, "instance", {L"/Label=cloud", L"hidden/_view=plan", L"/Author=someone"}},
-        {ObservableKind::LegacyInstance, "legacy instance", {L"/Author=someone", L"/Label=cloud", L"hidden/_view=plan"}},
+        {ObservableKind::LegacyInstance,
+         "legacy instance",
+         {L"/Author=someone", L"/Label=cloud", L"hidden/_view=plan"}},
         // The definition's default, which the instance lacks, shows the definition was asked.
         {ObservableKind::LegacyStoredInstance,
          "stored legacy instance",
@@ -112,8 +116,8 @@ TEST(CollectProperties, ACollectorMakesRoomForEveryPropertyBeforeTheFirstCopy)
         SCOPED_TRACE(static_cast<int>(kind));
         SampleInstance sample(kind, L"__Markup_Instance_Id__1");
         for (std::size_t i = 0; i < kProperties; ++i) {
-            sample.properties()->addProperty(
-                new CountedProperty(L"", (L"P" + std::to_wstring(i)).c_str(), L"value"), true);
+            sample.properties()->addProperty(new CountedProperty(L"", (L"P" + std::to_wstring(i)).c_str(), L"value"),
+                                             true);
         }
         Collector collector;
         ObservableUtility().collectProperties(sample.observable(), &collector);
