@@ -112,13 +112,13 @@ bool InstanceIdKeyEqual::operator()(const InstanceIdProbe& left, const InstanceI
 void InstanceIdIndex::insert_or_assign(InstanceIdKey key, MarkupId id)
 {
     const auto [entry, inserted] = keys_.insert_or_assign(std::move(key), id);
-    if (inserted) {
-        try {
-            exact_.emplace(entry->first.text(), &*entry);
-        } catch (...) {
+    try {
+        exact_.insert_or_assign(entry->first.text(), id);
+    } catch (...) {
+        if (inserted) {
             keys_.erase(entry);
-            throw;
         }
+        throw;
     }
 }
 
@@ -139,12 +139,17 @@ void InstanceIdIndex::clear()
     keys_.clear();
 }
 
+std::size_t InstanceIdIndex::ExactHash::operator()(std::wstring_view text) const
+{
+    return std::hash<std::wstring_view>{}(text);
+}
+
 const MarkupId* InstanceIdIndex::find(const wchar_t* instanceId) const
 {
     // Only one key of each set of equal texts is ever present, so a key of these very code units
     // is the one the comparison would find.
     if (const auto same = exact_.find(keyText(instanceId)); same != exact_.end()) {
-        return &same->second->second;
+        return &same->second;
     }
     const auto equal = keys_.find(InstanceIdProbe(instanceId));
     return equal == keys_.end() ? nullptr : &equal->second;

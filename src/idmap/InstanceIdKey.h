@@ -95,9 +95,15 @@ public:
     std::size_t size() const { return keys_.size(); }
 
 private:
+    // Not declared noexcept, so that each entry keeps its hash and only an entry of the same hash
+    // has its text compared.
+    struct ExactHash {
+        std::size_t operator()(std::wstring_view text) const;
+    };
+
     Keys keys_;
-    // The code units of every key and its entry, both of which stay in place while it is indexed.
-    std::unordered_map<std::wstring_view, Keys::value_type*> exact_;
+    // The code units of every key, which stay in place while it is indexed, and its markup id.
+    std::unordered_map<std::wstring_view, MarkupId, ExactHash> exact_;
 };
 
 } // namespace tessel
