@@ -18,14 +18,17 @@ constexpr wchar_t kCommentMark = L';';
 // A line may end in a carriage return, taken as a blank.
 constexpr std::wstring_view kBlanks = L" \t\r";
 constexpr std::wstring_view kKeyVerb = L"key";
+constexpr std::wstring_view kFreshKeyVerb = L"fresh";
 constexpr std::wstring_view kValueVerb = L"value";
 constexpr std::wstring_view kDefaultValueName = L"@";
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 const HRESULT kInvalidScript = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 
+enum class StatementKind { Key, FreshKey, Value };
+
 struct Statement {
-    bool isValue = false;
+    StatementKind kind = StatementKind::Key;
     std::wstring path;
     // Null for the key's default value.
     std::optional<std::wstring> name;
@@ -108,7 +111,8 @@ std::optional<Statement> parseStatement(std::wstring_view line)
     if (!isPlainPath(statement.path)) {
         return std::nullopt;
     }
-    if (verb == kKeyVerb) {
+    if (verb == kKeyVerb || verb == kFreshKeyVerb) {
+        statement.kind = verb == kKeyVerb ? StatementKind::Key : StatementKind::FreshKey;
         return line.empty() ? std::optional(statement) : std::nullopt;
     }
     if (verb != kValueVerb) {
@@ -118,7 +122,7 @@ std::optional<Statement> parseStatement(std::wstring_view line)
     if (name.empty()) {
         return std::nullopt;
     }
-    statement.isValue = true;
+    statement.kind = StatementKind::Value;
     if (name != kDefaultValueName) {
         statement.name = std::wstring(name);
     }
@@ -150,20 +154,44 @@ const wchar_t* valueName(const Statement& statement)
 
 HRESULT apply(HKEY root, const Statement& statement)
 {
-    return statement.isValue ? setRegistryString(root, statement.path, valueName(statement), statement.text)
-                             : createRegistryKey(root, statement.path);
+    switch (statement.kind) {
+    case StatementKind::Value:
+        return setRegistryString(root, statement.path, valueName(statement), statement.text);
+    case StatementKind::FreshKey: {
+        const HRESULT hr = deleteRegistryTree(root, statement.path);
+        return FAILED(hr) ? hr : createRegistryKey(root, statement.path);
+    }
+    case StatementKind::Key:
+        break;
+    }
+    return createRegistryKey(root, statement.path);
 }
 
 HRESULT undo(HKEY root, const Statement& statement)
 {
-    return statement.isValue ? deleteRegistryValue(root, statement.path, valueName(statement))
-                             : deleteRegistryTree(root, statement.path);
+    return statement.kind == StatementKind::Value ? deleteRegistryValue(root, statement.path, valueName(statement))
+                                                  : deleteRegistryTree(root, statement.path);
+}
+
+// Whether `path` is `scope` or a key below it; every path is in an empty scope. Registry paths
+// compare without regard to case.
+bool inScope(std::wstring_view path, std::wstring_view scope)
+{
+    if (scope.empty()) {
+        return true;
+    }
+    if (path.size() < scope.size() ||
+        CompareStringOrdinal(path.data(), static_cast<int>(scope.size()), scope.data(),
+                             static_cast<int>(scope.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    return path.size() == scope.size() || path[scope.size()] == kPathSeparator;
 }
 
 } // namespace
 
 HRESULT runRegistryScript(HKEY root, std::string_view script, std::span<const ScriptReplacement> replacements,
-                          ScriptMode mode)
+                          ScriptMode mode, std::wstring_view scope)
 {
     const std::optional<std::wstring> text = fromUtf8(script);
     const std::optional<std::wstring> expanded = text ? replacePlaceholders(*text, replacements) : std::nullopt;
@@ -180,6 +208,9 @@ HRESULT runRegistryScript(HKEY root, std::string_view script, std::span<const Sc
         }
     } else {
         for (const Statement& statement : *statements | std::views::reverse) {
+            if (!inScope(statement.path, scope)) {
+                continue;
+            }
             const HRESULT hr = undo(root, statement);
             if (FAILED(hr)) {
                 return hr;
@@ -190,7 +221,8 @@ HRESULT runRegistryScript(HKEY root, std::string_view script, std::span<const Sc
 }
 
 HRESULT runRegistryScriptResource(HMODULE module, const wchar_t* type, WORD id, HKEY root,
-                                  std::span<const ScriptReplacement> replacements, ScriptMode mode)
+                                  std::span<const ScriptReplacement> replacements, ScriptMode mode,
+                                  std::wstring_view scope)
 {
     const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), type);
     const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
@@ -198,7 +230,8 @@ HRESULT runRegistryScriptResource(HMODULE module, const wchar_t* type, WORD id, 
     if (!bytes) {
         return HRESULT_FROM_WIN32(ERROR_RESOURCE_DATA_NOT_FOUND);
     }
-    return runRegistryScript(root, std::string_view(bytes, SizeofResource(module, resource)), replacements, mode);
+    return runRegistryScript(root, std::string_view(bytes, SizeofResource(module, resource)), replacements, mode,
+                             scope);
 }
 
 } // namespace tessel

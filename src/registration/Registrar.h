@@ -5,6 +5,9 @@
 // tabs; a carriage return ending a line counts as one):
 //   key <path>                    a key: registration creates it, removal deletes it with
 //                                 everything under it
+//   fresh <path>                  a key that registration replaces: it deletes the key with
+//                                 everything under it, then creates it; removal deletes it
+//                                 with everything under it
 //   value <path> <name> <text>    a string value of a key, "@" naming the default value; the text
 //                                 is the rest of the line
 // Lines that are empty or begin with ";" are comments. Paths are relative to the root, their
@@ -28,13 +31,16 @@ struct ScriptReplacement {
 };
 
 // Registration runs the statements in order; removal runs them backwards, deleting each value
-// and key (a missing one is no failure). The first failure ends the run and is returned; an
-// invalid script gives HRESULT_FROM_WIN32(ERROR_INVALID_DATA).
+// and key (a missing one is no failure). A removal with a scope, a key path, leaves alone the
+// statements whose path is not the scope or below it; registration ignores the scope. The first
+// failure ends the run and is returned; an invalid script gives
+// HRESULT_FROM_WIN32(ERROR_INVALID_DATA).
 HRESULT runRegistryScript(HKEY root, std::string_view script, std::span<const ScriptReplacement> replacements,
-                          ScriptMode mode);
+                          ScriptMode mode, std::wstring_view scope = {});
 
 // The same for a script stored as a resource of `module`.
 HRESULT runRegistryScriptResource(HMODULE module, const wchar_t* type, WORD id, HKEY root,
-                                  std::span<const ScriptReplacement> replacements, ScriptMode mode);
+                                  std::span<const ScriptReplacement> replacements, ScriptMode mode,
+                                  std::wstring_view scope = {});
 
 } // namespace tessel

@@ -19,17 +19,12 @@ IClassFactory* makeClassFactory()
     return new (std::nothrow) ClassFactory<T>();
 }
 
-constexpr ClassRegistration kMetaDataFactoryRegistration = {
-    registry::kMetaDataFactoryProgId, registry::kMetaDataFactoryIndependentProgId, registry::kMetaDataFactoryName};
-constexpr ClassRegistration kIdMapRegistration = {registry::kIdMapProgId, registry::kIdMapIndependentProgId,
-                                                  registry::kIdMapName};
-
 // Gives back the table's own reference to every class object when the DLL unloads.
 struct ClassTable {
     ClassEntry entries[3] = {
-        {&CLSID_CMetaDataFactory, &makeClassFactory<CMetaDataFactory>, &kMetaDataFactoryRegistration, {nullptr}},
-        {&CLSID_CMetaData, nullptr, nullptr, {nullptr}},
-        {&CLSID_CIdMap, &makeClassFactory<CIdMap>, &kIdMapRegistration, {nullptr}},
+        {&CLSID_CMetaDataFactory, &makeClassFactory<CMetaDataFactory>, registry::kMetaDataFactoryScriptId, {nullptr}},
+        {&CLSID_CMetaData, nullptr, 0, {nullptr}},
+        {&CLSID_CIdMap, &makeClassFactory<CIdMap>, registry::kIdMapScriptId, {nullptr}},
     };
 
     ~ClassTable()

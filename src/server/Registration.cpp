@@ -11,8 +11,9 @@
 #include <oleauto.h>
 #include <wrl/client.h>
 
-#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tessel {
 
@@ -69,52 +70,33 @@ std::wstring classKeyPath(const ClassEntry& entry)
     return keyPath(registry::kClsidKey, guidText(*entry.clsid).c_str());
 }
 
+HRESULT runModuleScript(WORD script, std::span<const ScriptReplacement> replacements, ScriptMode mode,
+                        std::wstring_view scope = {})
+{
+    return runRegistryScriptResource(theModule().moduleHandle(), registry::kScriptResourceType, script,
+                                     HKEY_CLASSES_ROOT, replacements, mode, scope);
+}
+
 HRESULT runAppIdScript(ScriptMode mode)
 {
     const std::wstring appid = guidText(theModule().appid());
     const ScriptReplacement replacements[] = {{registry::kAppIdPlaceholder, appid}};
-    return runRegistryScriptResource(theModule().moduleHandle(), registry::kScriptResourceType,
-                                     registry::kAppIdScriptId, HKEY_CLASSES_ROOT, replacements, mode);
+    return runModuleScript(registry::kAppIdScriptId, replacements, mode);
 }
 
-// One entry of a class's registration: a key, and the string value it holds, if any.
-struct ClassKeyEntry {
-    std::wstring path;
-    const wchar_t* valueName;
-    std::optional<std::wstring> text;
-};
-
-HRESULT writeClassKeys(const ClassEntry& entry, const std::wstring& modulePath)
+// A class's script, with its CLSID, the AppID, the LIBID and the module's path; a removal
+// with a scope takes away only what lies at or below it.
+HRESULT runClassScript(const ClassEntry& entry, const std::wstring& modulePath, ScriptMode mode,
+                       std::wstring_view scope = {})
 {
-    const ClassRegistration& registration = *entry.registration;
     const std::wstring clsid = guidText(*entry.clsid);
-    const std::wstring classKey = classKeyPath(entry);
-    const std::wstring progId = registration.progId;
-    const std::wstring independentProgId = registration.versionIndependentProgId;
-    const std::wstring name = registration.friendlyName;
-    const std::wstring serverKey = keyPath(classKey, registry::kInprocServerKey);
-    const ClassKeyEntry entries[] = {
-        {progId, nullptr, name},
-        {keyPath(progId, registry::kClsidKey), nullptr, clsid},
-        {independentProgId, nullptr, name},
-        {keyPath(independentProgId, registry::kClsidKey), nullptr, clsid},
-        {keyPath(independentProgId, registry::kCurrentVersionKey), nullptr, progId},
-        {classKey, nullptr, name},
-        {classKey, registry::kAppIdValue, guidText(theModule().appid())},
-        {keyPath(classKey, registry::kProgIdKey), nullptr, progId},
-        {keyPath(classKey, registry::kIndependentProgIdKey), nullptr, independentProgId},
-        {keyPath(classKey, registry::kProgrammableKey), nullptr, std::nullopt},
-        {serverKey, nullptr, modulePath},
-        {serverKey, registry::kThreadingModelValue, std::wstring(registry::kApartmentModel)},
-        {keyPath(classKey, registry::kTypeLibKey), nullptr, guidText(theModule().libid())},
-    };
-    // What an earlier registration left under the class key goes first.
-    TESSEL_RETURN_IF_FAILED(deleteRegistryTree(HKEY_CLASSES_ROOT, classKey));
-    for (const ClassKeyEntry& key : entries) {
-        TESSEL_RETURN_IF_FAILED(key.text ? setRegistryString(HKEY_CLASSES_ROOT, key.path, key.valueName, *key.text)
-                                         : createRegistryKey(HKEY_CLASSES_ROOT, key.path));
-    }
-    return S_OK;
+    const std::wstring appid = guidText(theModule().appid());
+    const std::wstring libid = guidText(theModule().libid());
+    const ScriptReplacement replacements[] = {{registry::kClsidPlaceholder, clsid},
+                                              {registry::kAppIdPlaceholder, appid},
+                                              {registry::kLibidPlaceholder, libid},
+                                              {registry::kModulePlaceholder, modulePath}};
+    return runModuleScript(entry.registrationScript, replacements, mode, scope);
 }
 
 // On 64-bit Windows the 32-bit and the 64-bit module register side by side: each class key
@@ -126,21 +108,17 @@ bool servedInOtherView(const ClassEntry& entry)
     return registryKeyExistsInOtherView(HKEY_CLASSES_ROOT, keyPath(classKeyPath(entry), registry::kInprocServerKey));
 }
 
-HRESULT removeClassKeys(const ClassEntry& entry)
+// The class key always goes; the ProgIDs only when no module of the other view serves the class.
+HRESULT removeClassKeys(const ClassEntry& entry, const std::wstring& modulePath)
 {
-    const ClassRegistration& registration = *entry.registration;
-    TESSEL_RETURN_IF_FAILED(deleteRegistryTree(HKEY_CLASSES_ROOT, classKeyPath(entry)));
-    if (servedInOtherView(entry)) {
-        return S_OK;
-    }
-    TESSEL_RETURN_IF_FAILED(deleteRegistryTree(HKEY_CLASSES_ROOT, registration.progId));
-    return deleteRegistryTree(HKEY_CLASSES_ROOT, registration.versionIndependentProgId);
+    const std::wstring scope = servedInOtherView(entry) ? classKeyPath(entry) : std::wstring();
+    return runClassScript(entry, modulePath, ScriptMode::Unregister, scope);
 }
 
 bool anyClassServedInOtherView()
 {
     for (const ClassEntry& entry : classTable()) {
-        if (entry.registration && servedInOtherView(entry)) {
+        if (entry.registrationScript != 0 && servedInOtherView(entry)) {
             return true;
         }
     }
@@ -192,9 +170,9 @@ HRESULT registerServer()
     TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(modulePath));
     TESSEL_RETURN_IF_FAILED(runAppIdScript(ScriptMode::Register));
     for (const ClassEntry& entry : classTable()) {
-        // A class without registration data registers nothing.
-        if (entry.registration) {
-            TESSEL_RETURN_IF_FAILED(writeClassKeys(entry, modulePath));
+        // A class without a registration script registers nothing.
+        if (entry.registrationScript != 0) {
+            TESSEL_RETURN_IF_FAILED(runClassScript(entry, modulePath, ScriptMode::Register));
         }
     }
     return registerTypeLibrary(modulePath);
@@ -206,8 +184,8 @@ HRESULT unregisterServer()
     wchar_t modulePath[MAX_PATH];
     TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(modulePath));
     for (const ClassEntry& entry : classTable()) {
-        if (entry.registration) {
-            TESSEL_RETURN_IF_FAILED(removeClassKeys(entry));
+        if (entry.registrationScript != 0) {
+            TESSEL_RETURN_IF_FAILED(removeClassKeys(entry, modulePath));
         }
     }
     TESSEL_RETURN_IF_FAILED(unregisterTypeLibrary(modulePath));

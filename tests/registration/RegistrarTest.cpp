@@ -104,6 +104,31 @@ TEST_F(Registrar, RemovalTakesAwayTheKeysWithTheirSubtreesAndTheValuesButNotTheK
     EXPECT_EQ(S_OK, run(kScript, ScriptMode::Unregister)) << "what is not there is no failure";
 }
 
+TEST_F(Registrar, AFreshKeyLosesWhatItHeldBeforeItsValuesAreWritten)
+{
+    constexpr char script[] = "fresh Class\n"
+                              "value Class @ Name\n"
+                              "value Class\\Server @ C:\\Tessel.dll\n";
+    ScopedHKey stale;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root_.get(), L"Class\\Stale\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, stale.receive(), nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(stale.get(), L"Leftover", 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(L"1"), 2 * sizeof(wchar_t)));
+    stale.reset();
+    ASSERT_EQ(S_OK, run(script, ScriptMode::Register));
+    const std::vector<std::wstring> registered = expected({
+        L"key Class",
+        L"value Class @ Name",
+        L"key Class\\Server",
+        L"value Class\\Server @ C:\\Tessel.dll",
+    });
+    EXPECT_EQ(registered, snapshot());
+    ASSERT_EQ(S_OK, run(script, ScriptMode::Register));
+    EXPECT_EQ(registered, snapshot()) << "registered twice";
+    ASSERT_EQ(S_OK, run(script, ScriptMode::Unregister));
+    EXPECT_EQ(expected({}), snapshot());
+}
+
 TEST_F(Registrar, ReadsUtf8Text)
 {
     ASSERT_EQ(S_OK, run("\xEF\xBB\xBFvalue Greeting @ Gr\xC3\xBC\xC3\x9F" "e\n", ScriptMode::Register));
@@ -113,6 +138,8 @@ TEST_F(Registrar, ReadsUtf8Text)
 const char* const kInvalidScripts[] = {
     "key",
     "key A B",
+    "fresh A B",
+    "fresh",
     "value A",
     "key A\\\\B",
     "key \\A",
