@@ -9,6 +9,8 @@ namespace demo {
 
 inline constexpr wchar_t kFactoryProgId[] = L"Tessel.MetaDataFactory.1";
 inline constexpr wchar_t kIdMapProgId[] = L"Tessel.IdMap.1";
+// The module those classes load, whose version the banner shows.
+inline constexpr wchar_t kTesselModuleName[] = L"Tessel.dll";
 
 // The text of the viewer's message source, carried by every markup message.
 inline constexpr wchar_t kMessageSourceText[] = L"Sample viewer";

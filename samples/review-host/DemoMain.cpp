@@ -10,6 +10,7 @@
 #include "Interpreter.h"
 #include "LocaleLibraries.h"
 #include "LocaleOverride.h"
+#include "ModuleVersion.h"
 #include "Output.h"
 #include "ReviewSession.h"
 #include "ScriptText.h"
@@ -81,7 +82,10 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     const hostcom::ComApartment apartment;
     demo::check(apartment.result(), L"CoInitializeEx");
     demo::ReviewSession session(out);
-    out.line(L"Tessel review host: " + sessionTitle(options) + L", as " + session.userName() +
+    // The session has created the factory: Tessel.dll is loaded, and the banner shows its version.
+    const std::wstring version = demo::loadedModuleVersion(demo::kTesselModuleName);
+    out.line(L"Tessel review host with Tessel.dll " + (version.empty() ? std::wstring(L"(no version)") : version) +
+             L": " + sessionTitle(options) + L", as " + session.userName() +
              (locale ? L", texts for " + *options.locale : L""));
     out.line(std::wstring(L"Factory ") + demo::kFactoryProgId + L" and id map " + demo::kIdMapProgId +
              L" created through COM; listening to the four markup messages.");

@@ -90,5 +90,15 @@ TEST_F(DemoDefaultSession, PlaysToTheExpectedTranscriptAndExportsItsReport)
     }
 }
 
+// The banner shows the version that the registered Tessel.dll carries in its resources: the
+// project's version.
+TEST(DemoDefaultSession, TheBannerShowsTheVersionOfTessel)
+{
+    const DemoRun run = runDemo({});
+
+    const std::wstring banner = run.output.substr(0, run.output.find(L'\n'));
+    EXPECT_NE(banner.find(L"with Tessel.dll " TESSEL_VERSION L":"), std::wstring::npos) << toUtf8(banner);
+}
+
 } // namespace
 } // namespace demotest
