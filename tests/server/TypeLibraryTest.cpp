@@ -234,3 +234,36 @@ TEST_F(TypeLibraryTest, CoclassesAndTheirDefaultInterfaces)
 }
 
 } // namespace
+
+namespace {
+
+// Every method of the module's interfaces says in its help string what it does.
+TEST_F(TypeLibraryTest, EveryMethodHasAHelpString)
+{
+    const IID* interfaces[] = {&IID_IIdMapItem,        &IID_IMetaData2,        &IID_IMetaData3,
+                               &IID_IMetaDataFactory2, &IID_IMetaDataFactory3, &IID_IMetaDataFactory4,
+                               &IID_IIdMap2,           &IID_IIdMap3};
+    for (const IID* iid : interfaces) {
+        const ComPtr<ITypeInfo> info = typeInfo(*iid);
+        ASSERT_TRUE(info);
+        TYPEATTR* attributes = nullptr;
+        ASSERT_EQ(S_OK, info->GetTypeAttr(&attributes));
+        const WORD functions = attributes->cFuncs;
+        info->ReleaseTypeAttr(attributes);
+        EXPECT_LT(0, functions);
+        for (UINT index = 0; index < functions; ++index) {
+            FUNCDESC* function = nullptr;
+            ASSERT_EQ(S_OK, info->GetFuncDesc(index, &function));
+            const MEMBERID member = function->memid;
+            const INVOKEKIND kind = function->invkind;
+            info->ReleaseFuncDesc(function);
+            tessel::ScopedBstr text;
+            tessel::ScopedBstr help;
+            ASSERT_EQ(S_OK, info->GetDocumentation(member, text.receive(), help.receive(), nullptr, nullptr));
+            // A property's get and put share a member id: GetDocumentation gives the first one's string.
+            EXPECT_NE(0u, SysStringLen(help.get())) << testing::PrintToString(text.c_str()) << " kind " << kind;
+        }
+    }
+}
+
+} // namespace
