@@ -240,9 +240,8 @@ namespace {
 // Every method of the module's interfaces says in its help string what it does.
 TEST_F(TypeLibraryTest, EveryMethodHasAHelpString)
 {
-    const IID* interfaces[] = {&IID_IIdMapItem,        &IID_IMetaData2,        &IID_IMetaData3,
-                               &IID_IMetaDataFactory2, &IID_IMetaDataFactory3, &IID_IMetaDataFactory4,
-                               &IID_IIdMap2,           &IID_IIdMap3};
+    const IID* interfaces[] = {&IID_IIdMapItem,        &IID_IMetaData2,        &IID_IMetaData3, &IID_IMetaDataFactory2,
+                               &IID_IMetaDataFactory3, &IID_IMetaDataFactory4, &IID_IIdMap2,    &IID_IIdMap3};
     for (const IID* iid : interfaces) {
         const ComPtr<ITypeInfo> info = typeInfo(*iid);
         ASSERT_TRUE(info);
