@@ -92,7 +92,7 @@ TEST_F(DemoDefaultSession, PlaysToTheExpectedTranscriptAndExportsItsReport)
 
 // The banner shows the version that the registered Tessel.dll carries in its resources: the
 // project's version.
-TEST(DemoDefaultSession, TheBannerShowsTheVersionOfTessel)
+TEST_F(DemoDefaultSession, TheBannerShowsTheVersionOfTessel)
 {
     const DemoRun run = runDemo({});
 
