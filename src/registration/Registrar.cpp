@@ -180,9 +180,8 @@ bool inScope(std::wstring_view path, std::wstring_view scope)
     if (scope.empty()) {
         return true;
     }
-    if (path.size() < scope.size() ||
-        CompareStringOrdinal(path.data(), static_cast<int>(scope.size()), scope.data(),
-                             static_cast<int>(scope.size()), TRUE) != CSTR_EQUAL) {
+    if (path.size() < scope.size() || CompareStringOrdinal(path.data(), static_cast<int>(scope.size()), scope.data(),
+                                                           static_cast<int>(scope.size()), TRUE) != CSTR_EQUAL) {
         return false;
     }
     return path.size() == scope.size() || path[scope.size()] == kPathSeparator;

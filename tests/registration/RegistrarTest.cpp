@@ -37,10 +37,15 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
     }
 
+    static std::span<const ScriptReplacement> replacements()
+    {
+        static const ScriptReplacement kReplacements[] = {{L"APPID", kAppId}, {L"NAME", L"Tessel"}};
+        return kReplacements;
+    }
+
     HRESULT run(const char* script, ScriptMode mode)
     {
-        const ScriptReplacement replacements[] = {{L"APPID", kAppId}, {L"NAME", L"Tessel"}};
-        return runRegistryScript(root_.get(), script, replacements, mode);
+        return runRegistryScript(root_.get(), script, replacements(), mode);
     }
 
     std::vector<std::wstring> snapshot() const { return registrySnapshot(HKEY_CURRENT_USER, path_); }
@@ -112,8 +117,8 @@ TEST_F(Registrar, AFreshKeyLosesWhatItHeldBeforeItsValuesAreWritten)
     ScopedHKey stale;
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root_.get(), L"Class\\Stale\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS,
                                              nullptr, stale.receive(), nullptr));
-    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(stale.get(), L"Leftover", 0, REG_SZ,
-                                            reinterpret_cast<const BYTE*>(L"1"), 2 * sizeof(wchar_t)));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(stale.get(), L"Leftover", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"1"),
+                                            2 * sizeof(wchar_t)));
     stale.reset();
     ASSERT_EQ(S_OK, run(script, ScriptMode::Register));
     const std::vector<std::wstring> registered = expected({
@@ -127,6 +132,27 @@ TEST_F(Registrar, AFreshKeyLosesWhatItHeldBeforeItsValuesAreWritten)
     EXPECT_EQ(registered, snapshot()) << "registered twice";
     ASSERT_EQ(S_OK, run(script, ScriptMode::Unregister));
     EXPECT_EQ(expected({}), snapshot());
+}
+
+TEST_F(Registrar, ARemovalWithAScopeTakesAwayOnlyWhatLiesAtOrBelowIt)
+{
+    ASSERT_EQ(S_OK, run(kScript, ScriptMode::Register));
+    const std::vector<std::wstring> registered = snapshot();
+    // The scope matches whole key names, without regard to case.
+    ASSERT_EQ(S_OK, runRegistryScript(root_.get(), kScript, replacements(), ScriptMode::Unregister, L"appid\\Tessel"));
+    EXPECT_EQ(registered, snapshot()) << "AppID\\Tessel.DLL is no key below AppID\\Tessel";
+    ASSERT_EQ(S_OK,
+              runRegistryScript(root_.get(), kScript, replacements(), ScriptMode::Unregister, L"appid\\tessel.dll"));
+    EXPECT_EQ(expected({
+                  L"key AppID",
+                  std::wstring(L"key AppID\\") + kAppId,
+                  std::wstring(L"value AppID\\") + kAppId + L" @ Tessel",
+                  L"key Settings",
+                  L"value Settings Caption two  words",
+              }),
+              snapshot());
+    ASSERT_EQ(S_OK, runRegistryScript(root_.get(), kScript, replacements(), ScriptMode::Register, L"Settings"));
+    EXPECT_EQ(registered, snapshot()) << "registration writes everything, whatever the scope";
 }
 
 TEST_F(Registrar, ReadsUtf8Text)
