@@ -109,10 +109,14 @@ bool servedInOtherView(const ClassEntry& entry)
 }
 
 // The class key always goes; the ProgIDs only when no module of the other view serves the class.
+// Where there is no other view, the question is asked of this one: the class key goes first.
 HRESULT removeClassKeys(const ClassEntry& entry, const std::wstring& modulePath)
 {
-    const std::wstring scope = servedInOtherView(entry) ? classKeyPath(entry) : std::wstring();
-    return runClassScript(entry, modulePath, ScriptMode::Unregister, scope);
+    TESSEL_RETURN_IF_FAILED(runClassScript(entry, modulePath, ScriptMode::Unregister, classKeyPath(entry)));
+    if (servedInOtherView(entry)) {
+        return S_OK;
+    }
+    return runClassScript(entry, modulePath, ScriptMode::Unregister);
 }
 
 bool anyClassServedInOtherView()
