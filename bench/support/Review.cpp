@@ -4,6 +4,7 @@
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
 
+#include "hostcom/ComClass.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 
 #include <cstdio>
@@ -32,30 +33,9 @@ std::wstring stamp(long secondsIntoReview)
     return text;
 }
 
-class DrawObject final : public IIdMapItem {
+// A drawing object as the host maps it: it keeps the id the map gives it.
+class DrawObject final : public hostcom::ComClass<DrawObject, IIdMapItem> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!ppv) {
-            return E_POINTER;
-        }
-        if (!InlineIsEqualGUID(riid, IID_IUnknown) && !InlineIsEqualGUID(riid, IID_IIdMapItem)) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IIdMapItem*>(this);
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     STDMETHODIMP get_Id(MarkupId* value) override
     {
         if (!value) {
@@ -72,7 +52,6 @@ public:
 
 private:
     MarkupId id_ = 0;
-    ULONG references_ = 0;
 };
 
 } // namespace
