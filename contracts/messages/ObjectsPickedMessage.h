@@ -5,7 +5,6 @@
 // listeners to read.
 #pragma once
 
-
 #include "contracts/host/Observable.h"
 #include "contracts/kvx/KVXAppMessage.h"
 

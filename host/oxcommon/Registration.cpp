@@ -32,8 +32,8 @@ std::wstring guidText(const GUID& guid)
 HRESULT writeValue(HKEY parent, const std::wstring& path, const wchar_t* name, const std::wstring& text)
 {
     hostcom::ScopedKey key;
-    LSTATUS status = RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
-                                     nullptr, key.receive(), nullptr);
+    LSTATUS status = RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                                     key.receive(), nullptr);
     if (status != ERROR_SUCCESS) {
         return fromWin32(status);
     }
@@ -54,6 +54,7 @@ HRESULT registerClass(const ClassEntry& entry, const std::wstring& serverPath)
     const std::wstring classKey = std::wstring(clsidKey) + L"\\" + clsid;
     const std::wstring serverKey = classKey + L"\\" + inprocServerKey;
     const std::wstring progId = entry.progId;
+    // clang-format off
     const struct {
         std::wstring path;
         const wchar_t* name;
@@ -66,6 +67,7 @@ HRESULT registerClass(const ClassEntry& entry, const std::wstring& serverPath)
         {serverKey, nullptr, serverPath},
         {serverKey, threadingModelValue, apartmentModel},
     };
+    // clang-format on
     for (const auto& value : values) {
         const HRESULT hr = writeValue(HKEY_CLASSES_ROOT, value.path, value.name, value.text);
         if (FAILED(hr)) {

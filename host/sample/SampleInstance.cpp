@@ -30,7 +30,7 @@ SampleInstance::SampleInstance(ObservableKind kind, const std::wstring& instance
         definedInstance_.reset(new KVXToolkit::KVXDefinedObjectInstance(id));
         definition_.reset(new KVXToolkit::KVXObjectDefinition());
         observable_ = std::make_unique<ObjectFramework::ObservableLegacyStoredInstance>(definedInstance_.get(),
-                                                                                         definition_.get());
+                                                                                        definition_.get());
         break;
     case ObservableKind::None:
         break;

@@ -18,8 +18,8 @@ constexpr std::wstring_view kTypeClause = L"type";
 
 void create(CommandContext& context, std::span<const std::wstring> arguments)
 {
-    NewMarkup markup{arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
-                     arguments[1], std::nullopt};
+    NewMarkup markup{arguments[0], arguments[1], arguments[2], arguments[3],
+                     arguments[4], arguments[5], arguments[1], std::nullopt};
     for (std::size_t at = kCreateWords; at < arguments.size(); at += kClauseWords) {
         const std::wstring& clause = arguments[at];
         if (at + 1 == arguments.size()) {
@@ -147,6 +147,7 @@ void quit(CommandContext& context, std::span<const std::wstring>)
     context.quit = true;
 }
 
+// clang-format off
 constexpr Command kCommands[] = {
     {L"create",
      L"create <name> <display type> <label> <author> <markup name> <view> [parent <markup>] [type <markup type>]",
@@ -179,6 +180,7 @@ constexpr Command kCommands[] = {
     {L"help", L"help", L"lists the commands", 0, 0, help},
     {L"quit", L"quit", L"ends the session", 0, 0, quit},
 };
+// clang-format on
 
 void help(CommandContext& context, std::span<const std::wstring>)
 {

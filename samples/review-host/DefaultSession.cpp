@@ -4,8 +4,7 @@ namespace demo {
 
 namespace {
 
-constexpr std::wstring_view kSession =
-    LR"(# A review of the level 1 plan: six markups, a reply, two rounds of status
+constexpr std::wstring_view kSession = LR"(# A review of the level 1 plan: six markups, a reply, two rounds of status
 # and notes with the document saved and opened again between them, a deletion
 # and its undo, and the id map's report at the end, also exported as CSV. The
 # labels ascend in the order of creation, as the report orders by creation

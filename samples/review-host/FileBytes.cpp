@@ -10,7 +10,7 @@ namespace {
 
 class FileHandle {
 public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) { }
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
     ~FileHandle() { close(); }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
@@ -37,7 +37,7 @@ HRESULT lastError()
 // The temporary file of a save, removed unless it has taken the target's place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::wstring path) : path_(std::move(path)) { }
+    explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
     ~TemporaryFile()
     {
         if (!placed_) {

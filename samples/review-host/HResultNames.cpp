@@ -15,8 +15,10 @@ struct NamedResult {
     std::wstring_view name;
 };
 
+// clang-format off
 #define DEMO_NAMED(code) NamedResult{static_cast<HRESULT>(code), L"" #code}
 #define DEMO_NAMED_WIN32(code) NamedResult{HRESULT_FROM_WIN32(code), L"HRESULT_FROM_WIN32(" L"" #code L")"}
+// clang-format on
 
 // What Tessel, COM and the loader answer to a host.
 const NamedResult kNames[] = {

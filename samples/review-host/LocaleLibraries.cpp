@@ -16,7 +16,7 @@ constexpr wchar_t kLocaleLibrary[] = L"QuiltworkViewerRes.dll";
 
 class FindHandle {
 public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) { }
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
     ~FindHandle()
     {
         if (handle_ != INVALID_HANDLE_VALUE) {

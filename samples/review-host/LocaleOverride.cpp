@@ -40,9 +40,9 @@ LocaleOverride::LocaleOverride(const std::wstring& locale)
         }
     }
     const auto bytes = static_cast<DWORD>((locale.size() + 1) * sizeof(wchar_t));
-    checkRegistry(RegSetValueExW(key.get(), kLocaleValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(locale.c_str()),
-                                 bytes),
-                  L"RegSetValueExW(Locale)");
+    checkRegistry(
+        RegSetValueExW(key.get(), kLocaleValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(locale.c_str()), bytes),
+        L"RegSetValueExW(Locale)");
 }
 
 LocaleOverride::~LocaleOverride()

@@ -62,7 +62,8 @@ void MarkupNames::checkNew(std::wstring_view name) const
 {
     if (name.empty() || !std::iswalpha(name.front()) || !std::all_of(name.begin(), name.end(), isNameCharacter)) {
         throw CommandError(L"expected a markup name that starts with a letter and holds letters, digits, - and _, "
-                           L"not \"" + std::wstring(name) + L"\"");
+                           L"not \"" +
+                           std::wstring(name) + L"\"");
     }
     if (byName(name)) {
         throw CommandError(L"the name \"" + std::wstring(name) + L"\" is taken; expected a new name");

@@ -149,7 +149,7 @@ void showProperties(Output& out, const std::wstring& label, IMetaData2& metaData
     const std::vector<PropertyRow> rows = propertyRows(metaData, selection);
     const wchar_t* kind = selection == PropertySelection::Record  ? L"record properties"
                           : selection == PropertySelection::Other ? L"other properties"
-                                                                   : L"properties";
+                                                                  : L"properties";
     out.line(L"  " + label + L": " + std::to_wstring(rows.size()) + L" " + kind);
     for (const PropertyRow& row : rows) {
         std::wstring line = std::wstring(kFieldIndent) + row.name + L" = " + inQuotes(row.value) + L" (";

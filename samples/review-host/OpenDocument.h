@@ -16,7 +16,7 @@ namespace demo {
 
 struct OpenDocument {
     // Throws ComFailure when Tessel's classes cannot be created or set up.
-    explicit OpenDocument(Output& out) : host(out, names) { }
+    explicit OpenDocument(Output& out) : host(out, names) {}
     OpenDocument(const OpenDocument&) = delete;
     OpenDocument& operator=(const OpenDocument&) = delete;
 

@@ -8,7 +8,9 @@
 
 namespace demo {
 
-ScriptText::ScriptText(std::wstring_view text) : lines_(splitLines(text)) {}
+ScriptText::ScriptText(std::wstring_view text) : lines_(splitLines(text))
+{
+}
 
 ScriptText ScriptText::fromFile(const std::wstring& path)
 {

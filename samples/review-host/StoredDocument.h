@@ -46,7 +46,7 @@ struct StoredDocument {
 // Thrown by readDocument: what is wrong with the file, and where.
 class DocumentError {
 public:
-    explicit DocumentError(std::wstring message) : message_(std::move(message)) { }
+    explicit DocumentError(std::wstring message) : message_(std::move(message)) {}
     const std::wstring& message() const { return message_; }
 
 private:

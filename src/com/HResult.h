@@ -16,17 +16,20 @@
 #define TESSEL_RETURN_HR_IF_NULL(hr, pointer) TESSEL_RETURN_HR_IF(hr, (pointer) == nullptr)
 
 // Takes an HRESULT only: an int, a BOOL or a Win32 error code is refused at compile time.
-#define TESSEL_RETURN_IF_FAILED(expression)                 \
-    do {                                                    \
+#define TESSEL_RETURN_IF_FAILED(expression)                  \
+    do {                                                     \
         const HRESULT hr_ = ::tessel::hresultOf(expression); \
-        if (FAILED(hr_)) {                                  \
-            return hr_;                                     \
-        }                                                   \
+        if (FAILED(hr_)) {                                   \
+            return hr_;                                      \
+        }                                                    \
     } while (0)
 
 namespace tessel {
 
-constexpr HRESULT hresultOf(HRESULT hr) { return hr; }
+constexpr HRESULT hresultOf(HRESULT hr)
+{
+    return hr;
+}
 template <class Other>
 HRESULT hresultOf(Other) = delete;
 

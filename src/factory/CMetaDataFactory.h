@@ -24,6 +24,7 @@ class CMetaDataFactory : public IMetaDataFactory4,
                          public ISupportErrorInfo,
                          public MarkupAnnouncer {
 public:
+    // clang-format off
     static constexpr InterfaceEntry interfaceMap[] = {
         interfaceEntry<CMetaDataFactory, IMetaDataFactory4>(),
         interfaceEntry<CMetaDataFactory, IMetaDataFactory3>(),
@@ -31,6 +32,7 @@ public:
         interfaceEntry<CMetaDataFactory, IProvideClassInfo>(),
         interfaceEntry<CMetaDataFactory, ISupportErrorInfo>(),
     };
+    // clang-format on
 
     class MetaDataCommandDelta;
 
@@ -40,7 +42,8 @@ public:
     CMetaDataFactory& operator=(const CMetaDataFactory&) = delete;
 
     // IMetaDataFactory2
-    STDMETHODIMP CreateMetaDataFromInstance(VARIANT vInstance, BSTR bstrPageDescriptor, IMetaData2** pMetaData) override;
+    STDMETHODIMP CreateMetaDataFromInstance(VARIANT vInstance, BSTR bstrPageDescriptor,
+                                            IMetaData2** pMetaData) override;
     STDMETHODIMP CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory, BSTR bstrName,
                                 BSTR bstrView, BSTR bstrMarkupType, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
                                 IMetaData2** pMetaData) override;

@@ -27,8 +27,8 @@ KVXString instanceNumberOf(BSTR instanceId)
 } // namespace
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
-                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
-                                              VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData)
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, VARIANT_BOOL bUndoable,
+                                              VARIANT* vCommandDelta, IMetaData2** pMetaData)
 {
     return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory,
                                                                  bstrName, bstrView, bstrMarkupType, nullptr, nullptr,
@@ -36,20 +36,18 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
-                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
-                                              BSTR vParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
-                                              IMetaData2** pMetaData)
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR vParentInstanceId,
+                                              VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData)
 {
-    return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory,
-                                                                 bstrName, bstrView, bstrMarkupType, nullptr,
-                                                                 vParentInstanceId, bUndoable, vCommandDelta,
-                                                                 pMetaData);
+    return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(
+        bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory, bstrName, bstrView, bstrMarkupType, nullptr,
+        vParentInstanceId, bUndoable, vCommandDelta, pMetaData);
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
-                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
-                                              BSTR bstrDisplayType, BSTR vParentInstanceId, VARIANT_BOOL bUndoable,
-                                              VARIANT* vCommandDelta, IMetaData2** pMetaData)
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR bstrDisplayType,
+                                              BSTR vParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                              IMetaData2** pMetaData)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, vCommandDelta);
@@ -104,8 +102,8 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
         TESSEL_RETURN_IF_FAILED(metaData->writeStatus(ScopedBstr(record::kNoStatus).get(), false, false));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kName, bstrName, false, false));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kView, bstrView, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(),
-                                                     false, false));
+        TESSEL_RETURN_IF_FAILED(
+            metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(), false, false));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kMarkupType, bstrMarkupType, false, false));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kDisplayType, bstrDisplayType, false, false));
         if (SysStringLen(vParentInstanceId) != 0) {

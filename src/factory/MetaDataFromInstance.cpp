@@ -37,7 +37,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
             ScopedBstr markupType;
             if (FAILED(created->get_markupType(markupType.receive())) || markupType.empty()) {
                 metaData->writeRecord(record::kMarkupType, ScopedBstr(record::kOlderDefaultMarkupType).get(), false,
-                                     false);
+                                      false);
             }
         }
 

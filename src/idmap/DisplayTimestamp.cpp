@@ -47,8 +47,9 @@ std::wstring displayTimestamp(const wchar_t* stamp, const TIME_ZONE_INFORMATION&
         return {};
     }
     // The round trip through a file time fills in the day of the week.
-    const SYSTEMTIME fields{static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day),
-                            static_cast<WORD>(hour),   static_cast<WORD>(minute), static_cast<WORD>(second), 0};
+    const SYSTEMTIME fields{
+        static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day), static_cast<WORD>(hour),
+        static_cast<WORD>(minute), static_cast<WORD>(second), 0};
     FILETIME moment;
     SYSTEMTIME utc;
     if (!SystemTimeToFileTime(&fields, &moment) || !FileTimeToSystemTime(&moment, &utc)) {
@@ -58,8 +59,8 @@ std::wstring displayTimestamp(const wchar_t* stamp, const TIME_ZONE_INFORMATION&
     if (FAILED(formatClockTexts(utc, zone, clocks))) {
         return {};
     }
-    return clocks.localDate + idmap::kDisplaySeparator + clocks.localTime + idmap::kDisplaySeparator +
-           idmap::kUtcOpen + clocks.utcText + idmap::kUtcClose;
+    return clocks.localDate + idmap::kDisplaySeparator + clocks.localTime + idmap::kDisplaySeparator + idmap::kUtcOpen +
+           clocks.utcText + idmap::kUtcClose;
 }
 
 } // namespace tessel

@@ -19,8 +19,8 @@ namespace {
 using Microsoft::WRL::ComPtr;
 
 LibraryTable<std::size(libraries::kKvxLibraryNames)> kvxLibraries(libraries::kKvxLibraryMask);
-LibraryTable<std::size(libraries::kNotificationsLibraryNames)> notificationsLibraries(
-    libraries::kNotificationsLibraryMask);
+LibraryTable<std::size(libraries::kNotificationsLibraryNames)>
+    notificationsLibraries(libraries::kNotificationsLibraryMask);
 
 // Narrow names are widened as the thread's ANSI code page reads them.
 std::wstring widen(const char* text)

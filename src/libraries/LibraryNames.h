@@ -13,8 +13,8 @@ struct KvxLibraryName {
     const char* version;
 };
 inline constexpr KvxLibraryName kKvxLibraryNames[] = {
-    {L"kvxcore_wt.", "1.6.0"},  {L"vecttk_wt.", "7.12.601"}, {L"meshtk_wt.", "1.6.1555"},
-    {L"pgml_wt.", "7.6.0"},     {L"kvxtk_wt.", "7.6.0"},     {L"kvxapp_wt.", "1.6.0"},
+    {L"kvxcore_wt.", "1.6.0"}, {L"vecttk_wt.", "7.12.601"}, {L"meshtk_wt.", "1.6.1555"},
+    {L"pgml_wt.", "7.6.0"},    {L"kvxtk_wt.", "7.6.0"},     {L"kvxapp_wt.", "1.6.0"},
 };
 // kvxcore, kvxtk and kvxapp; the module uses nothing of the others.
 inline constexpr unsigned kKvxLibraryMask = 0x31;

@@ -43,8 +43,7 @@ HMODULE hostLocaleLibrary()
         return nullptr;
     }
     ScopedVariant answer;
-    if (FAILED(handler->RequestService(locale::kLocaleLibraryService, answer.receive())) ||
-        answer.type() != VT_BYREF) {
+    if (FAILED(handler->RequestService(locale::kLocaleLibraryService, answer.receive())) || answer.type() != VT_BYREF) {
         return nullptr;
     }
     return static_cast<HMODULE>(answer.get().byref);

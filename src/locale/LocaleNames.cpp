@@ -29,8 +29,7 @@ bool queryLocaleInfo(LCID id, LCTYPE item, wchar_t (&text)[locale::kLocaleNameLe
 
 bool isPlainLocaleCharacter(wchar_t c)
 {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' ||
-           c == L'_';
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
 }
 
 } // namespace

@@ -33,8 +33,8 @@ std::wstring localeSetting()
     wchar_t buffer[locale::kLocaleSettingLength] = {};
     DWORD type = REG_NONE;
     DWORD size = sizeof(buffer);
-    if (RegQueryValueExW(key.get(), locale::kLocaleValueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
-                         &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExW(key.get(), locale::kLocaleValueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+            ERROR_SUCCESS ||
         type != REG_SZ) {
         return locale::kDefaultLocale;
     }

@@ -15,8 +15,8 @@ constexpr UINT kStringsPerBlock = 16;
 std::wstring loadResourceString(HMODULE module, UINT id)
 {
     const UINT block = id / kStringsPerBlock + 1;
-    HRSRC resource = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block),
-                                     MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    HRSRC resource =
+        FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(block), MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
     if (!resource) {
         return {};
     }

@@ -28,18 +28,14 @@ HRESULT formatInBuffer(Format&& format, std::wstring& text)
 HRESULT formatTime(LCID locale, DWORD flags, const SYSTEMTIME& moment, std::wstring& text)
 {
     return formatInBuffer(
-        [&](wchar_t* buffer, int length) {
-            return GetTimeFormatW(locale, flags, &moment, nullptr, buffer, length);
-        },
+        [&](wchar_t* buffer, int length) { return GetTimeFormatW(locale, flags, &moment, nullptr, buffer, length); },
         text);
 }
 
 HRESULT formatDate(LCID locale, DWORD flags, const SYSTEMTIME& moment, std::wstring& text)
 {
     return formatInBuffer(
-        [&](wchar_t* buffer, int length) {
-            return GetDateFormatW(locale, flags, &moment, nullptr, buffer, length);
-        },
+        [&](wchar_t* buffer, int length) { return GetDateFormatW(locale, flags, &moment, nullptr, buffer, length); },
         text);
 }
 

@@ -47,8 +47,8 @@ HRESULT fillTexts(SAFEARRAY* array, const std::vector<const KVXProperty*>& liste
     HRESULT hr = S_OK;
     try {
         for (const KVXProperty* property : listed) {
-            for (const KVXCore::KVXString* text :
-                 {&property->name(), &property->value(), &property->category(), &property->type(), &property->units()}) {
+            for (const KVXCore::KVXString* text : {&property->name(), &property->value(), &property->category(),
+                                                   &property->type(), &property->units()}) {
                 *elements++ = ScopedBstr(static_cast<const wchar_t*>(*text)).release();
             }
         }
@@ -70,7 +70,8 @@ STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
         TESSEL_RETURN_HR_IF(E_FAIL, identifier.empty());
         const UINT length = identifier.length();
         ScopedBstr node = length > record::kInstanceIdPrefixLength
-                              ? ScopedBstr(identifier.get() + record::kInstanceIdPrefixLength, length - record::kInstanceIdPrefixLength)
+                              ? ScopedBstr(identifier.get() + record::kInstanceIdPrefixLength,
+                                           length - record::kInstanceIdPrefixLength)
                               : ScopedBstr(L"");
         ScopedSafeArray array(SafeArrayCreateVector(VT_BSTR, 0, 1));
         TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, array.get());

@@ -6,7 +6,9 @@
 
 namespace ObjectFramework {
 
-KVXPropertyPtrContainer::KVXPropertyPtrContainer() : KVXPropertyContainer(KVXCore::KVXString()) {}
+KVXPropertyPtrContainer::KVXPropertyPtrContainer() : KVXPropertyContainer(KVXCore::KVXString())
+{
+}
 
 // The base frees only what it owns, and nothing added here is owned.
 KVXPropertyPtrContainer::~KVXPropertyPtrContainer() = default;

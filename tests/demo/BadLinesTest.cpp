@@ -73,8 +73,8 @@ TEST(DemoBadLines, AreReportedWithTheirNumberAndTheSessionGoesOn)
         const std::string report = "\nline " + std::to_string(badNumber) + ": " + kBadLines[row].message + "\n";
         const std::size_t reported = output.find(report, searchFrom);
         ASSERT_NE(reported, std::string::npos) << "row " << row << " (" << kBadLines[row].line << ")\n" << output;
-        const std::string ran = "\n[" + std::to_string(badNumber + 1) + "] " + goodLine(row) +
-                                "\n  * MarkupModifiedMessage: door";
+        const std::string ran =
+            "\n[" + std::to_string(badNumber + 1) + "] " + goodLine(row) + "\n  * MarkupModifiedMessage: door";
         const std::size_t goodRan = output.find(ran, reported);
         ASSERT_NE(goodRan, std::string::npos) << "row " << row << ": the next line did not run\n" << output;
         searchFrom = goodRan;

@@ -52,7 +52,8 @@ TEST(DemoComFailures, AreReportedInHexAndByName)
         EXPECT_EQ(output.find("\nline "), reported) << call.name << ": another line was reported\n" << output;
         EXPECT_NE(output.find("\n[" + std::to_string(failingNumber + 1) + "] help\n  create <name>", reported),
                   std::string::npos)
-            << call.name << ": the next line did not run\n" << output;
+            << call.name << ": the next line did not run\n"
+            << output;
     }
 }
 

@@ -88,8 +88,8 @@ std::wstring readTextFile(const std::wstring& path)
 
 TemporaryFile::TemporaryFile(const std::string& content) : path_(temporaryPath())
 {
-    const Handle file(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr));
+    const Handle file(
+        CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     EXPECT_TRUE(file.valid() &&
                 WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr))

@@ -69,8 +69,8 @@ TEST(DemoTokenizer, SaysWhatItExpectedOfAMalformedLine)
 TEST(DemoTokenizer, ReadsBackWhatTheDemoPrintsInQuotes)
 {
     const std::wstring texts[] = {
-        L"", L"plain", L"two words", L"[alice  round 1]\r\nTurn the door.", L"a \"quoted\" word",
-        L"C:\\plans\\", L"\\n",
+        L"",    L"plain", L"two words", L"[alice  round 1]\r\nTurn the door.", L"a \"quoted\" word", L"C:\\plans\\",
+        L"\\n",
     };
     for (const std::wstring& text : texts) {
         const std::vector<std::wstring> words = tokenize(L"put door Label " + inQuotes(text));

@@ -41,7 +41,8 @@ protected:
     {
         factory.Reset();
         EXPECT_EQ(1u, viewer->refCount()) << "the viewer got every reference back";
-        EXPECT_EQ(helpersBefore, samplehost::SampleTypedInstanceHelper::liveCount()) << "the factory destroyed its helper";
+        EXPECT_EQ(helpersBefore, samplehost::SampleTypedInstanceHelper::liveCount())
+            << "the factory destroyed its helper";
         EXPECT_EQ(S_OK, TesselLibrary::instance().canUnloadNow()) << "no object of the module is left";
     }
 

@@ -125,14 +125,14 @@ TEST_F(FactoryHostLinks, HelperIsKeptWithoutADocumentWhenTheViewerCannotGiveOne)
     const Row rows[] = {
         {"helper before viewer", false, [](SampleViewer&) {}},
         {"viewer without its private interface", true, [](SampleViewer& v) { v.setAnswersPrivate2(false); }},
-        {"document as VT_I4", true,
-         [](SampleViewer& v) { v.setDocumentAnswer(SampleViewer::DocumentAnswer::Int32); }},
+        {"document as VT_I4", true, [](SampleViewer& v) { v.setDocumentAnswer(SampleViewer::DocumentAnswer::Int32); }},
         {"document as VT_BYREF | VT_I4", true,
          [](SampleViewer& v) { v.setDocumentAnswer(SampleViewer::DocumentAnswer::ByRefInt32); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        ComPtr<IMetaDataFactory4> rowFactory = TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
+        ComPtr<IMetaDataFactory4> rowFactory =
+            TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
         ComPtr<SampleViewer> rowViewer = SampleViewer::create(&document);
         row.arrange(*rowViewer.Get());
         if (row.giveViewer) {
@@ -192,8 +192,8 @@ TEST_F(FactoryHostLinks, ViewerIsHeldOnceAndReplaced)
 
 TEST_F(FactoryHostLinks, IdentityAndClassInformation)
 {
-    const IID* answered[] = {&IID_IUnknown, &IID_IMetaDataFactory4, &IID_IMetaDataFactory3, &IID_IMetaDataFactory2,
-                             &IID_IProvideClassInfo, &IID_ISupportErrorInfo};
+    const IID* answered[] = {&IID_IUnknown,          &IID_IMetaDataFactory4, &IID_IMetaDataFactory3,
+                             &IID_IMetaDataFactory2, &IID_IProvideClassInfo, &IID_ISupportErrorInfo};
     ComPtr<IUnknown> identity;
     ASSERT_EQ(S_OK, factory.As(&identity));
     for (const IID* iid : answered) {

@@ -39,9 +39,17 @@ public:
     }
     STDMETHODIMP_(ULONG) AddRef() override { return ++count; }
     STDMETHODIMP_(ULONG) Release() override { return --count; }
-#define TESSEL_FOREIGN_TEXT(name)                                           \
-    STDMETHODIMP get_##name(BSTR*) override { ++calls; return answer; } \
-    STDMETHODIMP put_##name(BSTR) override { ++calls; return E_NOTIMPL; }
+#define TESSEL_FOREIGN_TEXT(name)           \
+    STDMETHODIMP get_##name(BSTR*) override \
+    {                                       \
+        ++calls;                            \
+        return answer;                      \
+    }                                       \
+    STDMETHODIMP put_##name(BSTR) override  \
+    {                                       \
+        ++calls;                            \
+        return E_NOTIMPL;                   \
+    }
     TESSEL_FOREIGN_TEXT(author)
     TESSEL_FOREIGN_TEXT(Label)
     TESSEL_FOREIGN_TEXT(Status)
@@ -55,11 +63,31 @@ public:
     TESSEL_FOREIGN_TEXT(displayType)
     TESSEL_FOREIGN_TEXT(mirrorText)
 #undef TESSEL_FOREIGN_TEXT
-    STDMETHODIMP get_history(BSTR*) override { ++calls; return answer; }
-    STDMETHODIMP get_originalHistory(BSTR*) override { ++calls; return answer; }
-    STDMETHODIMP get_instanceId(BSTR*) override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP get_instanceIdInt(LONG*) override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP get_nodes(VARIANT*) override { ++calls; return E_NOTIMPL; }
+    STDMETHODIMP get_history(BSTR*) override
+    {
+        ++calls;
+        return answer;
+    }
+    STDMETHODIMP get_originalHistory(BSTR*) override
+    {
+        ++calls;
+        return answer;
+    }
+    STDMETHODIMP get_instanceId(BSTR*) override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP get_instanceIdInt(LONG*) override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP get_nodes(VARIANT*) override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
     STDMETHODIMP get__Instance(VARIANT* value) override
     {
         ++calls;
@@ -70,12 +98,36 @@ public:
         value->byref = instance;
         return S_OK;
     }
-    STDMETHODIMP get_Properties(INT, VARIANT*) override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP UpdateModified() override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP _FireDeletionEvent() override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP _FireCreationEvent() override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP _FireSelectionEvent() override { ++calls; return E_NOTIMPL; }
-    STDMETHODIMP _FireModificationEvent() override { ++calls; return E_NOTIMPL; }
+    STDMETHODIMP get_Properties(INT, VARIANT*) override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP UpdateModified() override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP _FireDeletionEvent() override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP _FireCreationEvent() override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP _FireSelectionEvent() override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP _FireModificationEvent() override
+    {
+        ++calls;
+        return E_NOTIMPL;
+    }
 
     ULONG count = 1;
     int calls = 0;
@@ -323,11 +375,11 @@ TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)
     ASSERT_EQ(S_OK, original->put_modified(ScopedBstr(L"2011-02-03T04:05:06.000").get()));
 
     using Getter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR*);
-    const Getter getters[] = {&IMetaData3::get_author,    &IMetaData3::get_Label,      &IMetaData3::get_Status,
-                              &IMetaData3::get_Name,      &IMetaData3::get_view,       &IMetaData3::get_version,
-                              &IMetaData3::get_markupType, &IMetaData3::get_displayType, &IMetaData3::get_mirrorText,
-                              &IMetaData3::get_created,   &IMetaData3::get_modified,   &IMetaData3::get_history,
-                              &IMetaData3::get_notes,     &IMetaData3::get_originalHistory};
+    const Getter getters[] = {&IMetaData3::get_author,     &IMetaData3::get_Label,          &IMetaData3::get_Status,
+                              &IMetaData3::get_Name,       &IMetaData3::get_view,           &IMetaData3::get_version,
+                              &IMetaData3::get_markupType, &IMetaData3::get_displayType,    &IMetaData3::get_mirrorText,
+                              &IMetaData3::get_created,    &IMetaData3::get_modified,       &IMetaData3::get_history,
+                              &IMetaData3::get_notes,      &IMetaData3::get_originalHistory};
     std::vector<std::wstring> before;
     for (Getter getter : getters) {
         ScopedBstr value;
@@ -369,8 +421,8 @@ TEST_F(MetaDataLifecycle, WrappingChecksItsArguments)
     ComPtr<IMetaData2> wrapped;
     EXPECT_EQ(E_INVALIDARG, factory->CreateMetaDataFromInstance(handle(&instance), ScopedBstr(L"").get(), &wrapped));
     EXPECT_EQ(E_INVALIDARG, factory->CreateMetaDataFromInstance(handle(&instance), nullptr, &wrapped));
-    EXPECT_EQ(E_INVALIDARG,
-              factory->CreateMetaDataFromInstance(handle(&instance, VT_BYREF | VT_I4), ScopedBstr(L"p").get(), &wrapped));
+    EXPECT_EQ(E_INVALIDARG, factory->CreateMetaDataFromInstance(handle(&instance, VT_BYREF | VT_I4),
+                                                                ScopedBstr(L"p").get(), &wrapped));
     EXPECT_EQ(E_POINTER, factory->CreateMetaDataFromInstance(handle(&instance), ScopedBstr(L"p").get(), nullptr));
 
     samplehost::SampleInstance& bare = document.add(ObservableKind::LegacyInstance, L"__Markup_Instance_Id__31");
@@ -384,8 +436,8 @@ TEST_F(MetaDataLifecycle, WrappingBringsOlderRecordsUpToDate)
         const char* name;
         ObservableKind kind;
         const wchar_t* version;
-        const wchar_t* markupType; // null: none stored
-        const wchar_t* expectedType;   // null: none afterwards
+        const wchar_t* markupType;   // null: none stored
+        const wchar_t* expectedType; // null: none afterwards
         bool expectInstanceId;
     };
     const Row rows[] = {

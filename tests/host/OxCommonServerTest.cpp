@@ -69,9 +69,8 @@ TEST_F(OxCommonServerTest, EveryProgIdLeadsToItsClassInOxCommon)
         ASSERT_HRESULT_SUCCEEDED(CLSIDFromProgID(row.progId, &clsid));
         EXPECT_TRUE(IsEqualCLSID(clsid, *row.clsid));
         ComPtr<IUnknown> object;
-        ASSERT_HRESULT_SUCCEEDED(
-            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, *row.iid,
-                                                   reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
+        ASSERT_HRESULT_SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, *row.iid,
+                                                  reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())));
         EXPECT_NE(GetModuleHandleW(oxcommon::fileName), nullptr);
     }
 }
@@ -175,8 +174,7 @@ TEST_F(OxCommonServerTest, RegisteringAgainKeepsOneSetOfKeys)
     ASSERT_TRUE(toggle);
     const HMODULE library = GetModuleHandleW(oxcommon::fileName);
     ASSERT_NE(library, nullptr);
-    const auto registerServer =
-        hostcom::procAddress<HRESULT(WINAPI*)()>(library, "DllRegisterServer");
+    const auto registerServer = hostcom::procAddress<HRESULT(WINAPI*)()>(library, "DllRegisterServer");
     ASSERT_TRUE(registerServer);
     ASSERT_EQ(registerServer(), S_OK);
     ASSERT_EQ(registerServer(), S_OK);
@@ -184,8 +182,7 @@ TEST_F(OxCommonServerTest, RegisteringAgainKeepsOneSetOfKeys)
     wchar_t clsid[39] = {};
     ASSERT_GT(StringFromGUID2(oxcommon::toggleClsid, clsid, ARRAYSIZE(clsid)), 0);
     hostcom::ScopedKey key;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + clsid).c_str(), 0, KEY_READ,
-                            key.receive()),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + clsid).c_str(), 0, KEY_READ, key.receive()),
               ERROR_SUCCESS);
     DWORD subkeys = 0;
     ASSERT_EQ(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,

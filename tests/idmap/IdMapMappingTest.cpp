@@ -110,8 +110,7 @@ TEST_F(IdMapMapping, NullArguments)
         {"getDrawObjectFromId(9, null)", map->getDrawObjectFromId(9, nullptr), E_POINTER},
         {"getMetaDataFromId(1, null)", map->getMetaDataFromId(1, nullptr), E_POINTER},
         {"getDrawObjectFromMetaData(null, out)", map->getDrawObjectFromMetaData(nullptr, &foundDrawObject), E_POINTER},
-        {"getDrawObjectFromMetaData(mapped, null)", map->getDrawObjectFromMetaData(metaData.Get(), nullptr),
-         E_POINTER},
+        {"getDrawObjectFromMetaData(mapped, null)", map->getDrawObjectFromMetaData(metaData.Get(), nullptr), E_POINTER},
         {"getMetaDataFromDrawObject(null, out)", map->getMetaDataFromDrawObject(nullptr, &foundMetaData), E_POINTER},
         {"getMetaDataFromDrawObject(mapped, null)", map->getMetaDataFromDrawObject(drawObject.Get(), nullptr),
          E_POINTER},
@@ -539,8 +538,8 @@ TEST_F(IdMapMapping, MappingCallsThatComeBackAndEmptyTheMap)
         MarkupId indexed = 0;
         EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(L"__Markup_Instance_Id__8").get(), &indexed));
         EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(L"__Markup_Instance_Id__7").get(), &indexed));
-        for (const ULONG references : {drawObject->references(), metaData->references(),
-                                       earlierDrawing->references(), earlierMetaData->references()}) {
+        for (const ULONG references : {drawObject->references(), metaData->references(), earlierDrawing->references(),
+                                       earlierMetaData->references()}) {
             EXPECT_EQ(1u, references);
         }
         // The id can be mapped afresh.

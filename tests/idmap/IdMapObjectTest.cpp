@@ -57,6 +57,7 @@ TEST(IdMapObject, SupportsErrorInfoForIIdMap2Only)
         const IID& iid;
         HRESULT expected;
     };
+    // clang-format off
     const Row rows[] = {
         {"IIdMap2", IID_IIdMap2, S_OK},
         {"IIdMap3", IID_IIdMap3, S_FALSE},
@@ -64,6 +65,7 @@ TEST(IdMapObject, SupportsErrorInfoForIIdMap2Only)
         {"IProvideClassInfo", IID_IProvideClassInfo, S_FALSE},
         {"IMetaData2", IID_IMetaData2, S_FALSE},
     };
+    // clang-format on
     for (const Row& row : rows) {
         EXPECT_EQ(row.expected, errorInfo->InterfaceSupportsErrorInfo(row.iid)) << row.name;
     }
@@ -142,8 +144,8 @@ TEST(IdMapObject, HoldsTheModuleWhileItLivesAndGivesBackEveryMappedObject)
 
     map.Reset();
     EXPECT_EQ(S_OK, TesselLibrary::instance().canUnloadNow());
-    for (const ULONG references : {first->references(), second->references(), firstDrawing->references(),
-                                   secondDrawing->references()}) {
+    for (const ULONG references :
+         {first->references(), second->references(), firstDrawing->references(), secondDrawing->references()}) {
         EXPECT_EQ(1u, references);
     }
     EXPECT_EQ(0, first->deletionEvents());

@@ -13,8 +13,8 @@ using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
 using tessel::test::FakeDrawObject;
 using tessel::test::FakeMetaData;
-using tessel::test::MarkupProperty;
 using tessel::test::mapMarkup;
+using tessel::test::MarkupProperty;
 using tessel::test::metaDataWithInstanceId;
 using tessel::test::newIdMap;
 

@@ -19,9 +19,9 @@ inline bool runsUnder(const char* zone, const char* locale)
     return (!zone || environment("TZ") == zone) && (!locale || environment("LC_ALL") == locale);
 }
 
-inline constexpr char kAthens[] = "Europe/Athens";      // UTC+2, UTC+3 from March to October
-inline constexpr char kNewYork[] = "America/New_York";  // UTC-5, UTC-4 from March to November
-inline constexpr char kEnglish[] = "en_US.UTF-8";       // 12-hour clock with AM and PM
-inline constexpr char kGerman[] = "de_DE.UTF-8";        // 24-hour clock
+inline constexpr char kAthens[] = "Europe/Athens";     // UTC+2, UTC+3 from March to October
+inline constexpr char kNewYork[] = "America/New_York"; // UTC-5, UTC-4 from March to November
+inline constexpr char kEnglish[] = "en_US.UTF-8";      // 12-hour clock with AM and PM
+inline constexpr char kGerman[] = "de_DE.UTF-8";       // 24-hour clock
 
 } // namespace tessel::test

@@ -26,7 +26,7 @@ constexpr wchar_t kInstallerKey[] = L"Installer";
 // Closes a process's handles when it goes.
 class ProcessHandles {
 public:
-    explicit ProcessHandles(const PROCESS_INFORMATION& process) : process_(process) { }
+    explicit ProcessHandles(const PROCESS_INFORMATION& process) : process_(process) {}
     ~ProcessHandles()
     {
         CloseHandle(process_.hThread);

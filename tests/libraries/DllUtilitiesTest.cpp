@@ -54,9 +54,9 @@ struct NameRow {
 };
 
 const NameRow kNameRows[] = {
-    {1, L"kvxcore_wt.1.6.0"},  {2, L"vecttk_wt.7.12.601"}, {4, L"meshtk_wt.1.6.1555"},
-    {8, L"pgml_wt.7.6.0"},     {16, L"kvxtk_wt.7.6.0"},    {32, L"kvxapp_wt.1.6.0"},
-    {64, std::nullopt},        {3, std::nullopt},          {0, std::nullopt},
+    {1, L"kvxcore_wt.1.6.0"}, {2, L"vecttk_wt.7.12.601"}, {4, L"meshtk_wt.1.6.1555"},
+    {8, L"pgml_wt.7.6.0"},    {16, L"kvxtk_wt.7.6.0"},    {32, L"kvxapp_wt.1.6.0"},
+    {64, std::nullopt},       {3, std::nullopt},          {0, std::nullopt},
 };
 
 TEST(KvxLibraryName, IsTheBaseNameAndTheVersionOfTheBit)

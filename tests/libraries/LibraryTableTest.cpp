@@ -14,6 +14,7 @@ struct MaskRow {
     std::array<bool, 6> enabled;
 };
 
+// clang-format off
 const MaskRow kMaskRows[] = {
     {0x31, {true, false, false, false, true, true}},
     {0x00, {false, false, false, false, false, false}},
@@ -21,6 +22,7 @@ const MaskRow kMaskRows[] = {
     {0x40, {false, false, false, false, false, false}},
     {0x0A, {false, true, false, true, false, false}},
 };
+// clang-format on
 
 TEST(LibraryTable, EnablesTheEntriesWhoseBitsTheMaskSets)
 {

@@ -54,6 +54,7 @@ struct UserLocaleRow {
     const char* lcAll;
     const wchar_t* name;
 };
+// clang-format off
 constexpr UserLocaleRow kUserLocaleRows[] = {
     {"en_GB.UTF-8", L"ENU-USA"},
     {"de_DE.UTF-8", L"DEU-DEU"},
@@ -61,6 +62,7 @@ constexpr UserLocaleRow kUserLocaleRows[] = {
     {"zh_TW.UTF-8", L"CHS-CHN"},
     {"zh_CN.UTF-8", L"CHS-CHN"},
 };
+// clang-format on
 
 const UserLocaleRow* userLocaleRow()
 {

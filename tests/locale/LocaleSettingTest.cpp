@@ -37,27 +37,42 @@ std::vector<SettingRow> settingRows()
 {
     return {
         {"no key and no value", [](LocaleSettingsKeys&) {}, {L"en-US", L"fr-FR"}, L"en-US", L"en-US"},
-        {"the machine's value", [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_LOCAL_MACHINE, L"fr-FR"); },
-         {L"en-US", L"fr-FR"}, L"fr-FR", L"fr-FR"},
+        {"the machine's value",
+         [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_LOCAL_MACHINE, L"fr-FR"); },
+         {L"en-US", L"fr-FR"},
+         L"fr-FR",
+         L"fr-FR"},
         {"the machine's value over the user's",
          [](LocaleSettingsKeys& keys) {
              keys.setLocale(HKEY_LOCAL_MACHINE, L"fr-CA");
              keys.setLocale(HKEY_CURRENT_USER, L"fr-FR");
          },
-         {L"en-US", L"fr-FR", L"fr-CA"}, L"fr-CA", L"fr-CA"},
+         {L"en-US", L"fr-FR", L"fr-CA"},
+         L"fr-CA",
+         L"fr-CA"},
         {"the machine's key without a value hides the user's value",
          [](LocaleSettingsKeys& keys) {
              keys.createKey(HKEY_LOCAL_MACHINE);
              keys.setLocale(HKEY_CURRENT_USER, L"fr-FR");
          },
-         {L"en-US", L"fr-FR"}, L"en-US", L"en-US"},
-        {"only the user's key", [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_CURRENT_USER, L"fr-FR"); },
-         {L"en-US", L"fr-FR"}, L"fr-FR", L"fr-FR"},
-        {"a locale without its folder: the default one, no message",
-         [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_LOCAL_MACHINE, L"fr-FR"); }, {L"en-US"}, L"fr-FR",
+         {L"en-US", L"fr-FR"},
+         L"en-US",
          L"en-US"},
-        {"fifteen characters", [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_LOCAL_MACHINE, L"abcdefghijklmno"); },
-         {L"en-US", L"abcdefghijklmno"}, L"abcdefghijklmno", L"abcdefghijklmno"},
+        {"only the user's key",
+         [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_CURRENT_USER, L"fr-FR"); },
+         {L"en-US", L"fr-FR"},
+         L"fr-FR",
+         L"fr-FR"},
+        {"a locale without its folder: the default one, no message",
+         [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_LOCAL_MACHINE, L"fr-FR"); },
+         {L"en-US"},
+         L"fr-FR",
+         L"en-US"},
+        {"fifteen characters",
+         [](LocaleSettingsKeys& keys) { keys.setLocale(HKEY_LOCAL_MACHINE, L"abcdefghijklmno"); },
+         {L"en-US", L"abcdefghijklmno"},
+         L"abcdefghijklmno",
+         L"abcdefghijklmno"},
     };
 }
 
@@ -74,17 +89,20 @@ std::vector<SettingRow> unreadableRows()
         {"the folder above", value(L".."), {L"en-US", L".."}, L"en-US", L"en-US"},
         {"a space", value(L"fr FR"), {L"en-US", L"fr FR"}, L"en-US", L"en-US"},
         {"empty", value(L""), {L"en-US", L""}, L"en-US", L"en-US"},
-        {"sixteen characters",
-         value(kSixteen), {L"en-US", kSixteen}, L"en-US", L"en-US"},
+        {"sixteen characters", value(kSixteen), {L"en-US", kSixteen}, L"en-US", L"en-US"},
         {"sixteen characters filling the buffer without a terminator",
-         [](LocaleSettingsKeys& keys) { storeWithoutTerminator(keys, kSixteen); }, {L"en-US", kSixteen}, L"en-US",
+         [](LocaleSettingsKeys& keys) { storeWithoutTerminator(keys, kSixteen); },
+         {L"en-US", kSixteen},
+         L"en-US",
          L"en-US"},
         {"not of string type",
          [](LocaleSettingsKeys& keys) {
              const wchar_t text[] = L"fr-FR";
              keys.setLocaleData(HKEY_LOCAL_MACHINE, REG_EXPAND_SZ, text, sizeof(text));
          },
-         {L"en-US", L"fr-FR"}, L"en-US", L"en-US"},
+         {L"en-US", L"fr-FR"},
+         L"en-US",
+         L"en-US"},
     };
 }
 

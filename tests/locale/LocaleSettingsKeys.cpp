@@ -38,8 +38,8 @@ void check(LSTATUS status, const char* what)
 
 void openSettings(HKEY hive, ScopedHKey& key)
 {
-    check(RegCreateKeyExW(hive, settingsKeyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_READ | KEY_WRITE, nullptr, key.receive(), nullptr),
+    check(RegCreateKeyExW(hive, settingsKeyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                          nullptr, key.receive(), nullptr),
           "the settings key cannot be created");
 }
 
@@ -102,7 +102,8 @@ LocaleSettingsKeys::HiveState LocaleSettingsKeys::remember(HKEY hive)
         }
     }
     ScopedHKey key;
-    check(RegOpenKeyExW(hive, settingsKeyPath().c_str(), 0, KEY_READ, key.receive()), "the settings key cannot be read");
+    check(RegOpenKeyExW(hive, settingsKeyPath().c_str(), 0, KEY_READ, key.receive()),
+          "the settings key cannot be read");
     DWORD type = REG_NONE;
     DWORD size = 0;
     if (RegQueryValueExW(key.get(), locale::kLocaleValueName, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {

@@ -103,8 +103,10 @@ TEST(LoadResourceString, LooksInTheResourceInstance)
     const ScopedHModule japanese = loadBuilt(L"ja-JP");
     {
         const ResourceInstance instance(japanese.get());
-        EXPECT_EQ(loadResourceString(strings::kOtherStatusName), systemString(japanese.get(), strings::kOtherStatusName));
-        EXPECT_EQ(loadResourceString(strings::kDefaultTypeName), systemString(japanese.get(), strings::kDefaultTypeName));
+        EXPECT_EQ(loadResourceString(strings::kOtherStatusName),
+                  systemString(japanese.get(), strings::kOtherStatusName));
+        EXPECT_EQ(loadResourceString(strings::kDefaultTypeName),
+                  systemString(japanese.get(), strings::kDefaultTypeName));
     }
     // A module without a string table, as the module itself is, gives nothing.
     const ResourceInstance instance(layout.module());

@@ -123,19 +123,34 @@ TEST(Dispatch, ListenersUnregisteredDuringADeliveryAreSkippedThenRemoved)
         std::vector<Member> calls;
         MemberEntries entriesAfter;
     } rows[] = {
-        {"the first unregisters itself", &Board::a, kType, &Board::a,
+        {"the first unregisters itself",
+         &Board::a,
+         kType,
+         &Board::a,
          {&Board::a, &Board::b, &Board::d},
          {{kType, &Board::b}, {kType, &Board::d}, {kOtherType, &Board::c}}},
-        {"the first unregisters the next", &Board::a, kType, &Board::b,
+        {"the first unregisters the next",
+         &Board::a,
+         kType,
+         &Board::b,
          {&Board::a, &Board::d},
          {{kType, &Board::a}, {kType, &Board::d}, {kOtherType, &Board::c}}},
-        {"the second unregisters the first", &Board::b, kType, &Board::a,
+        {"the second unregisters the first",
+         &Board::b,
+         kType,
+         &Board::a,
          {&Board::a, &Board::b, &Board::d},
          {{kType, &Board::b}, {kType, &Board::d}, {kOtherType, &Board::c}}},
-        {"the last unregisters itself", &Board::d, kType, &Board::d,
+        {"the last unregisters itself",
+         &Board::d,
+         kType,
+         &Board::d,
          {&Board::a, &Board::b, &Board::d},
          {{kType, &Board::a}, {kType, &Board::b}, {kOtherType, &Board::c}}},
-        {"the first unregisters one of another type", &Board::a, kOtherType, &Board::c,
+        {"the first unregisters one of another type",
+         &Board::a,
+         kOtherType,
+         &Board::c,
          {&Board::a, &Board::b, &Board::d},
          {{kType, &Board::a}, {kType, &Board::b}, {kType, &Board::d}}},
     };
@@ -163,15 +178,28 @@ TEST(Dispatch, TheDeliveryThatEndsRemovesDeadEntriesOfEveryType)
         bool compactionPending;
         MemberEntries entriesAfter;
     } rows[] = {
-        {"a type with no entry", 8, true,
+        {"a type with no entry",
+         8,
+         true,
          {{kType, &Board::a}, {kType, &Board::b}, {kType, &Board::d}, {kOtherType, &Board::c}}},
-        {"the type of a dead entry only", 5, true,
+        {"the type of a dead entry only",
+         5,
+         true,
          {{kType, &Board::a}, {kType, &Board::b}, {kType, &Board::d}, {kOtherType, &Board::c}}},
-        {"a type with live listeners", kOtherType, true,
+        {"a type with live listeners",
+         kOtherType,
+         true,
          {{kType, &Board::a}, {kType, &Board::b}, {kType, &Board::d}, {kOtherType, &Board::c}}},
-        {"nothing marked for removal", 8, false,
-         {{5, nullptr}, {kType, &Board::a}, {kType, &Board::b}, {kType, nullptr}, {kType, &Board::d},
-          {kOtherType, &Board::c}, {kOtherType, nullptr}}},
+        {"nothing marked for removal",
+         8,
+         false,
+         {{5, nullptr},
+          {kType, &Board::a},
+          {kType, &Board::b},
+          {kType, nullptr},
+          {kType, &Board::d},
+          {kOtherType, &Board::c},
+          {kOtherType, nullptr}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -211,8 +239,9 @@ TEST(Dispatch, ANestedDeliveryLeavesTheRemovalToTheOuterOne)
 
     EXPECT_EQ(board.calls, (std::vector<const MessageListener*>{&board.a, &inner, &board.d}));
     EXPECT_EQ(depthInInner, 2);
-    EXPECT_EQ(entriesAfterInner, (Entries{{kType, &board.a}, {kType, nullptr}, {kType, &board.d},
-                                          {innerType, &inner}, {kOtherType, &board.c}}));
+    EXPECT_EQ(
+        entriesAfterInner,
+        (Entries{{kType, &board.a}, {kType, nullptr}, {kType, &board.d}, {innerType, &inner}, {kOtherType, &board.c}}));
     EXPECT_TRUE(pendingAfterInner);
     EXPECT_EQ(board.entries(),
               (Entries{{kType, &board.a}, {kType, &board.d}, {innerType, &inner}, {kOtherType, &board.c}}));

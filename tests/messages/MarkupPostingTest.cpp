@@ -209,6 +209,7 @@ TEST_F(Posting, APostWithoutListenersStillSucceeds)
 TEST_F(Posting, WhatAPostLacksAnswersEFailAndDeliversNothing)
 {
     TypedInstance* instance = instanceOf(ObservableKind::LegacyInstance);
+    // clang-format off
     const struct {
         const char* name;
         bool withHelper;
@@ -222,6 +223,7 @@ TEST_F(Posting, WhatAPostLacksAnswersEFailAndDeliversNothing)
         {"neither source nor dispatcher", true, false, false, true},
         {"no instance", true, true, true, false},
     };
+    // clang-format on
     for (const auto& row : rows) {
         helper.setAnswersSource(row.answersSource);
         helper.setAnswersDispatcher(row.answersDispatcher);

@@ -63,8 +63,8 @@ protected:
         MetaDataFixture::SetUp();
         const char* chosen = std::getenv("TESSEL_TEST_LOCALE");
         const std::string locale = chosen ? chosen : "en-US";
-        const std::wstring path = programFolder() + std::wstring(locale.begin(), locale.end()) +
-                                  L"\\QuiltworkViewerRes.dll";
+        const std::wstring path =
+            programFolder() + std::wstring(locale.begin(), locale.end()) + L"\\QuiltworkViewerRes.dll";
         resources.reset(LoadLibraryW(path.c_str()));
         ASSERT_TRUE(resources.get()) << "locale library " << locale;
         theModule().setResourceHandle(resources.get());

@@ -59,10 +59,10 @@ TEST_F(MetaDataListing, SelectorsSplitRecordAndOtherProperties)
 {
     samplehost::SampleInstance& instance = bind(ObservableKind::ContentElement);
     // The record as a creation writes it, then properties of the host's own.
-    for (const record::Property* property : {&record::kHistory, &record::kModified, &record::kCreated,
-                                             &record::kAuthor, &record::kLabel, &record::kStatus, &record::kName,
-                                             &record::kView, &record::kVersion, &record::kMarkupType,
-                                             &record::kDisplayType, &record::kParentId, &record::kInstanceId}) {
+    for (const record::Property* property :
+         {&record::kHistory, &record::kModified, &record::kCreated, &record::kAuthor, &record::kLabel, &record::kStatus,
+          &record::kName, &record::kView, &record::kVersion, &record::kMarkupType, &record::kDisplayType,
+          &record::kParentId, &record::kInstanceId}) {
         ASSERT_EQ(S_OK, record().writeRecord(*property, ScopedBstr(property->name).get(), false, false));
     }
     store(instance, L"Status", L"elsewhere", L"Layer");
@@ -76,11 +76,11 @@ TEST_F(MetaDataListing, SelectorsSplitRecordAndOtherProperties)
     std::vector<Listed> others;
     ASSERT_EQ(S_OK, list(2, others));
 
-    const std::vector<std::wstring> expectedRecord{
-        L"History/", L"Modified/", L"Created/", L"Author/", L"Label/", L"Status/", L"Name/",
-        L"_view/hidden", L"_Version/hidden", L"Anything/Markup"};
+    const std::vector<std::wstring> expectedRecord{L"History/",        L"Modified/",      L"Created/", L"Author/",
+                                                   L"Label/",          L"Status/",        L"Name/",    L"_view/hidden",
+                                                   L"_Version/hidden", L"Anything/Markup"};
     const std::vector<std::wstring> expectedOthers{L"_MarkupType/hidden", L"_DisplayType/hidden", L"ParentId/",
-                                                   L"InstanceId/", L"Status/Layer", L"_Version/"};
+                                                   L"InstanceId/",        L"Status/Layer",        L"_Version/"};
     EXPECT_EQ(expectedRecord, names(recordOnly));
     EXPECT_EQ(expectedOthers, names(others));
     EXPECT_EQ(expectedRecord.size() + expectedOthers.size(), all.size());

@@ -16,11 +16,16 @@ constexpr ObservableKind kAllKinds[] = {ObservableKind::ContentElement, Observab
 const char* kindName(ObservableKind kind)
 {
     switch (kind) {
-    case ObservableKind::ContentElement: return "content element";
-    case ObservableKind::ContentInstance: return "content instance";
-    case ObservableKind::LegacyInstance: return "legacy instance";
-    case ObservableKind::LegacyStoredInstance: return "stored legacy instance";
-    case ObservableKind::None: return "no observable";
+    case ObservableKind::ContentElement:
+        return "content element";
+    case ObservableKind::ContentInstance:
+        return "content instance";
+    case ObservableKind::LegacyInstance:
+        return "legacy instance";
+    case ObservableKind::LegacyStoredInstance:
+        return "stored legacy instance";
+    case ObservableKind::None:
+        return "no observable";
     }
     return "?";
 }

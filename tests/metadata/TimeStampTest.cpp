@@ -34,8 +34,9 @@ bool secondsOfStamp(const std::wstring& stamp, ULONGLONG& seconds)
     if (std::swscanf(stamp.c_str(), L"%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second) != 6) {
         return false;
     }
-    const SYSTEMTIME fields{static_cast<WORD>(year), static_cast<WORD>(month), 0, static_cast<WORD>(day),
-                            static_cast<WORD>(hour), static_cast<WORD>(minute), static_cast<WORD>(second), 0};
+    const SYSTEMTIME fields{
+        static_cast<WORD>(year),   static_cast<WORD>(month),  0, static_cast<WORD>(day), static_cast<WORD>(hour),
+        static_cast<WORD>(minute), static_cast<WORD>(second), 0};
     FILETIME time;
     if (!SystemTimeToFileTime(&fields, &time)) {
         return false;
@@ -50,6 +51,7 @@ TEST(TimeStamp, StampsOfChosenMoments)
         __time64_t seconds;
         const wchar_t* stamp;
     };
+    // clang-format off
     const Row rows[] = {
         {0, L"1970-01-01T00:00:00.000"},
         {981173106, L"2001-02-03T04:05:06.000"},
@@ -57,6 +59,7 @@ TEST(TimeStamp, StampsOfChosenMoments)
         {1709208000, L"2024-02-29T12:00:00.000"},
         {4102444799, L"2099-12-31T23:59:59.000"},
     };
+    // clang-format on
     for (const Row& row : rows) {
         ScopedBstr stamp;
         EXPECT_EQ(S_OK, tessel::makeTimeStampAt(row.seconds, stamp.receive())) << row.stamp;

@@ -34,12 +34,12 @@ void fillRecord(KVXToolkit::KVXPropertyContainer& container)
 }
 
 // An adapter of a kind the framework does not know.
-class ForeignObservable : public ObjectFramework::Observable { };
+class ForeignObservable : public ObjectFramework::Observable {};
 
 // A content element with a null entry in its list, as a toolkit may hand out.
 class ElementWithGap : public KVXToolkit::KVXContentElement {
 public:
-    ElementWithGap() : KVXContentElement(L"gap") { }
+    ElementWithGap() : KVXContentElement(L"gap") {}
     void appendGap() { propertyList.append(nullptr); }
 };
 
@@ -47,7 +47,7 @@ public:
 // iterators it hands out.
 class InstanceWithGap : public KVXToolkit::KVXDefinedObjectInstance {
 public:
-    InstanceWithGap() : KVXDefinedObjectInstance(L"gap") { }
+    InstanceWithGap() : KVXDefinedObjectInstance(L"gap") {}
     void indexGap() { propertyIndex.insert(L"", L"Gap", nullptr, false); }
 
     KVXCore::KVXChainedSkipList::Iterator* getProperties(const KVXCore::KVXString& category) const override

@@ -61,7 +61,8 @@ TEST(PropertiesCollector, KeepsEveryCopyInOrderAndFindsTheFirst)
         EXPECT_EQ(objfwtest::describe(collector.properties), expected);
         for (const Lookup& lookup : row.lookups) {
             const KVXToolkit::KVXProperty* found = collector.findProperty(lookup.name, lookup.category);
-            const KVXToolkit::KVXProperty* wanted = lookup.position < 0 ? nullptr : &collector.properties[lookup.position];
+            const KVXToolkit::KVXProperty* wanted =
+                lookup.position < 0 ? nullptr : &collector.properties[lookup.position];
             EXPECT_EQ(found, wanted) << "lookup of " << lookup.category << "/" << lookup.name;
         }
     }

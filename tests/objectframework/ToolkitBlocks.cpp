@@ -43,7 +43,9 @@ Blocks& blocks()
 
 } // namespace
 
-ToolkitBlockWatch::ToolkitBlockWatch() : firstFreed_(blocks().freed.size()), firstTaking_(blocks().takings) {}
+ToolkitBlockWatch::ToolkitBlockWatch() : firstFreed_(blocks().freed.size()), firstTaking_(blocks().takings)
+{
+}
 
 std::size_t ToolkitBlockWatch::taken() const
 {
@@ -53,8 +55,8 @@ std::size_t ToolkitBlockWatch::taken() const
 std::size_t ToolkitBlockWatch::stillTaken() const
 {
     const auto& taken = blocks().taken;
-    return static_cast<std::size_t>(std::count_if(taken.begin(), taken.end(),
-                                                  [this](const auto& block) { return block.second >= firstTaking_; }));
+    return static_cast<std::size_t>(
+        std::count_if(taken.begin(), taken.end(), [this](const auto& block) { return block.second >= firstTaking_; }));
 }
 
 bool ToolkitBlockWatch::freed(const void* block) const

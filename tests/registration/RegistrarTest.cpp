@@ -157,7 +157,9 @@ TEST_F(Registrar, ARemovalWithAScopeTakesAwayOnlyWhatLiesAtOrBelowIt)
 
 TEST_F(Registrar, ReadsUtf8Text)
 {
-    ASSERT_EQ(S_OK, run("\xEF\xBB\xBFvalue Greeting @ Gr\xC3\xBC\xC3\x9F" "e\n", ScriptMode::Register));
+    ASSERT_EQ(S_OK, run("\xEF\xBB\xBFvalue Greeting @ Gr\xC3\xBC\xC3\x9F"
+                        "e\n",
+                        ScriptMode::Register));
     EXPECT_EQ(expected({L"key Greeting", L"value Greeting @ Gr\u00FC\u00DFe"}), snapshot());
 }
 

@@ -32,15 +32,15 @@ public:
     STDMETHODIMP_(SIZE_T) PreAlloc(SIZE_T request) override;
     STDMETHODIMP_(void*) PostAlloc(void* actual) override;
     STDMETHODIMP_(void*) PreFree(void* request, BOOL spied) override;
-    STDMETHODIMP_(void) PostFree(BOOL) override { }
+    STDMETHODIMP_(void) PostFree(BOOL) override {}
     STDMETHODIMP_(SIZE_T) PreRealloc(void* request, SIZE_T size, void** newRequest, BOOL spied) override;
     STDMETHODIMP_(void*) PostRealloc(void* actual, BOOL) override;
     STDMETHODIMP_(void*) PreGetSize(void* request, BOOL) override { return request; }
     STDMETHODIMP_(SIZE_T) PostGetSize(SIZE_T actual, BOOL) override { return actual; }
     STDMETHODIMP_(void*) PreDidAlloc(void* request, BOOL) override { return request; }
     STDMETHODIMP_(int) PostDidAlloc(void*, BOOL, int actual) override { return actual; }
-    STDMETHODIMP_(void) PreHeapMinimize() override { }
-    STDMETHODIMP_(void) PostHeapMinimize() override { }
+    STDMETHODIMP_(void) PreHeapMinimize() override {}
+    STDMETHODIMP_(void) PostHeapMinimize() override {}
 
 private:
     MallocSpy() = default;

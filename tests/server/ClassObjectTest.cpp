@@ -12,7 +12,10 @@ using tessel::test::TesselLibrary;
 
 namespace {
 
-const TesselLibrary& tessel() { return TesselLibrary::instance(); }
+const TesselLibrary& tessel()
+{
+    return TesselLibrary::instance();
+}
 
 TEST(ClassObject, AnswersOnlyForCreatableClasses)
 {

@@ -102,9 +102,8 @@ TEST_F(TypeLibraryTest, TypeDescriptions)
 // module's own architecture (4 bytes a slot on x86, 8 on x64).
 TEST_F(TypeLibraryTest, VirtualTableOffsetsOfThisArchitecture)
 {
-    const GUID* interfaces[] = {&IID_IIdMapItem,         &IID_IMetaData2,         &IID_IMetaData3,
-                                &IID_IMetaDataFactory2, &IID_IMetaDataFactory3, &IID_IMetaDataFactory4,
-                                &IID_IIdMap2,           &IID_IIdMap3};
+    const GUID* interfaces[] = {&IID_IIdMapItem,        &IID_IMetaData2,        &IID_IMetaData3, &IID_IMetaDataFactory2,
+                                &IID_IMetaDataFactory3, &IID_IMetaDataFactory4, &IID_IIdMap2,    &IID_IIdMap3};
     const auto slot = static_cast<SHORT>(sizeof(void*));
     for (const GUID* iid : interfaces) {
         const ComPtr<ITypeInfo> info = typeInfo(*iid);

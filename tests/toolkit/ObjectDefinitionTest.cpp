@@ -15,11 +15,11 @@
 
 namespace {
 
+using kvxtest::CountedProperty;
+using kvxtest::PointerContainer;
 using KVXToolkit::KVXDefinedObjectInstance;
 using KVXToolkit::KVXObjectDefinition;
 using KVXToolkit::KVXProperty;
-using kvxtest::CountedProperty;
-using kvxtest::PointerContainer;
 
 // Records every pointer it is handed, null included, and takes none of them.
 class RecordingContainer : public KVXToolkit::KVXPropertyContainer {

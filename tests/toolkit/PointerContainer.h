@@ -21,8 +21,8 @@ public:
     void addProperty(KVXToolkit::KVXProperty* property, bool) override
     {
         if (!property) {
-            throw KVXCore::KVXNullPointerException(nullMessage, "kvxtest::PointerContainer::addProperty",
-                                                   L"" __FILE__, __LINE__);
+            throw KVXCore::KVXNullPointerException(nullMessage, "kvxtest::PointerContainer::addProperty", L"" __FILE__,
+                                                   __LINE__);
         }
         if (propertyIndex.insert(property->category(), property->name(), property, false)) {
             propertyList.append(property);

@@ -17,12 +17,12 @@
 
 namespace {
 
-using KVXToolkit::KVXContentElement;
-using KVXToolkit::KVXPropertyContainer;
 using kvxtest::CountedProperty;
 using kvxtest::describe;
 using kvxtest::PointerContainer;
 using kvxtest::walk;
+using KVXToolkit::KVXContentElement;
+using KVXToolkit::KVXPropertyContainer;
 using Texts = std::vector<std::wstring>;
 
 // Opens the protected identification and serialization to the test.
@@ -81,8 +81,11 @@ TEST_F(PropertyContainer, FreesOnlyWhatItOwns)
 TEST_F(PropertyContainer, IndexWalksByCategoryAndName)
 {
     auto* container = new KVXContentElement(L"element");
-    for (const auto& [name, category] : {std::pair{L"Modified", L""}, {L"_view", L"hidden"}, {L"Author", L""},
-                                         {L"_Version", L"hidden"}, {L"Zoom", L"a"}}) {
+    for (const auto& [name, category] : {std::pair{L"Modified", L""},
+                                         {L"_view", L"hidden"},
+                                         {L"Author", L""},
+                                         {L"_Version", L"hidden"},
+                                         {L"Zoom", L"a"}}) {
         container->addProperty(new CountedProperty(name, L"v", category), true);
     }
     struct Row {
@@ -129,8 +132,7 @@ TEST_F(PropertyContainer, DerivedPointerContainerKeepsTheFirstAndOwnsNothing)
         container->addProperty(property, true);
     }
     EXPECT_EQ((Texts{L"/Label=first", L"hidden/Label=hidden"}), describe(walk(container->getProperties(L""))));
-    EXPECT_EQ((Texts{L"/Label=first", L"hidden/Label=hidden"}),
-              describe(walk(container->getPropertiesInOrder(L""))));
+    EXPECT_EQ((Texts{L"/Label=first", L"hidden/Label=hidden"}), describe(walk(container->getPropertiesInOrder(L""))));
     EXPECT_EQ(&first, container->findProperty(L"Label", L""));
 
     delete container;

@@ -55,6 +55,7 @@ TEST(KVXStringText, ComparesByCodeUnit)
         bool equal;
         bool less;
     };
+    // clang-format off
     const Row rows[] = {
         {nullptr, L"", true, false},
         {L"", nullptr, true, false},
@@ -65,9 +66,10 @@ TEST(KVXStringText, ComparesByCodeUnit)
         {L"\u00e9", L"z", false, false},
         {L"", L"a", false, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
-        const std::wstring label = std::wstring(row.left ? row.left : L"(null)") + L" vs " +
-                                   (row.right ? row.right : L"(null)");
+        const std::wstring label =
+            std::wstring(row.left ? row.left : L"(null)") + L" vs " + (row.right ? row.right : L"(null)");
         const KVXString left(row.left);
         const KVXString right(row.right);
         EXPECT_EQ(row.equal, left == right) << testing::PrintToString(label);

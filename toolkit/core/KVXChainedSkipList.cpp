@@ -22,7 +22,9 @@ struct KVXChainedSkipList::Iterator::Position {
     Map::const_iterator end;
 };
 
-KVXChainedSkipList::Iterator::Iterator(Position* position) : position_(position) {}
+KVXChainedSkipList::Iterator::Iterator(Position* position) : position_(position)
+{
+}
 
 KVXChainedSkipList::Iterator::~Iterator()
 {
@@ -44,7 +46,9 @@ KVXToolkit::KVXProperty* KVXChainedSkipList::Iterator::value() const
     return position_->current->second;
 }
 
-KVXChainedSkipList::KVXChainedSkipList() : entries_(new Entries) {}
+KVXChainedSkipList::KVXChainedSkipList() : entries_(new Entries)
+{
+}
 
 KVXChainedSkipList::~KVXChainedSkipList()
 {

@@ -15,7 +15,9 @@ const wchar_t* orEmpty(const wchar_t* text)
 
 } // namespace
 
-KVXString::KVXString() : text_(nullptr), length_(0) {}
+KVXString::KVXString() : text_(nullptr), length_(0)
+{
+}
 
 KVXString::KVXString(const wchar_t* text) : text_(nullptr), length_(0)
 {

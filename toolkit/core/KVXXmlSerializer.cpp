@@ -8,7 +8,9 @@ struct KVXXmlSerializer::Buffer {
     std::wstring text;
 };
 
-KVXXmlSerializer::KVXXmlSerializer() : buffer_(new Buffer) {}
+KVXXmlSerializer::KVXXmlSerializer() : buffer_(new Buffer)
+{
+}
 
 KVXXmlSerializer::~KVXXmlSerializer()
 {
@@ -26,11 +28,21 @@ void KVXXmlSerializer::writeEscaped(const wchar_t* text)
 {
     for (; text && *text; ++text) {
         switch (*text) {
-        case L'&': buffer_->text += L"&amp;"; break;
-        case L'<': buffer_->text += L"&lt;"; break;
-        case L'>': buffer_->text += L"&gt;"; break;
-        case L'"': buffer_->text += L"&quot;"; break;
-        default: buffer_->text += *text; break;
+        case L'&':
+            buffer_->text += L"&amp;";
+            break;
+        case L'<':
+            buffer_->text += L"&lt;";
+            break;
+        case L'>':
+            buffer_->text += L"&gt;";
+            break;
+        case L'"':
+            buffer_->text += L"&quot;";
+            break;
+        default:
+            buffer_->text += *text;
+            break;
         }
     }
 }

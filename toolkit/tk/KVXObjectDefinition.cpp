@@ -30,8 +30,7 @@ KVXPropertyContainer* KVXObjectDefinition::getInstanceProperties(const KVXDefine
     }
     // The instance's own values come first, so that a container keeping the
     // first property of a name resolves them over the definition's defaults.
-    const std::unique_ptr<KVXCore::KVXIterator<KVXProperty*>> own(
-        instance.getPropertiesInOrder(KVXCore::KVXString()));
+    const std::unique_ptr<KVXCore::KVXIterator<KVXProperty*>> own(instance.getPropertiesInOrder(KVXCore::KVXString()));
     for (; own && own->valid(); own->next()) {
         container->addProperty(own->get(), false);
     }

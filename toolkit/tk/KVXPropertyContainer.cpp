@@ -44,7 +44,9 @@ bool inCategory(const KVXProperty* property, const KVXCore::KVXString& category)
 
 } // namespace
 
-KVXPropertyContainer::KVXPropertyContainer(const KVXCore::KVXString& id) : id_(id) {}
+KVXPropertyContainer::KVXPropertyContainer(const KVXCore::KVXString& id) : id_(id)
+{
+}
 
 const KVXProperty* KVXPropertyContainer::baseFindProperty(const KVXCore::KVXString& name,
                                                           const KVXCore::KVXString& category) const
@@ -57,8 +59,8 @@ KVXCore::KVXChainedSkipList::Iterator* KVXPropertyContainer::baseGetProperties(c
     return propertyIndex.iterate(category);
 }
 
-KVXCore::KVXIterator<KVXProperty*>* KVXPropertyContainer::baseGetPropertiesInOrder(
-    const KVXCore::KVXString& category) const
+KVXCore::KVXIterator<KVXProperty*>*
+KVXPropertyContainer::baseGetPropertiesInOrder(const KVXCore::KVXString& category) const
 {
     std::vector<KVXProperty*> properties;
     for (unsigned index = 0; index < propertyList.size(); ++index) {
@@ -71,8 +73,8 @@ KVXCore::KVXIterator<KVXProperty*>* KVXPropertyContainer::baseGetPropertiesInOrd
 }
 
 KVXProperty* KVXPropertyContainer::baseMakeProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& value,
-                                                    const KVXCore::KVXString& category,
-                                                    const KVXCore::KVXString& type, const KVXCore::KVXString& units)
+                                                    const KVXCore::KVXString& category, const KVXCore::KVXString& type,
+                                                    const KVXCore::KVXString& units)
 {
     std::unique_ptr<KVXProperty> made(new KVXProperty(name, value, category, type, units));
     ownedProperties_.append(made.get());

@@ -9,7 +9,9 @@ struct KVXPropertyList::Items {
     std::vector<KVXProperty*> pointers;
 };
 
-KVXPropertyList::KVXPropertyList() : items_(new Items) {}
+KVXPropertyList::KVXPropertyList() : items_(new Items)
+{
+}
 
 KVXPropertyList::~KVXPropertyList()
 {

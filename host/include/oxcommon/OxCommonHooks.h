@@ -49,4 +49,3 @@ inline std::optional<Hooks> findHooks()
 }
 
 } // namespace oxcommon
-

@@ -45,11 +45,10 @@ HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* lab
     helper.release();
     tessel::ScopedVariant delta;
     ComPtr<IMetaData2> metaData;
-    hr = factory->CreateMetaData(ScopedBstr(L"__Markup_Instance_Id__1").get(), ScopedBstr(L"Bo Author").get(),
-                                 ScopedBstr(label).get(), ScopedBstr(L"").get(), ScopedBstr(L"M-1").get(),
-                                 ScopedBstr(L"Plan A").get(), ScopedBstr(L"Callout").get(),
-                                 ScopedBstr(L"Rectangle Callout").get(), ScopedBstr(L"").get(), VARIANT_FALSE,
-                                 delta.receive(), &metaData);
+    hr = factory->CreateMetaData(
+        ScopedBstr(L"__Markup_Instance_Id__1").get(), ScopedBstr(L"Bo Author").get(), ScopedBstr(label).get(),
+        ScopedBstr(L"").get(), ScopedBstr(L"M-1").get(), ScopedBstr(L"Plan A").get(), ScopedBstr(L"Callout").get(),
+        ScopedBstr(L"Rectangle Callout").get(), ScopedBstr(L"").get(), VARIANT_FALSE, delta.receive(), &metaData);
     if (FAILED(hr)) {
         return hr;
     }
@@ -58,8 +57,8 @@ HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* lab
 
 } // namespace
 
-extern "C" __declspec(dllexport) HRESULT createSampleMarkup(IClassFactory* classObject, const wchar_t* label,
-                                                             BSTR* labelRead)
+extern "C" __declspec(dllexport) HRESULT
+    createSampleMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead)
 {
     try {
         return createMarkup(classObject, label, labelRead);

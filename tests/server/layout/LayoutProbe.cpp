@@ -24,8 +24,7 @@ struct LibraryNotification {
 };
 
 using NotificationCallback = VOID(CALLBACK*)(ULONG reason, const LibraryNotification* notification, PVOID context);
-using RegisterNotification = NTSTATUS(NTAPI*)(ULONG flags, NotificationCallback callback, PVOID context,
-                                              PVOID* cookie);
+using RegisterNotification = NTSTATUS(NTAPI*)(ULONG flags, NotificationCallback callback, PVOID context, PVOID* cookie);
 using UnregisterNotification = NTSTATUS(NTAPI*)(PVOID cookie);
 
 template <class Function>
@@ -112,8 +111,7 @@ std::wstring registeredServer(const GUID& clsid)
     const std::wstring key = std::wstring(L"CLSID\\") + clsidText + L"\\InprocServer32";
     wchar_t server[MAX_PATH] = {};
     DWORD size = sizeof(server);
-    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, server, &size) !=
-        ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, server, &size) != ERROR_SUCCESS) {
         return {};
     }
     return server;
@@ -140,14 +138,17 @@ std::vector<std::wstring> LoadRecorder::loadsOf(const std::vector<const wchar_t*
     std::vector<std::wstring> loads;
     for (const std::wstring& load : loads_) {
         const std::wstring name = fileNameOf(load);
-        if (std::any_of(fileNames.begin(), fileNames.end(), [&](const wchar_t* wanted) { return samePath(name, wanted); })) {
+        if (std::any_of(fileNames.begin(), fileNames.end(),
+                        [&](const wchar_t* wanted) { return samePath(name, wanted); })) {
             loads.push_back(load);
         }
     }
     return loads;
 }
 
-TesselModule::TesselModule() : module_(LoadLibraryW(layoutPath(L"Tessel.dll").c_str())) {}
+TesselModule::TesselModule() : module_(LoadLibraryW(layoutPath(L"Tessel.dll").c_str()))
+{
+}
 
 HRESULT TesselModule::getClassObject(REFCLSID clsid, REFIID iid, void** object) const
 {

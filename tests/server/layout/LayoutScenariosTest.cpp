@@ -28,8 +28,7 @@ const std::vector<const wchar_t*> kToolkitFiles = {L"kvxcore_wt.1.6.0.dll", L"kv
 // Libraries of the toolkit that the module does not use; the layouts plant libraries of these names.
 const std::vector<const wchar_t*> kUnusedToolkitFiles = {L"vecttk_wt.7.12.601.dll", L"meshtk_wt.1.6.1555.dll",
                                                          L"pgml_wt.7.6.0.dll"};
-const std::vector<const wchar_t*> kNotificationsAndLocaleFiles = {L"Notifications.dll",
-                                                                  L"QuiltworkViewerRes.dll"};
+const std::vector<const wchar_t*> kNotificationsAndLocaleFiles = {L"Notifications.dll", L"QuiltworkViewerRes.dll"};
 // Every library that the attach sequence loads or might try.
 const std::vector<const wchar_t*> kAttachFiles = [] {
     std::vector<const wchar_t*> files = kToolkitFiles;
@@ -53,9 +52,9 @@ std::vector<std::wstring> joined(std::vector<std::wstring> first, const std::vec
     return first;
 }
 
-#define EXPECT_SAME_PATHS(expected, actual)                                                                     \
-    EXPECT_TRUE(samePaths(actual, expected)) << "loaded:   " << testing::PrintToString(actual) << "\nexpected: " \
-                                             << testing::PrintToString(expected)
+#define EXPECT_SAME_PATHS(expected, actual)  \
+    EXPECT_TRUE(samePaths(actual, expected)) \
+        << "loaded:   " << testing::PrintToString(actual) << "\nexpected: " << testing::PrintToString(expected)
 
 ScopedHModule loadByPath(const wchar_t* relative)
 {
@@ -129,7 +128,8 @@ TEST_F(HostFolderToolkit, CreatesAMarkupThroughTheDelayedBinding)
     for (const wchar_t* file : kToolkitFiles) {
         const std::wstring host = layoutPath(L"..\\host\\") + file;
         const std::wstring loaded = loadedLibrary(file).value_or(L"");
-        EXPECT_TRUE(samePath(loaded, host)) << testing::PrintToString(loaded) << " is not " << testing::PrintToString(host);
+        EXPECT_TRUE(samePath(loaded, host))
+            << testing::PrintToString(loaded) << " is not " << testing::PrintToString(host);
     }
 }
 
@@ -244,8 +244,8 @@ TEST(NotificationsThroughHostLibraryClass, HasComLoadTheHostLibraryAndLetsItsObj
     const std::optional<std::wstring> host = loadedLibrary(planwright::fileName);
     ASSERT_TRUE(host);
     EXPECT_TRUE(samePath(*host, server));
-    EXPECT_SAME_PATHS(std::vector<std::wstring>({folderOf(server) + L"Notifications.dll",
-                                                 layoutPath(L"en-US\\QuiltworkViewerRes.dll")}),
+    EXPECT_SAME_PATHS(std::vector<std::wstring>(
+                          {folderOf(server) + L"Notifications.dll", layoutPath(L"en-US\\QuiltworkViewerRes.dll")}),
                       recorder.loadsOf(kNotificationsAndLocaleFiles));
     using CanUnloadNow = HRESULT(STDAPICALLTYPE*)();
     const auto canUnloadNow =

@@ -30,8 +30,8 @@ constexpr wchar_t kFactoryServerKey[] = L"CLSID\\{C47A9E05-2D6B-4F31-A8C2-93E1B6
 // the creation). It does not touch the toolkit strings it is given.
 class NoInstancesHelper final : public TypedInstanceHelper {
 public:
-    explicit NoInstancesHelper(int& instanceCalls) : instanceCalls_(instanceCalls) { }
-    void setDocument(void*) override { }
+    explicit NoInstancesHelper(int& instanceCalls) : instanceCalls_(instanceCalls) {}
+    void setDocument(void*) override {}
     TypedInstance* createInstance(const KVXCore::KVXString&, const KVXCore::KVXString&, void**) override
     {
         ++instanceCalls_;
