@@ -10,7 +10,7 @@ namespace demo {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr char kAnnotationContext[] = "http://www.w3.org/ns/anno.jsonld";
 // The record fields that the model has no term for live under this prefix.

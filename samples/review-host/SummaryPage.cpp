@@ -24,7 +24,7 @@ constexpr int kLabelWidth = 200;
 constexpr int kLongestBar = 400;
 constexpr int kBarHeight = 22;
 constexpr int kBarGap = 10;
-constexpr int kColumnWidth = 36;
+constexpr int kColumnWidth = 72;
 constexpr int kColumnGap = 14;
 constexpr int kTallestColumn = 160;
 // Below the columns: the count above each, the date under it.
