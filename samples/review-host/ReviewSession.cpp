@@ -387,8 +387,7 @@ void ReviewSession::summary(const std::wstring& path)
     const std::string page = summaryPage(
         SummaryInput{documentName_.empty() ? L"unsaved document" : documentName_, madeAt, &stored, &rows});
     replaceFile(path, page);
-    out_.line(L"  summary page written to " + path + L": " + std::to_wstring(rows.size()) + L" report row(s), " +
-              std::to_wstring(page.size()) + L" bytes");
+    out_.line(L"  summary page written to " + path + L": " + std::to_wstring(rows.size()) + L" report row(s)");
 }
 
 } // namespace demo
