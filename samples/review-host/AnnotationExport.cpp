@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace demo {
 
 namespace {
@@ -60,10 +59,9 @@ json annotation(const StoredInstance& instance)
 {
     const auto value = [&](std::wstring_view name) { return record::valueOf(instance, name); };
     const std::wstring parent = value(record::kParentId);
-    json body = json::array({textualBody("describing", value(record::kLabel)),
-                             textualBody("commenting", value(record::kHistory)),
-                             textualBody("assessing", value(record::kStatus)),
-                             textualBody("tagging", value(record::kMarkupType))});
+    json body = json::array(
+        {textualBody("describing", value(record::kLabel)), textualBody("commenting", value(record::kHistory)),
+         textualBody("assessing", value(record::kStatus)), textualBody("tagging", value(record::kMarkupType))});
     json annotation = {
         {"@context", json::array({kAnnotationContext, {{kRecordPrefix, kRecordNamespace}}})},
         {"id", toUtf8(annotationId(instance.instanceId))},

@@ -24,7 +24,7 @@ constexpr MarkupId kLargestMarkupId = std::numeric_limits<MarkupId>::max();
 
 // The fields compared for conflicts, beside the history.
 constexpr std::wstring_view kComparedFields[] = {
-    record::kStatus,  record::kLabel,      record::kName,        record::kAuthor,   record::kView,
+    record::kStatus,  record::kLabel,      record::kName,        record::kAuthor,     record::kView,
     record::kVersion, record::kMarkupType, record::kDisplayType, record::kMirrorText, record::kParentId};
 
 // The entries of a history, newest first, each with the "----" line that ends
@@ -237,8 +237,9 @@ private:
             line = L"  renumbered " + labelOf(instance) + L": [" + originalId +
                    L"] is another markup here; it joins as markup " + std::to_wstring(*instance.markupId) + L" [" +
                    instance.instanceId + L"]" +
-                   (replies == 0 ? L"" : L", and its " + std::to_wstring(replies) + L" repl" +
-                                             (replies == 1 ? L"y follows" : L"ies follow") + L" it");
+                   (replies == 0 ? L""
+                                 : L", and its " + std::to_wstring(replies) + L" repl" +
+                                       (replies == 1 ? L"y follows" : L"ies follow") + L" it");
         } else {
             ++result_.added;
             line = L"  added " + labelOf(instance) + L" as markup " + std::to_wstring(*instance.markupId) + L" [" +
@@ -273,8 +274,8 @@ private:
             const std::wstring kept = record::valueOf(later, field);
             const std::wstring lost = record::valueOf(earlier, field);
             if (bothChanged && kept != lost) {
-                conflicts += L"; conflict on " + std::wstring(field) + L": " + inQuotes(kept) + L" kept over " +
-                             inQuotes(lost);
+                conflicts +=
+                    L"; conflict on " + std::wstring(field) + L": " + inQuotes(kept) + L" kept over " + inQuotes(lost);
             }
         }
         StoredInstance merged = later;
@@ -379,9 +380,9 @@ std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& 
     out.line(L"  merged " + path + L": " + std::to_wstring(merged.added) + L" added, " +
              std::to_wstring(merged.joined) + L" joined (" + std::to_wstring(merged.conflicts) +
              L" with a conflict), " + std::to_wstring(merged.renumbered) + L" renumbered" +
-             (merged.leftOut == 0 ? L""
-                                  : L", " + std::to_wstring(merged.leftOut) +
-                                        L" instance(s) of no mapped markup left out") +
+             (merged.leftOut == 0
+                  ? L""
+                  : L", " + std::to_wstring(merged.leftOut) + L" instance(s) of no mapped markup left out") +
              L"; " + std::to_wstring(document->host.document().size()) + L" instance(s) now; undo takes it back");
     return document;
 }

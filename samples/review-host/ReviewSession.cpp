@@ -384,8 +384,8 @@ void ReviewSession::summary(const std::wstring& path)
     GetSystemTime(&now);
     wchar_t madeAt[32];
     swprintf(madeAt, 32, L"%04u-%02u-%02u %02u:%02u UTC", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
-    const std::string page = summaryPage(
-        SummaryInput{documentName_.empty() ? L"unsaved document" : documentName_, madeAt, &stored, &rows});
+    const std::string page =
+        summaryPage(SummaryInput{documentName_.empty() ? L"unsaved document" : documentName_, madeAt, &stored, &rows});
     replaceFile(path, page);
     out_.line(L"  summary page written to " + path + L": " + std::to_wstring(rows.size()) + L" report row(s)");
 }

@@ -86,11 +86,11 @@ std::wstring barChart(const wchar_t* id, const std::wstring& title, const Counts
         const int length = std::max(2, static_cast<int>(value * kLongestBar / most));
         const int middle = y + kBarHeight / 2 + 5;
         svg += L"<g class=\"bar-row\"><text class=\"name\" x=\"" + number(kLabelWidth - 8) + L"\" y=\"" +
-               number(middle) + L"\" text-anchor=\"end\">" + htmlEscaped(name) +
-               L"</text><rect class=\"bar\" x=\"" + number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" +
-               number(length) + L"\" height=\"" + number(kBarHeight) + L"\" fill=\"" + colour +
-               L"\"/><text class=\"count\" x=\"" + number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) +
-               L"\">" + number(value) + L"</text></g>\n";
+               number(middle) + L"\" text-anchor=\"end\">" + htmlEscaped(name) + L"</text><rect class=\"bar\" x=\"" +
+               number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" + number(length) + L"\" height=\"" +
+               number(kBarHeight) + L"\" fill=\"" + colour + L"\"/><text class=\"count\" x=\"" +
+               number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) + L"\">" + number(value) +
+               L"</text></g>\n";
         y += kBarHeight + kBarGap;
     }
     return svg + L"</svg>\n";
@@ -110,11 +110,11 @@ std::wstring dayChart(const Counts& days)
         const int length = std::max(2, static_cast<int>(value * kTallestColumn / most));
         const int middle = x + kColumnWidth / 2;
         svg += L"<g class=\"bar-row\"><rect class=\"bar\" x=\"" + number(x) + L"\" y=\"" + number(base - length) +
-               L"\" width=\"" + number(kColumnWidth) + L"\" height=\"" + number(length) + L"\" fill=\"" +
-               kDayColour + L"\"/><text class=\"count\" x=\"" + number(middle) + L"\" y=\"" +
-               number(base - length - 6) + L"\" text-anchor=\"middle\">" + number(value) +
-               L"</text><text class=\"name\" x=\"" + number(middle) + L"\" y=\"" + number(base + 18) +
-               L"\" text-anchor=\"middle\" font-size=\"10\">" + htmlEscaped(day) + L"</text></g>\n";
+               L"\" width=\"" + number(kColumnWidth) + L"\" height=\"" + number(length) + L"\" fill=\"" + kDayColour +
+               L"\"/><text class=\"count\" x=\"" + number(middle) + L"\" y=\"" + number(base - length - 6) +
+               L"\" text-anchor=\"middle\">" + number(value) + L"</text><text class=\"name\" x=\"" + number(middle) +
+               L"\" y=\"" + number(base + 18) + L"\" text-anchor=\"middle\" font-size=\"10\">" + htmlEscaped(day) +
+               L"</text></g>\n";
         x += kColumnWidth + kColumnGap;
     }
     return svg + L"</svg>\n";
@@ -173,10 +173,10 @@ public:
         page += L"<h1>Review summary: " + htmlEscaped(input_.documentName) + L"</h1>\n";
         page += L"<p class=\"when\">As of " + htmlEscaped(input_.madeAt) + L"; <span id=\"markup-count\">" +
                 number(markups) + L"</span> markup(s)</p>\n";
-        page += L"<h2>Markups per status</h2>\n" + barChart(L"status-chart", L"Markups per status", statuses,
-                                                             kStatusColour);
-        page += L"<h2>Markups per author</h2>\n" + barChart(L"author-chart", L"Markups per author", authors,
-                                                             kAuthorColour);
+        page += L"<h2>Markups per status</h2>\n" +
+                barChart(L"status-chart", L"Markups per status", statuses, kStatusColour);
+        page +=
+            L"<h2>Markups per author</h2>\n" + barChart(L"author-chart", L"Markups per author", authors, kAuthorColour);
         page += L"<h2>Modifications per day (UTC, by each markup's last modification)</h2>\n" + dayChart(perDay);
         page += L"<h2>Report</h2>\n" + table();
         return page + L"</body>\n</html>\n";
