@@ -13,7 +13,8 @@
 //   the merge names it.
 // - A markup whose instance id is taken here by another markup gets a fresh
 //   instance id from the id map's sequence; the replies that named it as
-//   parent follow it. Every markup that joins gets the next markup id.
+//   parent follow it. Every markup added, renumbered or not, gets the next
+//   markup id, and a session name taken here gets a suffix.
 // - Instances of the other document that are not in its id map stay out.
 #pragma once
 
