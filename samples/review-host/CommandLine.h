@@ -1,7 +1,7 @@
 // What the demo is asked to do:
-//   tessel-demo [--locale NAME] [--open DOCUMENT] [FILE | -]
+//   tessel-demo [--locale NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]
 // without FILE the built-in default session, with - the lines of standard
-// input; with --open and no FILE, standard input too.
+// input; with --open or --merge and no FILE, standard input too.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::wstring> locale;
     // A saved document that the session starts from.
     std::optional<std::wstring> document;
+    // A saved document merged into it before the session.
+    std::optional<std::wstring> merge;
     bool help = false;
 };
 

@@ -140,6 +140,16 @@ void open(CommandContext& context, std::span<const std::wstring> arguments)
     context.session.open(arguments[0]);
 }
 
+void merge(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.merge(arguments[0]);
+}
+
+void summary(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.summary(arguments[0]);
+}
+
 void help(CommandContext& context, std::span<const std::wstring>);
 
 void quit(CommandContext& context, std::span<const std::wstring>)
@@ -162,7 +172,7 @@ constexpr Command kCommands[] = {
     {L"touch", L"touch <markup>", L"stamps the modification time (UpdateModified)", 1, 1, touch},
     {L"select", L"select <markup>", L"announces the markup as picked", 1, 1, select},
     {L"delete", L"delete <markup>", L"deletes the markup, undoably", 1, 1, remove},
-    {L"undo", L"undo", L"takes back the last creation or deletion", 0, 0, undo},
+    {L"undo", L"undo", L"takes back the last creation, deletion or merge", 0, 0, undo},
     {L"unmap", L"unmap <markup>", L"takes the markup out of the id map; its instance stays", 1, 1, unmap},
     {L"list", L"list <markup> [all|record|other]", L"lists the instance's properties (Properties 0, 1 or 2)", 1, 2,
      list},
@@ -172,11 +182,18 @@ constexpr Command kCommands[] = {
     {L"report", L"report", L"prints the id map's report of all markups (getMetaDataMapText) under a header line", 0, 0,
      report},
     {L"markups", L"markups", L"lists every mapped markup in the report's order", 0, 0, markups},
-    {L"export", L"export <file>", L"writes the report as CSV (UTF-8, a header row, one row per markup)", 1, 1,
+    {L"export", L"export <file>",
+     L"writes the report as CSV (UTF-8, a header row, one row per markup); to <file>.jsonld, web annotations", 1, 1,
      exportReport},
+    {L"summary", L"summary <file>",
+     L"writes the review's summary page (HTML): counts per status, author and day, the report", 1, 1, summary},
     {L"save", L"save <file>", L"saves the document (JSON); a failed save leaves the file as it was", 1, 1, save},
     {L"open", L"open <file>",
      L"opens a saved document in place of this one; a file that cannot be opened changes nothing", 1, 1, open},
+    {L"merge", L"merge <file>",
+     L"merges another reviewer's saved document into this one, undoably; a file that cannot be merged changes "
+     L"nothing",
+     1, 1, merge},
     {L"help", L"help", L"lists the commands", 0, 0, help},
     {L"quit", L"quit", L"ends the session", 0, 0, quit},
 };

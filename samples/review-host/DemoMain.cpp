@@ -99,6 +99,15 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
         }
         out.line();
     }
+    if (options.merge) {
+        try {
+            session.merge(*options.merge);
+        } catch (const demo::CommandError& error) {
+            errors.line(L"tessel-demo: --merge: " + error.message());
+            return kNotStarted;
+        }
+        out.line();
+    }
     demo::Interpreter interpreter(session, out);
     interpreter.run(*lines);
     if (demo::interrupted()) {

@@ -1,5 +1,6 @@
 #include "ReviewSession.h"
 
+#include "AnnotationExport.h"
 #include "CsvText.h"
 #include "DocumentSnapshot.h"
 #include "DrawingObject.h"
@@ -10,11 +11,13 @@
 #include "MarkupViews.h"
 #include "ReportRows.h"
 #include "StoredDocument.h"
+#include "SummaryPage.h"
 #include "Text.h"
 
 #include "hostcom/Scoped.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 
 using Microsoft::WRL::ComPtr;
@@ -232,8 +235,17 @@ void ReviewSession::unmap(const MarkupRef& markup)
 
 void ReviewSession::undo()
 {
+    if (document_->undoSteps.empty() && !beforeMerges_.empty()) {
+        DocumentBeforeMerge before = std::move(beforeMerges_.back());
+        beforeMerges_.pop_back();
+        out_.line(L"  undoing the merge of " + before.file);
+        document_ = std::move(before.document);
+        out_.line(L"  merge undone: the document is as it was before, " +
+                  std::to_wstring(document_->host.document().size()) + L" instance(s)");
+        return;
+    }
     if (document_->undoSteps.empty()) {
-        throw CommandError(L"nothing to undo; expected a create or a delete first");
+        throw CommandError(L"nothing to undo; expected a create, a delete or a merge first");
     }
     const std::unique_ptr<UndoStep> step = std::move(document_->undoSteps.back());
     document_->undoSteps.pop_back();
@@ -295,6 +307,17 @@ void ReviewSession::markups()
 
 void ReviewSession::exportReport(const std::wstring& path)
 {
+    if (isAnnotationFile(path)) {
+        const StoredDocument stored = storeDocument(*document_);
+        replaceFile(path, annotationsJson(stored));
+        std::size_t markups = 0;
+        for (const StoredInstance& instance : stored.instances) {
+            markups += instance.markupId ? 1 : 0;
+        }
+        out_.line(L"  " + std::to_wstring(markups) + L" markup(s) written to " + path +
+                  L" as web annotations (JSON-LD)");
+        return;
+    }
     const std::vector<ReportRow> rows = reportRows(*document_);
     CsvText csv;
     const std::vector<std::wstring> header(kReportFields.begin(), kReportFields.end());
@@ -316,6 +339,7 @@ void ReviewSession::save(const std::wstring& path)
     for (const StoredInstance& instance : stored.instances) {
         mapped += instance.markupId ? 1 : 0;
     }
+    documentName_ = path;
     out_.line(L"  saved " + std::to_wstring(stored.instances.size()) + L" instance(s), " + std::to_wstring(mapped) +
               L" of them mapped markups, to " + path);
 }
@@ -339,8 +363,31 @@ void ReviewSession::open(const std::wstring& path)
     }
     // The old document and its undo steps go; the opened one starts with none.
     document_ = std::move(opened);
+    beforeMerges_.clear();
+    documentName_ = path;
     out_.line(L"  opened " + path + L": " + std::to_wstring(document_->host.document().size()) +
               L" instance(s); the history of each markup is now its kept history");
+}
+
+void ReviewSession::merge(const std::wstring& path)
+{
+    std::unique_ptr<OpenDocument> merged = mergeFile(*document_, path, out_);
+    beforeMerges_.push_back(DocumentBeforeMerge{path, std::move(document_)});
+    document_ = std::move(merged);
+}
+
+void ReviewSession::summary(const std::wstring& path)
+{
+    const std::vector<ReportRow> rows = reportRows(*document_);
+    const StoredDocument stored = storeDocument(*document_);
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    wchar_t madeAt[32];
+    swprintf(madeAt, 32, L"%04u-%02u-%02u %02u:%02u UTC", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
+    const std::string page =
+        summaryPage(SummaryInput{documentName_.empty() ? L"unsaved document" : documentName_, madeAt, &stored, &rows});
+    replaceFile(path, page);
+    out_.line(L"  summary page written to " + path + L": " + std::to_wstring(rows.size()) + L" report row(s)");
 }
 
 } // namespace demo

@@ -9,6 +9,7 @@
 #include "OpenDocument.h"
 #include "Output.h"
 #include "PropertyRows.h"
+#include "ReviewMerge.h"
 
 #include <memory>
 #include <optional>
@@ -61,8 +62,11 @@ public:
     void report();
     // Lists every mapped markup in the report's order.
     void markups();
-    // The report as CSV, one row per markup under a header row.
+    // The report as CSV, one row per markup under a header row; to a file
+    // named *.jsonld, the markups as web annotations instead.
     void exportReport(const std::wstring& path);
+    // The summary page of the review (HTML).
+    void summary(const std::wstring& path);
 
     // Writes the open document to the file; a failed save leaves the file as it was.
     void save(const std::wstring& path);
@@ -70,6 +74,10 @@ public:
     // saying what is wrong with the file, and where, and keeps the open
     // document as it was.
     void open(const std::wstring& path);
+    // Merges the document saved in the file into the open one, as one step
+    // that undo takes back; throws CommandError as open does, and keeps the
+    // open document as it was.
+    void merge(const std::wstring& path);
 
 private:
     Microsoft::WRL::ComPtr<IMetaData3> metaDataOf(const MarkupRef& markup) const;
@@ -80,6 +88,11 @@ private:
 
     Output& out_;
     std::unique_ptr<OpenDocument> document_;
+    // The documents that merges replaced, the newest last: undo goes back to
+    // one when the merged document has no steps of its own left.
+    std::vector<DocumentBeforeMerge> beforeMerges_;
+    // The file last opened, saved or merged, which the summary page names.
+    std::wstring documentName_;
 };
 
 } // namespace demo

@@ -19,7 +19,7 @@ struct BadLine {
 const BadLine kBadLines[] = {
     {"stauts door Done",
      "unknown command \"stauts\"; expected one of create, status, notes, put, touch, select, delete, undo, unmap, "
-     "list, history, show, report, markups, export, save, open, help, quit"},
+     "list, history, show, report, markups, export, summary, save, open, merge, help, quit"},
     {"status door", "status: expected status <markup> <status>"},
     {"status windoe Done",
      "status: no markup is named \"windoe\"; expected a name given by create, an instance id or a markup id"},

@@ -1,12 +1,17 @@
 // The built-in session, played end to end through the registered Tessel.dll,
 // gives the transcript that the repository keeps beside this test; the report
-// it exports reads back as CSV with the report's fields.
+// it exports reads back as CSV with the report's fields, and its web
+// annotations read back with every record field where README.md puts it.
 #include "CsvReader.h"
 #include "DemoRun.h"
 #include "TranscriptMask.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,9 @@ namespace {
 // The session saves and exports into the folder it runs in.
 constexpr wchar_t kSavedDocument[] = L"level-1-review.json";
 constexpr wchar_t kExportedReport[] = L"level-1-review.csv";
+constexpr wchar_t kSecondReviewer[] = L"level-1-review-erin.json";
+constexpr wchar_t kSummaryPage[] = L"level-1-review.html";
+constexpr wchar_t kAnnotations[] = L"level-1-review.jsonld";
 const std::vector<std::wstring> kReportFields = {L"type name", L"label",  L"name",     L"author",
                                                  L"created",   L"status", L"modified", L"history"};
 
@@ -64,8 +72,9 @@ class DemoDefaultSession : public testing::Test {
 protected:
     void TearDown() override
     {
-        DeleteFileW(kSavedDocument);
-        DeleteFileW(kExportedReport);
+        for (const wchar_t* file : {kSavedDocument, kExportedReport, kSecondReviewer, kSummaryPage, kAnnotations}) {
+            DeleteFileW(file);
+        }
     }
 };
 
@@ -98,6 +107,103 @@ TEST_F(DemoDefaultSession, TheBannerShowsTheVersionOfTessel)
 
     const std::wstring banner = run.output.substr(0, run.output.find(L'\n'));
     EXPECT_NE(banner.find(L"with Tessel.dll " TESSEL_VERSION L":"), std::wstring::npos) << toUtf8(banner);
+}
+
+using nlohmann::json;
+
+// The view's "urn:" form as README.md gives it: its UTF-8 bytes outside A-Z, a-z, 0-9 and -._~ percent-encoded.
+std::string viewUrn(const std::string& view)
+{
+    std::string urn = "urn:tessel:view:";
+    for (const char c : view) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            urn += c;
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+            urn += escaped;
+        }
+    }
+    return urn;
+}
+
+std::string property(const json& instance, const std::string& name)
+{
+    for (const json& entry : instance["properties"]) {
+        if (entry["name"] == name) {
+            return entry["value"].get<std::string>();
+        }
+    }
+    return {};
+}
+
+// The value of the body with that purpose; fails the test unless there is exactly one.
+std::string bodyValue(const json& annotation, const std::string& purpose)
+{
+    std::string value;
+    std::size_t found = 0;
+    for (const json& body : annotation["body"]) {
+        if (body.value("purpose", "") == purpose) {
+            EXPECT_EQ(body.value("type", ""), "TextualBody") << purpose;
+            value = body.value("value", "");
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 1u) << "bodies with purpose " << purpose << " in " << annotation["id"];
+    return value;
+}
+
+TEST_F(DemoDefaultSession, ExportsItsMarkupsAsWebAnnotations)
+{
+    const DemoRun run = runDemo({});
+    ASSERT_EQ(run.exitCode, 0u) << toUtf8(run.output);
+
+    const json annotations = json::parse(readBytes(kAnnotations));
+    const json saved = json::parse(readBytes(kSavedDocument));
+    ASSERT_TRUE(annotations.is_array());
+    ASSERT_EQ(annotations.size(), saved["instances"].size());
+    std::size_t replies = 0;
+    for (std::size_t at = 0; at < annotations.size(); ++at) {
+        const json& annotation = annotations[at];
+        const json& instance = saved["instances"][at];
+        const std::string instanceId = instance["instanceId"].get<std::string>();
+        SCOPED_TRACE(instanceId);
+        // The model's required terms.
+        ASSERT_TRUE(annotation.contains("@context"));
+        const json& context = annotation["@context"];
+        EXPECT_TRUE(context == "http://www.w3.org/ns/anno.jsonld" ||
+                    (context.is_array() && !context.empty() && context[0] == "http://www.w3.org/ns/anno.jsonld"))
+            << context;
+        EXPECT_EQ(annotation.value("type", ""), "Annotation");
+        ASSERT_TRUE(annotation.contains("target"));
+        // Every record field where README.md puts it.
+        EXPECT_EQ(annotation.value("id", ""), "urn:tessel:instance:" + instanceId);
+        EXPECT_EQ(property(instance, "InstanceId"), instanceId);
+        EXPECT_EQ(annotation["creator"].value("name", ""), property(instance, "Author"));
+        EXPECT_EQ(annotation.value("created", ""), property(instance, "Created") + "Z");
+        EXPECT_EQ(annotation.value("modified", ""), property(instance, "Modified") + "Z");
+        EXPECT_EQ(bodyValue(annotation, "describing"), property(instance, "Label"));
+        EXPECT_EQ(bodyValue(annotation, "commenting"), property(instance, "History"));
+        EXPECT_EQ(bodyValue(annotation, "assessing"), property(instance, "Status"));
+        EXPECT_EQ(bodyValue(annotation, "tagging"), property(instance, "_MarkupType"));
+        const std::string parent = property(instance, "ParentId");
+        if (parent.empty()) {
+            EXPECT_EQ(annotation.value("motivation", ""), "commenting");
+            EXPECT_EQ(annotation["target"].value("source", ""), viewUrn(property(instance, "_view")));
+        } else {
+            ++replies;
+            EXPECT_EQ(annotation.value("motivation", ""), "replying");
+            EXPECT_EQ(annotation["target"], "urn:tessel:instance:" + parent);
+            EXPECT_EQ(annotation.value("tessel:view", ""), viewUrn(property(instance, "_view")));
+        }
+        EXPECT_EQ(annotation.value("tessel:markupId", 0), instance.value("markupId", -1));
+        EXPECT_EQ(annotation.value("tessel:name", ""), property(instance, "Name"));
+        EXPECT_EQ(annotation.value("tessel:version", ""), property(instance, "_Version"));
+        EXPECT_EQ(annotation.value("tessel:displayType", ""), property(instance, "_DisplayType"));
+        EXPECT_EQ(annotation.value("tessel:mirrorText", ""), property(instance, "_MirrorText"));
+    }
+    EXPECT_EQ(replies, 1u) << "the reply to the door";
 }
 
 } // namespace
