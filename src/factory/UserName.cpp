@@ -21,11 +21,19 @@ constexpr wchar_t kClassesKey[] = L"Software\\Classes";
 constexpr DWORD kRegistrationChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
 
 // Tells whether a class registration changed since it was armed. One that cannot be armed, or
-// whose thread has ended (which ends the system's watch), counts as changed.
+// whose thread has ended (which ends the system's watch and signals it), counts as changed. The
+// system signals the watch as it makes the change, but looking at the signal costs a round trip
+// to the system's server under Wine, as much as a write otherwise takes; so the signal is looked
+// at no more often than every kRecheckMilliseconds, and a change is seen by every write that
+// starts that long after it.
+constexpr ULONGLONG kRecheckMilliseconds = 25;
+
 class RegistrationWatch {
 public:
     void arm()
     {
+        checkedAt_ = GetTickCount64();
+        seenChanged_ = false;
         event_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!event_.get()) {
             return;
@@ -47,9 +55,23 @@ public:
         }
     }
 
-    bool changed() const { return !event_.get() || WaitForSingleObject(event_.get(), 0) != WAIT_TIMEOUT; }
+    bool changed()
+    {
+        if (!event_.get() || seenChanged_) {
+            return true;
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now - checkedAt_ < kRecheckMilliseconds) {
+            return false;
+        }
+        checkedAt_ = now;
+        seenChanged_ = WaitForSingleObject(event_.get(), 0) != WAIT_TIMEOUT;
+        return seenChanged_;
+    }
 
 private:
+    ULONGLONG checkedAt_ = 0;
+    bool seenChanged_ = false;
     ScopedHandle event_;
     ScopedHKey keys_[kClassRootCount];
 };

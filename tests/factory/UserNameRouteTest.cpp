@@ -1,7 +1,9 @@
 // The user name of each history write, asked of the host at every write, while the way to the
 // host's viewer utility is kept between writes: a change of the class registrations, or a failing
-// creation through the kept class object, makes the next write find the utility again. These
-// tests change the registration of the utility's ProgID in the prefix, so they run alone.
+// creation through the kept class object, makes the next write find the utility again. A change
+// is seen by the writes that start 25 ms or more after it, so the test waits longer than that
+// after each. These tests change the registration of the utility's ProgID in the prefix, so they
+// run alone.
 #include "FactoryFixture.h"
 
 #include "hostcom/ComClass.h"
@@ -21,6 +23,8 @@ constexpr CLSID kSubstituteClass = {0x7e5528a1, 0x4c1b, 0x4e8a, {0x9d, 0x02, 0x5
 constexpr wchar_t kSubstituteClassText[] = L"{7E5528A1-4C1B-4E8A-9D02-5B613C7A2801}";
 // A class that nothing registers.
 constexpr wchar_t kUnknownClassText[] = L"{7E5528A1-4C1B-4E8A-9D02-5B613C7A2802}";
+// Longer than the module waits between looks at the registrations.
+constexpr DWORD kAfterAChangeMilliseconds = 200;
 
 class SubstituteHandler final : public hostcom::ComClass<SubstituteHandler, IOxServiceHandler> {
 public:
@@ -79,6 +83,7 @@ void registerUtilityClass(const std::wstring& classText)
     ASSERT_EQ(ERROR_SUCCESS,
               RegSetValueW(HKEY_CLASSES_ROOT, kUtilityClassKey, REG_SZ, classText.c_str(),
                            static_cast<DWORD>((classText.size() + 1) * sizeof(wchar_t))));
+    Sleep(kAfterAChangeMilliseconds);
 }
 
 std::wstring systemUser()
