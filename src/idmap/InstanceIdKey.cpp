@@ -187,8 +187,8 @@ std::uint32_t InstanceIdIndex::appendTo(std::vector<Block>& blocks, std::size_t&
         used = 0;
     }
     std::byte* const at = blocks.back().bytes.get() + used;
-    auto* const record = new (at) Record{id, static_cast<std::uint32_t>(text.size()),
-                                         static_cast<std::uint32_t>(sortKey.size())};
+    auto* const record =
+        new (at) Record{id, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(sortKey.size())};
     auto* const textAt = const_cast<wchar_t*>(record->text());
     text.copy(textAt, text.size());
     textAt[text.size()] = L'\0';

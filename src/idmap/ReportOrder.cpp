@@ -79,8 +79,8 @@ public:
     void place(std::uint32_t m)
     {
         const Node& node = nodes_[m];
-        const Bound bound{node.createdKnown, {node.created, node.rank, node.modifiedAsPlaced},
-                          {node.rank, node.modifiedAsPlaced}};
+        const Bound bound{
+            node.createdKnown, {node.created, node.rank, node.modifiedAsPlaced}, {node.rank, node.modifiedAsPlaced}};
         refresh(m);
         root_ = insertAt(root_, firstPreceded(bound), m);
     }

@@ -80,9 +80,8 @@ std::wstring registeredUtilityClass()
 
 void registerUtilityClass(const std::wstring& classText)
 {
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegSetValueW(HKEY_CLASSES_ROOT, kUtilityClassKey, REG_SZ, classText.c_str(),
-                           static_cast<DWORD>((classText.size() + 1) * sizeof(wchar_t))));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueW(HKEY_CLASSES_ROOT, kUtilityClassKey, REG_SZ, classText.c_str(),
+                                          static_cast<DWORD>((classText.size() + 1) * sizeof(wchar_t))));
     Sleep(kAfterAChangeMilliseconds);
 }
 
