@@ -25,7 +25,7 @@ constexpr DWORD kRegistrationChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANG
 // system signals the watch as it makes the change, but looking at the signal costs a round trip
 // to the system's server under Wine, as much as a write otherwise takes; so the signal is looked
 // at no more often than every kRecheckMilliseconds, and a change is seen by every write that
-// starts that long after it.
+// starts that long after it, plus one step of the tick count (up to 16 ms).
 constexpr ULONGLONG kRecheckMilliseconds = 25;
 
 class RegistrationWatch {

@@ -11,8 +11,8 @@ namespace tessel {
 // The name is asked of the host at every call. What is kept from one call to the next is the way
 // to the host's viewer utility: its class object, found through the utility's ProgID by the
 // thread that first asked; that thread reuses it until the class registrations change (a change is
-// seen by the writes that start 25 ms or more after it) or a creation through it fails, and then
-// looks it up again.
+// seen by the writes that start some 25 to 41 ms after it) or a creation through it fails, and
+// then looks it up again.
 ScopedBstr hostUserName(IOxQuiltworkViewer* viewer);
 // The name of the user of the current thread; null when the system cannot tell.
 ScopedBstr systemUserName();

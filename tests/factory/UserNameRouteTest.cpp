@@ -1,7 +1,7 @@
 // The user name of each history write, asked of the host at every write, while the way to the
 // host's viewer utility is kept between writes: a change of the class registrations, or a failing
 // creation through the kept class object, makes the next write find the utility again. A change
-// is seen by the writes that start 25 ms or more after it, so the test waits longer than that
+// is seen by the writes that start some 25 to 41 ms after it, so the test waits longer than that
 // after each. These tests change the registration of the utility's ProgID in the prefix, so they
 // run alone.
 #include "FactoryFixture.h"
