@@ -5,15 +5,19 @@
 // forwarding view of each markup), beside the report over the module's own objects, which reads
 // each markup once; the two texts, and the orders in them, must be the same, and the order must
 // be the one the insertion describes, built literally for the smaller maps. Then the cost of
-// single calls for maps of growing size. It ends with one summary line; any difference between
-// the texts or the orders fails the run.
+// single calls for maps of growing size, with a plain hash map's lookup beside the module's, and
+// the bytes per markup of the id map and of its instance id index; then the report of a large map
+// with every stamp readable and with 1% of the creation stamps unreadable. It ends with two
+// summary lines; any difference between the texts or the orders fails the run.
 //
 //   idmap_bench [--sizes 1000,10000,20000,50000] [--literal-sizes 1000,2000] [--hot-sizes 1000,10000,100000]
+//               [--unreadable-size 100000]
 #include "EarlierPaths.h"
 #include "LiteralReportOrder.h"
 #include "Review.h"
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
+#include "idmap/InstanceIdKey.h"
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
@@ -34,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -269,6 +274,9 @@ struct HotFigures {
     double labelWideEarlier = 0;
     double lookup = 0;
     double lookupEarlier = 0;
+    double lookupPlain = 0;
+    double putStatusAt10k = -1;
+    double indexBeyondKeys = 0;
 };
 
 enum RowIndex {
@@ -282,13 +290,86 @@ enum RowIndex {
     MetaDataFromId,
     Lookup,
     LookupEarlier,
+    LookupPlain,
+    LookupPlainPrebuilt,
     DeliveryAlone,
     DeliveryAmongOthers,
 };
 
+// The bytes in use on all of the process's heaps: the C library's, where the module's containers
+// live, and the process heap, where BSTRs do.
+std::size_t heapBytesInUse()
+{
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    std::size_t total = 0;
+    for (const HANDLE heap : heaps) {
+        if (!HeapLock(heap)) {
+            continue;
+        }
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                total += entry.cbData + entry.cbOverhead;
+            }
+        }
+        HeapUnlock(heap);
+    }
+    return total;
+}
+
+struct MemoryFigures {
+    std::size_t size = 0;
+    double idMap = 0;
+    double index = 0;
+    double indexOnHeap = 0;
+    double indexKeys = 0;
+};
+
+double perMarkup(std::size_t bytes, std::size_t size)
+{
+    return size ? static_cast<double>(bytes) / static_cast<double>(size) : 0.0;
+}
+
+double heapGrowth(std::size_t before, std::size_t after)
+{
+    return after > before ? static_cast<double>(after - before) : 0.0;
+}
+
+// Bytes per markup: of a second id map of the markups, on the heaps, and of the instance id index
+// alone, as it counts its blocks and tables and on the heaps, beside its keys' texts and sort keys.
+MemoryFigures memoryOf(const std::vector<Markup>& markups)
+{
+    MemoryFigures figures;
+    figures.size = markups.size();
+    std::size_t before = heapBytesInUse();
+    ComPtr<IIdMap3> map = tessel::bench::mapOf(markups, false);
+    figures.idMap = heapGrowth(before, heapBytesInUse()) / static_cast<double>(markups.size());
+    map.Reset();
+    before = heapBytesInUse();
+    auto index = std::make_unique<tessel::InstanceIdIndex>();
+    MarkupId id = 0;
+    for (const Markup& markup : markups) {
+        index->insert_or_assign(tessel::instanceIdKey(markup.instanceId.c_str()), ++id);
+    }
+    figures.indexOnHeap = heapGrowth(before, heapBytesInUse()) / static_cast<double>(markups.size());
+    figures.index = perMarkup(index->bytes(), markups.size());
+    figures.indexKeys = perMarkup(index->keyBytes(), markups.size());
+    return figures;
+}
+
+bool hostUtilityRegistered()
+{
+    CLSID utility;
+    ComPtr<IUnknown> object;
+    return SUCCEEDED(CLSIDFromProgID(L"OxCommon.OxViewerUtility.1", &utility)) &&
+           SUCCEEDED(CoCreateInstance(utility, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
+}
+
 HotFigures hotTable(const std::vector<std::size_t>& sizes)
 {
     HotFigures figures;
+    std::vector<MemoryFigures> memory;
     figures.rows = {{"CreateMetaData + mapping", {}},
                     {"get_Label", {}},
                     {"get_Label, 1000 properties", {}},
@@ -299,6 +380,8 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
                     {"getMetaDataFromId", {}},
                     {"getMarkupIdFromInstanceId", {}},
                     {"  earlier index", {}},
+                    {"  unordered_map, key built", {}},
+                    {"  unordered_map, key given", {}},
                     {"delivery, no other listeners", {}},
                     {"delivery, 100000 others", {}}};
     for (const std::size_t size : sizes) {
@@ -393,9 +476,32 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
                 ++wrong;
             }
         });
+        // A plain hash map of the same texts, filled in one loop, looked up with a key built per
+        // lookup as a caller holding a BSTR would, and with the key given.
+        std::unordered_map<std::wstring, int> plain;
+        for (std::size_t i = 0; i < size; ++i) {
+            plain.emplace(markups[i].instanceId, static_cast<int>(i + 1));
+        }
+        figures.rows[LookupPlain].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            const auto found = plain.find(std::wstring(instanceIds[i].get()));
+            if (found == plain.end() || found->second != static_cast<int>(i * stride + 1)) {
+                ++wrong;
+            }
+        });
+        std::vector<std::wstring> builtKeys;
+        for (std::size_t i = 0; i < calls; ++i) {
+            builtKeys.emplace_back(instanceIds[i].get());
+        }
+        figures.rows[LookupPlainPrebuilt].perCall[size] = microsecondsPerCall(calls, [&](std::size_t i) {
+            const auto found = plain.find(builtKeys[i]);
+            if (found == plain.end() || found->second != static_cast<int>(i * stride + 1)) {
+                ++wrong;
+            }
+        });
         if (wrong != 0) {
             fail("an instance id lookup gave the wrong markup", size);
         }
+        memory.push_back(memoryOf(markups));
 
         IMetaData2* const announcer = markups.front().metaData.Get();
         figures.rows[DeliveryAlone].perCall[size] =
@@ -414,7 +520,8 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
         }
     }
 
-    std::printf("\nHot paths: microseconds per call (median of %d runs)\n", kRuns);
+    std::printf("\nHot paths: microseconds per call (median of %d runs); the host's common library %s\n", kRuns,
+                hostUtilityRegistered() ? "registered" : "NOT registered");
     std::printf("%-30s", "operation");
     for (const std::size_t size : sizes) {
         std::printf(" %10s", (sizeLabel(size) + " us").c_str());
@@ -438,14 +545,76 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
         figures.lookupEarlier = figures.rows[LookupEarlier].perCall[largest];
         std::printf("get_Label, 1000 properties: %.2fx faster than the earlier collector (%s)\n",
                     ratio(figures.labelWideEarlier, figures.labelWide), sizeLabel(largest).c_str());
+        figures.lookupPlain = figures.rows[LookupPlain].perCall[largest];
         std::printf("getMarkupIdFromInstanceId: %.2fx faster than the earlier index (%s), growth %.2fx\n",
                     ratio(figures.lookupEarlier, figures.lookup), sizeLabel(largest).c_str(),
                     ratio(figures.lookup, figures.rows[Lookup].perCall.begin()->second));
+        std::printf("getMarkupIdFromInstanceId: %.2fx the time of an unordered_map<wstring, int> with the key built "
+                    "(%s)\n",
+                    ratio(figures.lookup, figures.lookupPlain), sizeLabel(largest).c_str());
+        if (const auto at10k = figures.rows[PutStatus].perCall.find(10000);
+            at10k != figures.rows[PutStatus].perCall.end()) {
+            figures.putStatusAt10k = at10k->second;
+        }
         std::printf(
             "delivery among 100000 other listeners: %.2fx the time of none (%s)\n",
             ratio(figures.rows[DeliveryAmongOthers].perCall[largest], figures.rows[DeliveryAlone].perCall[largest]),
             sizeLabel(largest).c_str());
     }
+    std::printf("\nMemory: bytes per markup\n");
+    std::printf("%10s %12s %12s %12s %12s %14s\n", "markups", "id map", "index", "index heap", "key texts",
+                "index - keys");
+    for (const MemoryFigures& row : memory) {
+        std::printf("%10zu %12.1f %12.1f %12.1f %12.1f %14.1f\n", row.size, row.idMap, row.index, row.indexOnHeap,
+                    row.indexKeys, row.index - row.indexKeys);
+    }
+    if (!memory.empty()) {
+        figures.indexBeyondKeys = memory.back().index - memory.back().indexKeys;
+    }
+    return figures;
+}
+
+struct UnreadableFigures {
+    double readable = -1;
+    double unreadable = -1;
+};
+
+// The report of one map with every stamp readable, then with the creation stamp of one markup in a
+// hundred made unreadable, which takes the order off the plain sort.
+UnreadableFigures unreadableTable(std::size_t size)
+{
+    UnreadableFigures figures;
+    if (size == 0) {
+        return figures;
+    }
+    std::printf("\nMap report with unreadable creation stamps (order and text)\n");
+    std::printf("%10s %14s %14s %10s\n", "markups", "0% ms", "1% ms", "ratio");
+    Review review;
+    const std::vector<Markup> markups = review.ready() ? review.markups(size) : std::vector<Markup>();
+    const ComPtr<IIdMap3> map = markups.empty() ? nullptr : tessel::bench::mapOf(markups, false);
+    if (!map) {
+        fail("the map could not be built", size);
+        return figures;
+    }
+    const Report readable = reportOf(map.Get());
+    for (std::size_t i = 0; i < markups.size(); i += 100) {
+        if (FAILED(markups[i].metaData->put_created(ScopedBstr(L"yesterday").get()))) {
+            fail("a stamp could not be written", size);
+            return figures;
+        }
+    }
+    const Report unreadable = reportOf(map.Get());
+    if (readable.milliseconds < 0 || unreadable.milliseconds < 0) {
+        fail("a report failed", size);
+        return figures;
+    }
+    if (namesInOrder(unreadable.text).size() != size) {
+        fail("the report does not give one line per markup", size);
+    }
+    figures.readable = readable.milliseconds;
+    figures.unreadable = unreadable.milliseconds;
+    std::printf("%10zu %14.1f %14.1f %9.2fx\n", size, figures.readable, figures.unreadable,
+                ratio(figures.unreadable, figures.readable));
     return figures;
 }
 
@@ -456,6 +625,7 @@ int main(int argc, char** argv)
     std::vector<std::size_t> sizes = {1000, 10000, 20000, 50000};
     std::vector<std::size_t> literalSizes = {1000, 2000};
     std::vector<std::size_t> hotSizes = {1000, 10000, 100000};
+    std::size_t unreadableSize = 100000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) {
             sizes = sizesFrom(argv[i + 1]);
@@ -463,6 +633,8 @@ int main(int argc, char** argv)
             literalSizes = sizesFrom(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--hot-sizes") == 0) {
             hotSizes = sizesFrom(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--unreadable-size") == 0) {
+            unreadableSize = std::strtoul(argv[i + 1], nullptr, 10);
         }
     }
     std::sort(sizes.begin(), sizes.end());
@@ -473,6 +645,7 @@ int main(int argc, char** argv)
     const ReportFigures report = reportTable(sizes);
     literalTable(literalSizes);
     const HotFigures hot = hotTable(hotSizes);
+    const UnreadableFigures unreadable = unreadableTable(unreadableSize);
 
     // The speed-up at 20k when the run has it, else at its largest map; the growth between the
     // two largest maps.
@@ -487,6 +660,11 @@ int main(int argc, char** argv)
                     ratio(last->second, before->second), ratio(hot.labelWideEarlier, hot.labelWide),
                     ratio(hot.lookupEarlier, hot.lookup));
     }
+    // The report's stages are not measured apart in this version of the benchmark.
+    std::printf("summary2: report stages 20k n/a, unreadable 1%% %s %.1fx, put_Status %.0f us, lookup vs map %.2fx, "
+                "index %.0f bytes\n",
+                sizeLabel(unreadableSize).c_str(), ratio(unreadable.unreadable, unreadable.readable),
+                hot.putStatusAt10k, ratio(hot.lookup, hot.lookupPlain), hot.indexBeyondKeys);
     CoUninitialize();
     if (failed) {
         std::printf("FAILED: see above\n");

@@ -149,6 +149,27 @@ private:
     HKEY key_ = nullptr;
 };
 
+class ScopedHandle {
+public:
+    ScopedHandle() = default;
+    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
+    ~ScopedHandle() { reset(); }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+    void reset(HANDLE handle = nullptr)
+    {
+        if (handle_) {
+            CloseHandle(handle_);
+        }
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+};
+
 class ScopedHModule {
 public:
     ScopedHModule() = default;

@@ -8,8 +8,17 @@
 namespace tessel {
 
 // The name that the viewer's service handler gives; null when any step of the host path fails.
+// The name is asked of the host at every call. What is kept from one call to the next is the way
+// to the host's viewer utility: its class object, found through the utility's ProgID by the
+// thread that first asked; that thread reuses it until the class registrations change (a change is
+// seen by the writes that start some 25 to 41 ms after it) or a creation through it fails, and
+// then looks it up again.
 ScopedBstr hostUserName(IOxQuiltworkViewer* viewer);
 // The name of the user of the current thread; null when the system cannot tell.
 ScopedBstr systemUserName();
+
+// Gives back the kept class object of the viewer utility, for when the module unloads; the next
+// name asked looks it up again.
+void releaseViewerUtilityRoute() noexcept;
 
 } // namespace tessel

@@ -87,7 +87,7 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
         // A text already indexed keeps its key and takes the new id.
         InstanceIdKey key = instanceIdKey(instanceId.get());
         ScopedBstr indexed(key.c_str(), static_cast<UINT>(key.text().size()));
-        instanceIdIndex.insert_or_assign(std::move(key), Id);
+        instanceIdIndex.insert_or_assign(key, Id);
         entry->indexedInstanceId = std::move(indexed);
         return S_OK;
     });

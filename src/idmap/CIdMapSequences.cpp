@@ -41,11 +41,11 @@ STDMETHODIMP CIdMap::getMarkupIdFromVariant(VARIANT vId, MarkupId* Id)
 STDMETHODIMP CIdMap::initializeInstanceIdSeq()
 {
     nextInstanceNumber.restart();
-    for (const auto& [key, id] : instanceIdIndex) {
-        if (const std::int32_t number = instanceNumberOf(key.c_str()); number != 0) {
+    instanceIdIndex.forEach([&](const wchar_t* text, MarkupId) {
+        if (const std::int32_t number = instanceNumberOf(text); number != 0) {
             nextInstanceNumber.stayBelow(number);
         }
-    }
+    });
     return S_OK;
 }
 

@@ -12,9 +12,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tessel {
 
@@ -59,30 +61,36 @@ private:
 // The key of an instance id, for insertion. Throws as InstanceIdKey.
 InstanceIdKey instanceIdKey(const wchar_t* instanceId);
 
-// Not declared noexcept, so that the index keeps each key's hash beside it and compares keys only
-// when their hashes agree, whatever the size of the index.
+// The hash and the equality of keys by which the index finds a key that is not given in its exact
+// code units: any two keys that the equality finds one have the same hash.
 struct InstanceIdKeyHash {
-    using is_transparent = void;
+    std::size_t operator()(std::string_view sortKey) const;
     std::size_t operator()(const InstanceIdKey& key) const;
     std::size_t operator()(const InstanceIdProbe& probe) const;
 };
 
 struct InstanceIdKeyEqual {
-    using is_transparent = void;
+    bool operator()(std::wstring_view leftText, std::string_view leftSortKey, std::wstring_view rightText,
+                    std::string_view rightSortKey) const;
     bool operator()(const InstanceIdKey& left, const InstanceIdKey& right) const;
     bool operator()(const InstanceIdKey& left, const InstanceIdProbe& right) const;
     bool operator()(const InstanceIdProbe& left, const InstanceIdKey& right) const;
 };
 
-// Instance id text to the markup id whose metadata carries it; the index owns its keys. A text
-// that is exactly a key's is found by its code units alone; any other is looked up by its sort key,
-// worked out once.
+// Instance id text to the markup id whose metadata carries it; the index owns copies of its keys.
+// It is flat: each key's text (NUL-terminated) and sort key lie together, with its markup id, in
+// one record of a few large blocks, and two open-addressing tables of (hash, record) pairs lead to
+// the records, one by the hash of the code units and one by the hash of the sort key. A text that
+// is exactly a key's is found through the first table, touching its slot and the record; any other
+// is looked up by its sort key, worked out once, through the second.
 class InstanceIdIndex {
 public:
-    using Keys = std::unordered_map<InstanceIdKey, MarkupId, InstanceIdKeyHash, InstanceIdKeyEqual>;
+    InstanceIdIndex() = default;
+    InstanceIdIndex(const InstanceIdIndex&) = delete;
+    InstanceIdIndex& operator=(const InstanceIdIndex&) = delete;
 
-    // A key already present keeps its text and takes the id. Throws as InstanceIdKey.
-    void insert_or_assign(InstanceIdKey key, MarkupId id);
+    // A key already present keeps its text and takes the id. Throws std::bad_alloc.
+    void insert_or_assign(const InstanceIdKey& key, MarkupId id);
     // The number of keys removed, 0 or 1.
     std::size_t erase(const InstanceIdKey& key);
     void clear();
@@ -90,20 +98,74 @@ public:
     // The markup id of an instance id (up to its first NUL), or null. Throws as InstanceIdKey.
     const MarkupId* find(const wchar_t* instanceId) const;
 
-    Keys::const_iterator begin() const { return keys_.begin(); }
-    Keys::const_iterator end() const { return keys_.end(); }
-    std::size_t size() const { return keys_.size(); }
+    // Calls visit(text, id) for every key, text NUL-terminated, in no particular order.
+    template <class Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (const Slot& slot : exact_) {
+            if (slot.record != kNoRecord) {
+                const Record& record = recordAt(slot.record);
+                visit(record.text(), record.id);
+            }
+        }
+    }
+
+    std::size_t size() const { return size_; }
+    // The bytes the index holds: its blocks and tables.
+    std::size_t bytes() const;
+    // Of those, the bytes of the keys' texts and sort keys.
+    std::size_t keyBytes() const { return keyBytes_; }
 
 private:
-    // Not declared noexcept, so that each entry keeps its hash and only an entry of the same hash
-    // has its text compared.
-    struct ExactHash {
-        std::size_t operator()(std::wstring_view text) const;
-    };
+    struct Record {
+        MarkupId id;
+        std::uint32_t textLength;
+        std::uint32_t sortKeyLength;
 
-    Keys keys_;
-    // The code units of every key, which stay in place while it is indexed, and its markup id.
-    std::unordered_map<std::wstring_view, MarkupId, ExactHash> exact_;
+        const wchar_t* text() const { return reinterpret_cast<const wchar_t*>(this + 1); }
+        std::wstring_view textView() const { return {text(), textLength}; }
+        std::string_view sortKey() const
+        {
+            return {reinterpret_cast<const char*>(text() + textLength + 1), sortKeyLength};
+        }
+    };
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t record;
+    };
+    struct Block {
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t size;
+    };
+    static constexpr std::uint32_t kNoRecord = 0xFFFFFFFFu;
+
+    static std::size_t recordSize(std::size_t textLength, std::size_t sortKeyLength);
+    // A copy of the key at the end of the blocks; its handle. Throws std::bad_alloc.
+    static std::uint32_t appendTo(std::vector<Block>& blocks, std::size_t& used, std::wstring_view text,
+                                  std::string_view sortKey, MarkupId id);
+    static void placeIn(std::vector<Slot>& table, std::uint32_t hash, std::uint32_t record);
+    static void removeFrom(std::vector<Slot>& table, std::uint32_t hash, std::uint32_t record);
+    const Record& recordAt(std::uint32_t handle) const;
+    Record& recordAt(std::uint32_t handle);
+    // The handle of the key of exactly these code units, or kNoRecord.
+    std::uint32_t locateExact(std::wstring_view text, std::uint32_t hash) const;
+    // The handle of a key that the comparison finds equal to text, or kNoRecord.
+    std::uint32_t locateBySortKey(std::wstring_view text, std::string_view sortKey) const;
+    // The key's own code units first, then by its sort key.
+    std::uint32_t locate(const InstanceIdKey& key) const;
+    // New tables of tableSize slots; the records are copied into fresh blocks first when some
+    // were erased. Throws std::bad_alloc, leaving the index as it was.
+    void rebuild(std::size_t tableSize);
+
+    std::vector<Block> blocks_;
+    // Bytes used in the last block.
+    std::size_t used_ = 0;
+    std::vector<Slot> exact_;
+    std::vector<Slot> sorted_;
+    std::size_t size_ = 0;
+    std::size_t keyBytes_ = 0;
+    // Bytes of the records erased since the blocks were last laid out.
+    std::size_t erasedBytes_ = 0;
 };
 
 } // namespace tessel

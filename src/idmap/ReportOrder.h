@@ -23,9 +23,9 @@ struct ReportOrderKey {
 // Whether markup m goes before the listed markup e.
 bool precedes(const ReportOrderKey& m, const ReportOrderKey& e);
 
-// The positions in `visited` of the markups in report order. When every time stamp can be read
-// the relation is a total preorder and the insertion amounts to a sort; otherwise the list is
-// walked from its start as the insertion describes.
+// The positions in `visited` of the markups in report order, in n log n. When every time stamp
+// can be read the relation is a total preorder and the insertion amounts to a sort; otherwise
+// each markup's insertion point is found in a balanced tree over the list built so far.
 std::vector<std::size_t> reportOrder(const std::vector<ReportOrderKey>& visited);
 
 } // namespace tessel

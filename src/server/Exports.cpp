@@ -24,7 +24,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
-    return theModule().lockCount() == 0 ? S_OK : S_FALSE;
+    if (theModule().lockCount() != 0) {
+        return S_FALSE;
+    }
+    tessel::releaseHostRoutes();
+    return S_OK;
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv)

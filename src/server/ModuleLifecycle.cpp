@@ -1,5 +1,6 @@
 #include "server/ModuleLifecycle.h"
 
+#include "factory/UserName.h"
 #include "metadata/MarkupRecord.h"
 #include "libraries/DllUtilities.h"
 #include "locale/LocaleFollowHost.h"
@@ -32,8 +33,14 @@ void completeAttach() noexcept
     }
 }
 
+void releaseHostRoutes() noexcept
+{
+    releaseViewerUtilityRoute();
+}
+
 void detachModule() noexcept
 {
+    releaseHostRoutes();
     record::releaseTexts();
     DllUtilities::unloadNotificationsLibraries();
     DllUtilities::unloadKvxLibraries();

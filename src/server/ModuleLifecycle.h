@@ -15,7 +15,11 @@ void attachModule(HMODULE module) noexcept;
 // thrown and goes no further: the module goes on with what the finished steps set up.
 void completeAttach() noexcept;
 
-// Frees the notifications library, the toolkit libraries and the locale resource library.
+// Gives back what the module keeps of the host between calls (the way to the host's viewer
+// utility); run when the module may unload, and again at detach.
+void releaseHostRoutes() noexcept;
+
+// Gives back the host routes and frees the notifications library, the toolkit libraries and the locale resource library.
 void detachModule() noexcept;
 
 } // namespace tessel

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using tessel::InstanceIdIndex;
 using tessel::InstanceIdKey;
@@ -61,6 +65,57 @@ TEST(InstanceIdKeys, SortKeysLongerThanTheProbesBuffer)
     EXPECT_EQ(0u, index.erase(instanceIdKey(longId.c_str())));
 }
 
+// The flat index against a plain map through growth, erasure of most keys (which lays the
+// records out afresh), keys of every length up to past a block, and clearing.
+TEST(InstanceIdKeys, TheIndexKeepsEveryKeyThroughGrowthErasureAndRelaying)
+{
+    InstanceIdIndex index;
+    std::map<std::wstring, MarkupId> expected;
+    std::mt19937 random(28);
+    const auto textOf = [](int number) {
+        const int length = number % 97 == 0 ? 40000 : number % 7;
+        return L"__Markup_Instance_Id__" + std::to_wstring(number) + L"_" + std::wstring(length, L'x');
+    };
+    const auto check = [&](const char* when) {
+        ASSERT_EQ(expected.size(), index.size()) << when;
+        std::map<std::wstring, MarkupId> listed;
+        index.forEach([&](const wchar_t* text, MarkupId id) { listed.emplace(text, id); });
+        EXPECT_EQ(expected, listed) << when;
+        for (const auto& [text, id] : expected) {
+            const MarkupId* found = index.find(text.c_str());
+            ASSERT_NE(nullptr, found) << when;
+            EXPECT_EQ(id, *found) << when;
+        }
+        EXPECT_GE(index.bytes(), index.keyBytes()) << when;
+    };
+    for (int number = 1; number <= 3000; ++number) {
+        index.insert_or_assign(instanceIdKey(textOf(number).c_str()), number);
+        expected[textOf(number)] = number;
+    }
+    check("filled");
+    for (int number = 1; number <= 3000; number += 2) {
+        index.insert_or_assign(instanceIdKey(textOf(number).c_str()), -number);
+        expected[textOf(number)] = -number;
+    }
+    check("ids replaced");
+    for (int round = 0; round < 2500; ++round) {
+        const int number = std::uniform_int_distribution<int>(1, 3000)(random);
+        EXPECT_EQ(expected.erase(textOf(number)), index.erase(instanceIdKey(textOf(number).c_str())));
+        EXPECT_EQ(nullptr, index.find(textOf(number).c_str()));
+    }
+    check("most erased");
+    for (int number = 2001; number <= 4000; ++number) {
+        index.insert_or_assign(instanceIdKey(textOf(number).c_str()), number);
+        expected[textOf(number)] = number;
+    }
+    check("filled again");
+    EXPECT_EQ(nullptr, index.find(L"__Markup_Instance_Id__4001_"));
+    index.clear();
+    expected.clear();
+    check("cleared");
+    EXPECT_EQ(nullptr, index.find(textOf(5).c_str()));
+}
+
 TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
 {
     struct Row {
@@ -99,8 +154,9 @@ TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
 
         index.insert_or_assign(instanceIdKey(row.right), 6);
         EXPECT_EQ(1u, index.size()) << "row " << (&row - rows);
-        EXPECT_EQ(std::wstring(row.left), index.begin()->first.c_str()) << "row " << (&row - rows);
-        EXPECT_EQ(6, index.begin()->second) << "row " << (&row - rows);
+        std::vector<std::pair<std::wstring, MarkupId>> keys;
+        index.forEach([&](const wchar_t* text, MarkupId id) { keys.emplace_back(text, id); });
+        EXPECT_EQ((std::vector<std::pair<std::wstring, MarkupId>>{{row.left, 6}}), keys) << "row " << (&row - rows);
         // Found by either text, and gone by either.
         EXPECT_NE(nullptr, index.find(row.left)) << "row " << (&row - rows);
         EXPECT_EQ(1u, index.erase(instanceIdKey(row.right))) << "row " << (&row - rows);

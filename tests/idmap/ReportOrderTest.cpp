@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -85,6 +86,54 @@ TEST(ReportOrderLocalized, AsTheInsertionReadsWithEveryStampReadable)
 {
     for (const unsigned seed : {11u, 12u, 13u}) {
         expectLiteralOrder(seed, 300, 0);
+    }
+}
+
+// The order over keys already read against the insertion, on many small maps, whose orders
+// differ most, and some large ones, with up to half the points missing: labels and points are
+// drawn from few values, so that ties of every kind are common.
+TEST(ReportOrder, AsTheInsertionOnManyRandomMaps)
+{
+    const std::wstring labels[] = {L"A", L"a", L"B", L"Ab", L"", L"b", std::wstring(L"A\0b", 3)};
+    std::mt19937 random(28);
+    const auto draw = [&](int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); };
+    const auto randomMap = [&](std::size_t size, int missingPercent, int points) {
+        const auto point = [&]() -> std::optional<__time64_t> {
+            if (draw(100) < missingPercent) {
+                return std::nullopt;
+            }
+            return static_cast<__time64_t>(1263199572 + draw(points));
+        };
+        std::vector<tessel::ReportOrderKey> keys(size);
+        for (tessel::ReportOrderKey& key : keys) {
+            key.label = labels[draw(static_cast<int>(std::size(labels)))];
+            key.created = point();
+            key.modified = point();
+        }
+        return keys;
+    };
+    const auto expectSame = [&](const std::vector<tessel::ReportOrderKey>& keys, std::size_t map, int missing) {
+        const std::vector<std::size_t> order = tessel::reportOrder(keys);
+        const std::vector<std::size_t> expected = tessel::test::literalReportOrder(keys);
+        if (order != expected) {
+            ADD_FAILURE() << "map " << map << " of " << keys.size() << " markups, " << missing << "% missing";
+            return false;
+        }
+        return true;
+    };
+    constexpr std::size_t kSmallMaps = 100000;
+    for (std::size_t map = 0; map < kSmallMaps; ++map) {
+        const int missing = draw(51);
+        if (!expectSame(randomMap(1 + static_cast<std::size_t>(draw(40)), missing, 1 + draw(6)), map, missing)) {
+            return;
+        }
+    }
+    for (const int missing : {0, 1, 5, 20, 50}) {
+        for (int map = 0; map < 3; ++map) {
+            if (!expectSame(randomMap(3000, missing, 1 + draw(500)), kSmallMaps + map, missing)) {
+                return;
+            }
+        }
     }
 }
 

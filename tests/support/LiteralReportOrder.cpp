@@ -4,6 +4,7 @@
 #include "com/Scoped.h"
 
 #include <list>
+#include <optional>
 #include <string>
 
 namespace tessel::test {
@@ -55,7 +56,40 @@ bool precedes(IMetaData2* m, IMetaData2* e)
     return compareTimestamps(modified(m).c_str(), modified(e).c_str()) <= 0;
 }
 
+// -1, 0 or +1; 0 when either point is missing.
+int byPoint(const std::optional<__time64_t>& a, const std::optional<__time64_t>& b)
+{
+    if (!a || !b || *a == *b) {
+        return 0;
+    }
+    return *a < *b ? -1 : 1;
+}
+
+bool keyPrecedes(const ReportOrderKey& m, const ReportOrderKey& e)
+{
+    if (const int byCreation = byPoint(m.created, e.created); byCreation != 0) {
+        return byCreation < 0;
+    }
+    if (const int byLabel = m.label.compare(e.label); byLabel != 0) {
+        return byLabel < 0;
+    }
+    return byPoint(m.modified, e.modified) <= 0;
+}
+
 } // namespace
+
+std::vector<std::size_t> literalReportOrder(const std::vector<ReportOrderKey>& visited)
+{
+    std::list<std::size_t> listed;
+    for (std::size_t m = 0; m < visited.size(); ++m) {
+        auto place = listed.begin();
+        while (place != listed.end() && !keyPrecedes(visited[m], visited[*place])) {
+            ++place;
+        }
+        listed.insert(place, m);
+    }
+    return std::vector<std::size_t>(listed.begin(), listed.end());
+}
 
 std::vector<MarkupId> literalReportOrder(const std::vector<std::pair<MarkupId, IMetaData2*>>& visits)
 {
