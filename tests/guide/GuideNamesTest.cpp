@@ -69,8 +69,8 @@ std::vector<Name> lookedUpNames()
     names.push_back({"viewer folder", narrow(libraries::kViewerFolder)});
     names.push_back({"locale resource library", narrow(locale::kResourceLibraryName)});
     names.push_back({"default locale", narrow(locale::kDefaultLocale)});
-    names.push_back({"locale setting key", narrow(std::wstring(locale::kSettingsKeyRoot) + locale::kProductName +
-                                                  locale::kSettingsKeyLeaf)});
+    names.push_back({"locale setting key",
+                     narrow(std::wstring(locale::kSettingsKeyRoot) + locale::kProductName + locale::kSettingsKeyLeaf)});
     names.push_back({"locale setting value", narrow(locale::kLocaleValueName)});
     names.push_back({"service handler finder ProgID", narrow(locale::kServiceHandlerFinderProgId)});
     names.push_back({"locale library service", "RequestService(" + std::to_string(locale::kLocaleLibraryService)});
@@ -128,7 +128,8 @@ TEST(GuideNames, EveryRegistryKeyOfTheScriptsStandsInTheGuide)
         const std::string text = readFile((std::string(TESSEL_REGISTRY_SCRIPTS) + "/" + script).c_str());
         ASSERT_FALSE(text.empty()) << "cannot read " << script;
         for (const std::string& name : scriptNames(text)) {
-            EXPECT_NE(std::string::npos, guide().find(name)) << script << ": \"" << name << "\" is not in docs/hosts.md";
+            EXPECT_NE(std::string::npos, guide().find(name))
+                << script << ": \"" << name << "\" is not in docs/hosts.md";
         }
     }
 }
