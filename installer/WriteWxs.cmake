@@ -2,16 +2,17 @@
 # a program folder, and the module's registration as registry rows of the package, made from
 # the registry scripts that Tessel.dll runs itself (src/registration/*.rgs). Run as
 #   cmake -DIDL=... -DSCRIPTS=a.rgs|b.rgs -DBIN=<staged bin/> -DVERSION=1.0.0 -DARCH=x86|x64
-#         -DMANUFACTURER=... -DOUTPUT=Tessel.wxs -DTYPELIB_TABLE=TypeLib.idt -P WriteWxs.cmake
-# TYPELIB_TABLE receives the package's TypeLib table (an msibuild table file) for the library
-# of the IDL: its LIBID, version, locale and help string.
+#         -DMANUFACTURER=... -DOUTPUT=Tessel.wxs -P WriteWxs.cmake
+# The type library's keys are registry rows too, made from the IDL's library: the keys that
+# RegisterTypeLib writes for it. Windows Installer removes them as it removes the class keys,
+# whichever msiexec runs the removal and whether or not Tessel.dll is still there to be read.
 # A script named after a coclass (CIdMap.rgs) is that class's script: its %CLSID% is the
 # coclass's uuid in the IDL. %APPID% and %LIBID% are the library's uuid, %MODULE% the installed
 # Tessel.dll. Script lines become rows: "key" and "fresh" a key that uninstalling takes away
 # with everything under it, "value" a string value.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(input IDL SCRIPTS BIN VERSION ARCH MANUFACTURER OUTPUT TYPELIB_TABLE)
+foreach(input IDL SCRIPTS BIN VERSION ARCH MANUFACTURER OUTPUT)
     if(NOT DEFINED ${input})
         message(FATAL_ERROR "WriteWxs.cmake: -D${input}=... is missing")
     endif()
@@ -64,13 +65,39 @@ if(NOT library_attributes MATCHES "helpstring\\(\"([^\"]*)\"\\)")
     message(FATAL_ERROR "WriteWxs.cmake: the library in ${IDL} has no helpstring")
 endif()
 set(library_help "${CMAKE_MATCH_1}")
+# The library's flags as RegisterTypeLib writes them: restricted 1, control 2, hidden 4, and 8
+# for the image on disk that every registered library has.
+set(library_flags 8)
+foreach(flag restricted:1 control:2 hidden:4)
+    string(REPLACE ":" ";" flag "${flag}")
+    list(GET flag 0 attribute)
+    list(GET flag 1 bit)
+    if(library_attributes MATCHES "(^|[ ,])${attribute}([ ,]|$)")
+        math(EXPR library_flags "${library_flags} + ${bit}")
+    endif()
+endforeach()
+# The version key names major and minor version in hexadecimal, as RegisterTypeLib does.
+function(lower_hex out value)
+    math(EXPR value "${value}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REGEX REPLACE "^0x" "" value "${value}")
+    string(TOLOWER "${value}" value)
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+math(EXPR library_major "${library_version} >> 8")
+math(EXPR library_minor "${library_version} & 255")
+lower_hex(library_major_hex ${library_major})
+lower_hex(library_minor_hex ${library_minor})
+lower_hex(library_lcid_hex ${library_lcid})
 
+set(install_folder Tessel)
 if(ARCH STREQUAL "x64")
     set(program_files ProgramFiles64Folder)
     set(win64 " Win64=\"yes\"")
+    set(library_platform win64)
 else()
     set(program_files ProgramFilesFolder)
     set(win64 "")
+    set(library_platform win32)
 endif()
 
 # The registry rows of one script, as RegistryValue elements of the module's component.
@@ -125,6 +152,18 @@ foreach(script IN LISTS SCRIPTS)
         endif()
     endforeach()
 endforeach()
+
+# The type library's keys: its help string on the version key, the module's path for the
+# locale and platform, the flags, and the help folder (the install folder, written without the
+# closing backslash that a folder property carries, as RegisterTypeLib writes it).
+row_text(library_help_text "${library_help}")
+xml_escaped(library_help_text "${library_help_text}")
+set(library_key "TypeLib\\${libid}\\${library_major_hex}.${library_minor_hex}")
+string(APPEND rows
+       "            <RegistryValue Root=\"HKCR\" Key=\"${library_key}\" Type=\"string\" Value=\"${library_help_text}\"/>\n"
+       "            <RegistryValue Root=\"HKCR\" Key=\"${library_key}\\${library_lcid_hex}\\${library_platform}\" Type=\"string\" Value=\"[#TesselDll]\"/>\n"
+       "            <RegistryValue Root=\"HKCR\" Key=\"${library_key}\\FLAGS\" Type=\"string\" Value=\"${library_flags}\"/>\n"
+       "            <RegistryValue Root=\"HKCR\" Key=\"${library_key}\\HELPDIR\" Type=\"string\" Value=\"[${program_files}]${install_folder}\"/>\n")
 
 # The files of bin/: Tessel.dll, the runtime DLLs beside it, and the locale folders.
 # wixl takes the files' sources relative to the folder of the .wxs.
@@ -187,7 +226,7 @@ file(WRITE ${OUTPUT} "<?xml version=\"1.0\" encoding=\"utf-8\"?>
     <Media Id=\"1\" Cabinet=\"tessel.cab\" EmbedCab=\"yes\"/>
     <Directory Id=\"TARGETDIR\" Name=\"SourceDir\">
       <Directory Id=\"${program_files}\">
-        <Directory Id=\"INSTALLFOLDER\" Name=\"Tessel\">
+        <Directory Id=\"INSTALLFOLDER\" Name=\"${install_folder}\">
             <Component Id=\"c_Tessel_dll\" Guid=\"${module_guid}\"${win64}>
                 <File Id=\"TesselDll\" Name=\"Tessel.dll\" Source=\"${module_source}\" KeyPath=\"yes\"/>
 ${rows}            </Component>
@@ -201,10 +240,3 @@ ${component_refs}    </Feature>
 </Wix>
 ")
 
-# The TypeLib table: columns, their types, the table's name and key, then the one row. Windows
-# Installer registers the library of Tessel.dll's component with it.
-file(WRITE ${TYPELIB_TABLE}
-     "LibID\tLanguage\tComponent_\tVersion\tDescription\tDirectory_\tFeature_\tCost\n"
-     "s38\ti2\ts72\tI4\tL128\tS72\ts38\tI4\n"
-     "TypeLib\tLibID\tLanguage\tComponent_\n"
-     "${libid}\t${library_lcid}\tc_Tessel_dll\t${library_version}\t${library_help}\t\tTessel\t\n")

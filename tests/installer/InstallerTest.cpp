@@ -157,6 +157,39 @@ TEST(Installer, InstallsTheFilesAndTheRegistrationAndUninstallsWithoutATrace)
     EXPECT_EQ(before, classesSnapshot()) << "every key is gone";
 }
 
+// Deletes the files below `folder` and its folders, `folder` itself last.
+void deleteByHand(const std::wstring& folder)
+{
+    for (const std::wstring& file : filesBelow(folder)) {
+        EXPECT_TRUE(DeleteFileW((folder + L"\\" + file).c_str())) << testing::PrintToString(file);
+    }
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                RemoveDirectoryW((folder + L"\\" + name).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+}
+
+// The removal reads nothing of the installed files: with Tessel.dll gone, every key goes still.
+TEST(Installer, UninstallsEveryKeyAfterTheFilesWereDeletedByHand)
+{
+    const std::vector<std::wstring> before = classesSnapshot();
+    const std::wstring folder = installFolder();
+    ASSERT_EQ(0u, install());
+    deleteByHand(folder);
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(folder.c_str()));
+
+    EXPECT_EQ(0u, uninstall());
+    EXPECT_EQ(before, classesSnapshot()) << "every key is gone";
+}
+
 TEST(Installer, RegistersWhatDllRegisterServerRegisters)
 {
     const std::vector<std::wstring> before = classesSnapshot();

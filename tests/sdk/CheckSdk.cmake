@@ -20,11 +20,26 @@ endfunction()
 file(REMOVE_RECURSE ${SDK} ${CLIENT_BUILD})
 run_step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${SDK})
 
-# The layout, exactly: nothing more (no stand-in, no sample host, no test), nothing less.
+# The layout, exactly: nothing more (no review host, no test), nothing less; the stand-ins
+# only below samples/stand-ins/.
 set(expected bin/Tessel.dll symbols/Tessel.dll.debug include/Tessel.h include/Tessel_i.c lib/Tessel.tlb
-             lib/Tessel.idl)
+             lib/Tessel.idl lib/cmake/Tessel/TesselConfig.cmake lib/cmake/Tessel/TesselConfigVersion.cmake
+             lib/cmake/Tessel/TesselInterfaceIds.cpp README.md docs/hosts.md samples/minimal-host/CMakeLists.txt
+             samples/minimal-host/MinimalHost.cpp samples/sample-viewer/include/hostcom/ComClass.h
+             samples/sample-viewer/include/hostcom/ServiceAnswers.h samples/stand-ins/README.md
+             samples/stand-ins/bin/OxCommon.dll)
+foreach(header ObservableKind SampleDocument SampleInstance SampleMessageSource SampleTypedInstanceHelper
+               SampleViewer)
+    list(APPEND expected samples/sample-viewer/include/samplehost/${header}.h)
+endforeach()
+foreach(source SampleDocument SampleInstance SampleMessageSource SampleTypedInstanceHelper SampleViewer)
+    list(APPEND expected samples/sample-viewer/src/${source}.cpp)
+endforeach()
+foreach(toolkit kvxcore_wt.1.6.0 kvxtk_wt.7.6.0 kvxapp_wt.1.6.0)
+    list(APPEND expected samples/stand-ins/bin/${toolkit}.dll samples/stand-ins/lib/lib${toolkit}.dll.a)
+endforeach()
 foreach(runtime IN LISTS RUNTIME)
-    list(APPEND expected bin/${runtime})
+    list(APPEND expected bin/${runtime} samples/stand-ins/bin/${runtime})
 endforeach()
 foreach(locale IN LISTS LOCALES)
     list(APPEND expected bin/${locale}/QuiltworkViewerRes.dll)
@@ -69,3 +84,36 @@ foreach(line "version ${VERSION}" "markup 1 2" "instance __Markup_Instance_Id__"
     endif()
 endforeach()
 message(STATUS "The client's answers:\n${answers}")
+
+# The package refuses a compiler of another family, naming the one the SDK was built with, and
+# an SDK of the other architecture. Each project only calls find_package(Tessel).
+function(expect_refusal what folder)
+    file(REMOVE_RECURSE ${folder})
+    file(WRITE ${folder}/source/CMakeLists.txt "cmake_minimum_required(VERSION 3.20)\n"
+               "project(Refused LANGUAGES CXX)\nfind_package(Tessel 1.0 CONFIG REQUIRED)\n")
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${folder}/source -B ${folder}/build -DCMAKE_PREFIX_PATH=${SDK} ${ARGN}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    string(REGEX REPLACE "[ \t\r\n]+" " " words "${output}${errors}")
+    if(status EQUAL 0)
+        message(FATAL_ERROR "find_package(Tessel) accepted ${what}:\n${output}\n${errors}")
+    endif()
+    foreach(expected IN LISTS EXPECTED_WORDS)
+        string(FIND "${words}" "${expected}" found)
+        if(found EQUAL -1)
+            message(FATAL_ERROR "find_package(Tessel) refused ${what} without saying \"${expected}\":\n${errors}")
+        endif()
+    endforeach()
+endfunction()
+set(EXPECTED_WORDS "This Tessel SDK was built with MinGW-w64 GCC" "laid out as MinGW-w64 GCC lays them out"
+                   "posix thread model")
+expect_refusal("the machine's own compiler" ${CLIENT_BUILD}-native)
+if(TOOLCHAIN MATCHES "x86_64")
+    string(REPLACE "mingw-x86_64" "mingw-i686" other_toolchain "${TOOLCHAIN}")
+    set(EXPECTED_WORDS "This Tessel SDK is for x64 (64-bit), and this project builds 32-bit programs")
+else()
+    string(REPLACE "mingw-i686" "mingw-x86_64" other_toolchain "${TOOLCHAIN}")
+    set(EXPECTED_WORDS "This Tessel SDK is for x86 (32-bit), and this project builds 64-bit programs")
+endif()
+expect_refusal("the other architecture" ${CLIENT_BUILD}-other -DCMAKE_TOOLCHAIN_FILE=${other_toolchain})
+file(REMOVE_RECURSE ${CLIENT_BUILD}-native ${CLIENT_BUILD}-other)
+message(STATUS "find_package(Tessel) refuses another compiler and the other architecture")
