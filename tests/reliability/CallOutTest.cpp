@@ -6,6 +6,7 @@
 #include "ReviewHost.h"
 
 #include "FakeMarkups.h"
+#include "TesselLibrary.h"
 
 #include "contracts/kvx/KVXAppMessage.h"
 
@@ -119,6 +120,12 @@ const Trigger kTriggers[] = {
      [](IMetaData3* m) { return m->put_modified(ScopedBstr(L"12/24/2026  4:56:17 AM").get()); }},
     {"touch", kModifiedType, [](IMetaData3* m) { return m->UpdateModified(); }},
     {"author", kModifiedType, [](IMetaData3* m) { return m->put_author(ScopedBstr(L"ada").get()); }},
+    {"created", kModifiedType,
+     [](IMetaData3* m) { return m->put_created(ScopedBstr(L"12/24/2026  4:56:17 AM").get()); }},
+    {"view", kModifiedType, [](IMetaData3* m) { return m->put_view(ScopedBstr(L"Plan B").get()); }},
+    {"name", kModifiedType, [](IMetaData3* m) { return m->put_Name(ScopedBstr(L"D-2").get()); }},
+    {"version", kModifiedType, [](IMetaData3* m) { return m->put_version(ScopedBstr(L"2.1").get()); }},
+    {"markupType", kModifiedType, [](IMetaData3* m) { return m->put_markupType(ScopedBstr(L"Arrow").get()); }},
     {"deletionEvent", kDeletedType, [](IMetaData3* m) { return m->_FireDeletionEvent(); }},
     {"selectionEvent", kPickedType, [](IMetaData3* m) { return m->_FireSelectionEvent(); }},
 };
@@ -176,6 +183,8 @@ TEST_P(ListenerPullsTheMarkup, NoLaterListenerReadsFreedMemory)
     VARIANT deletion;
     VariantInit(&deletion);
     HRESULT acted = E_UNEXPECTED;
+    const int helpersBefore = samplehost::SampleTypedInstanceHelper::liveCount();
+    int helpersDuringCall = helpersBefore;
     acting.action = [&] {
         switch (param.act) {
         case Act::Delete:
@@ -185,9 +194,14 @@ TEST_P(ListenerPullsTheMarkup, NoLaterListenerReadsFreedMemory)
             acted = host.factory->UndoCreateMetaData(markup.creationDelta);
             break;
         case Act::Unmap:
+            // The host lets go of everything: the posting object is the last thing that holds the
+            // factory, whose helper goes with it, so the helper shows whether the object lives on.
             acted = host.map->unmap(markup.id);
             markup.metaData.Reset();
             markup.drawing.Reset();
+            host.map.Reset();
+            host.factory.Reset();
+            helpersDuringCall = samplehost::SampleTypedInstanceHelper::liveCount();
             break;
         }
         refill.now();
@@ -208,6 +222,8 @@ TEST_P(ListenerPullsTheMarkup, NoLaterListenerReadsFreedMemory)
     if (param.act == Act::Unmap) {
         EXPECT_GE(reading.liveMessages, 1) << "the markup is still there and is announced on";
         EXPECT_EQ(S_OK, answer);
+        EXPECT_EQ(helpersBefore, helpersDuringCall) << "the object lives to the end of its call";
+        EXPECT_EQ(helpersBefore - 1, samplehost::SampleTypedInstanceHelper::liveCount()) << "and goes then";
     } else {
         EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
         // A write after the announcement finds no instance any more: the puts that write again
@@ -258,9 +274,13 @@ TEST(LastReferenceDropped, FactoryAndNewObjectDuringCreation)
     host.helper->dispatcher().registerListener(kCreatedType, &acting);
     Refill refill;
     IMetaDataFactory4* factory = host.factory.Get();
+    const int helpersBefore = samplehost::SampleTypedInstanceHelper::liveCount();
+    int helpersDuringCall = helpersBefore;
     acting.action = [&] {
         host.factory.Reset();
         markup.metaData.Reset();
+        host.map.Reset();
+        helpersDuringCall = samplehost::SampleTypedInstanceHelper::liveCount();
         refill.now();
     };
     const ReviewHost::CreationTexts texts(markup, L"Door");
@@ -271,6 +291,23 @@ TEST(LastReferenceDropped, FactoryAndNewObjectDuringCreation)
     EXPECT_EQ(S_OK, answer);
     EXPECT_EQ(1, acting.acted);
     EXPECT_FALSE(markup.metaData);
+    EXPECT_EQ(helpersBefore, helpersDuringCall) << "the factory, and its helper, live to the end of the call";
+    EXPECT_EQ(helpersBefore - 1, samplehost::SampleTypedInstanceHelper::liveCount()) << "and go then";
+}
+
+// A mapped object that tells when the map let go of it.
+struct Sentinel {
+    ComPtr<FakeMetaData> object = FakeMetaData::make();
+    bool released = false;
+};
+
+void mapSentinel(IIdMap3* map, Sentinel& sentinel)
+{
+    sentinel.object->setInstanceId(L"__Markup_Instance_Id__78");
+    ASSERT_EQ(S_OK, map->addDrawObjectMapping(78, FakeDrawObject::make().Get()));
+    ASSERT_EQ(S_OK, map->addMetaDataMapping(78, sentinel.object.Get()));
+    sentinel.object->onLastRelease = [&sentinel] { sentinel.released = true; };
+    sentinel.object.Reset();
 }
 
 TEST(LastReferenceDropped, IdMapDuringUnmap)
@@ -282,33 +319,42 @@ TEST(LastReferenceDropped, IdMapDuringUnmap)
     host.helper->dispatcher().registerListener(kDeletedType, &acting);
     Refill refill;
     IIdMap3* map = host.map.Get();
+    Sentinel sentinel;
+    mapSentinel(map, sentinel);
+    bool releasedInListener = true;
     acting.action = [&] {
         host.map.Reset();
+        // A map destroyed here would have let go of the sentinel.
+        releasedInListener = sentinel.released;
         refill.now();
     };
     EXPECT_EQ(S_OK, map->unmap(markup.id));
     EXPECT_EQ(1, acting.acted);
+    EXPECT_FALSE(releasedInListener) << "the map lives to the end of its call";
+    EXPECT_TRUE(sentinel.released) << "and goes then";
 }
 
 TEST(LastReferenceDropped, IdMapDuringClearAllMaps)
 {
     ReviewHost host;
-    ReviewHost::Markup markup = host.create(L"Door");
+    // Only the map is left of the module's objects, so the module's unload answer tells whether it lives.
+    host.factory.Reset();
     ComPtr<FakeMetaData> mapped = FakeMetaData::make();
     mapped->setInstanceId(L"__Markup_Instance_Id__77");
     ASSERT_EQ(S_OK, host.map->addDrawObjectMapping(77, FakeDrawObject::make().Get()));
     ASSERT_EQ(S_OK, host.map->addMetaDataMapping(77, mapped.Get()));
     Refill refill;
     IIdMap3* map = host.map.Get();
-    bool released = false;
+    HRESULT unloadDuringCall = E_UNEXPECTED;
     mapped->onLastRelease = [&] {
         host.map.Reset();
+        unloadDuringCall = TesselLibrary::instance().canUnloadNow();
         refill.now();
-        released = true;
     };
     mapped.Reset();
     EXPECT_EQ(S_OK, map->clearAllMaps());
-    EXPECT_TRUE(released);
+    EXPECT_EQ(S_FALSE, unloadDuringCall) << "the map lives to the end of its call";
+    EXPECT_EQ(S_OK, TesselLibrary::instance().canUnloadNow()) << "and goes then";
 }
 
 } // namespace
