@@ -123,10 +123,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(MallocSpy::instance().seesBstrs()) << "BSTRs must reach the spy: run with OANOCACHE=1";
-        ASSERT_TRUE(HeapSpy::instance().installed()) << "Tessel.dll's operator new must reach the spy";
         ReviewHost host;
         ReviewHost::Markup model = host.create(L"Door");
         ASSERT_EQ(S_OK, model.result);
+        // Installed once Tessel.dll has loaded the toolkit's libraries, whose imports it redirects too.
+        ASSERT_TRUE(HeapSpy::instance().installed()) << "Tessel.dll's operator new must reach the spy";
         modelRecord = withoutStamps(readRecord(model.metaData.Get()));
     }
 
