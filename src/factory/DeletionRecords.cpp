@@ -100,12 +100,6 @@ public:
         return !records.empty();
     }
 
-    std::size_t committedBytes() noexcept
-    {
-        const std::lock_guard guard(lock);
-        return committed;
-    }
-
 private:
     static char* pageOf(void* address)
     {
@@ -113,11 +107,7 @@ private:
         return reinterpret_cast<char*>(at - at % kPageBytes);
     }
 
-    void decommit(char* filled) noexcept
-    {
-        VirtualFree(filled, kPageBytes, MEM_DECOMMIT);
-        committed -= kPageBytes;
-    }
+    static void decommit(char* filled) noexcept { VirtualFree(filled, kPageBytes, MEM_DECOMMIT); }
 
     // The address of the next record: after the last one in the page being filled, else at the
     // start of the page after it, committed now, in the current range or a newly reserved one.
@@ -141,7 +131,6 @@ private:
         if (!VirtualAlloc(next, kPageBytes, MEM_COMMIT, PAGE_READWRITE)) {
             throw std::bad_alloc();
         }
-        committed += kPageBytes;
         if (page) {
             const auto counted = pageLive.find(page);
             if (counted == pageLive.end() || counted->second == 0) {
@@ -169,7 +158,6 @@ private:
     // The first page of the current range that was never used, and the range's end.
     char* fresh = nullptr;
     char* rangeEnd = nullptr;
-    std::size_t committed = 0;
 };
 
 Store& store()
@@ -203,11 +191,6 @@ void spend(void* pointer) noexcept
 bool outstanding() noexcept
 {
     return store().outstanding();
-}
-
-std::size_t committedBytes() noexcept
-{
-    return store().committedBytes();
 }
 
 } // namespace tessel::deletionRecords

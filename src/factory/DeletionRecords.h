@@ -17,7 +17,6 @@
 
 #include "factory/MetaDataCommandDelta.h"
 
-#include <cstddef>
 #include <memory>
 
 namespace tessel::deletionRecords {
@@ -42,9 +41,5 @@ void spend(void* pointer) noexcept;
 // Whether any record is issued and not spent: a delta somewhere may still be
 // handed back, so the module's code must stay loaded.
 bool outstanding() noexcept;
-
-// The memory that the store holds from the system for its records now, in
-// bytes (committed pages), for the benchmark's figures.
-std::size_t committedBytes() noexcept;
 
 } // namespace tessel::deletionRecords

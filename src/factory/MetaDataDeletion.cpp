@@ -149,9 +149,9 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     return comBoundary([&] {
         const MetaDataCommandDelta* saved = deletionRecords::take(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
-        // What the new record holds before the restore, to be put back if the restore is cut
-        // short: a restore that cannot write every field leaves the record as it found it
-        // (as far as memory allows) and the deletion record stays with the delta for another try.
+        // What the new record holds before the restore, to be written back if the restore is cut
+        // short (as far as memory allows; a field it lacked comes back empty). The deletion
+        // record then stays with the delta for another try, which writes every field.
         std::unique_ptr<MetaDataCommandDelta> before;
         const HRESULT restored = comBoundary([&] {
             before = snapshotMetaData(metaData.Get());
