@@ -110,8 +110,7 @@ HRESULT Review::deleteAndUndo(Markup& markup, VARIANT& spent)
     if (FAILED(hr)) {
         return hr;
     }
-    samplehost::SampleInstance& back =
-        document_.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
+    samplehost::SampleInstance& back = document_.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
     back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
     VARIANT handle;
     VariantInit(&handle);

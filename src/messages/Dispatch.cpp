@@ -59,8 +59,7 @@ void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMess
     dispatch(dispatcher, message, Announcement(nullptr));
 }
 
-void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMessage& message,
-              const Announcement& about)
+void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMessage& message, const Announcement& about)
 {
     DeliveryDepth depth(dispatcher.dispatchDepth);
     const unsigned long long type = message.messageType();

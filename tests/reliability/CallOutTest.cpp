@@ -284,10 +284,10 @@ TEST(LastReferenceDropped, FactoryAndNewObjectDuringCreation)
         refill.now();
     };
     const ReviewHost::CreationTexts texts(markup, L"Door");
-    const HRESULT answer = factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(),
-                                                   texts.history.get(), texts.name.get(), texts.view.get(),
-                                                   texts.markupType.get(), texts.displayType.get(), nullptr,
-                                                   VARIANT_TRUE, &markup.creationDelta, &markup.metaData);
+    const HRESULT answer =
+        factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(), texts.history.get(),
+                                texts.name.get(), texts.view.get(), texts.markupType.get(), texts.displayType.get(),
+                                nullptr, VARIANT_TRUE, &markup.creationDelta, &markup.metaData);
     EXPECT_EQ(S_OK, answer);
     EXPECT_EQ(1, acting.acted);
     EXPECT_FALSE(markup.metaData);

@@ -84,9 +84,8 @@ TEST(OutParameters, FactoryFailuresClearThem)
 
     const auto createV4 = [&](BSTR id) {
         outs.seed();
-        return host.factory->CreateMetaData(id, text.get(), text.get(), text.get(), text.get(), text.get(),
-                                            text.get(), text.get(), nullptr, VARIANT_TRUE, &outs.delta,
-                                            &outs.metaData);
+        return host.factory->CreateMetaData(id, text.get(), text.get(), text.get(), text.get(), text.get(), text.get(),
+                                            text.get(), nullptr, VARIANT_TRUE, &outs.delta, &outs.metaData);
     };
     const auto outsCleared = [&] { return outs.cleared(); };
     const auto wrappedCleared = [&] { return wrapped == nullptr; };
