@@ -10,8 +10,12 @@
 // with every stamp readable and with 1% of the creation stamps unreadable. It ends with two
 // summary lines; any difference between the texts or the orders fails the run.
 //
+// Last, the memory that spent deletion records keep: the process's private memory after 1,000
+// deletions and undos of one markup, and after many more; a delta that was used already must be
+// refused after each step (the stale-delta case), or the run fails.
+//
 //   idmap_bench [--sizes 1000,10000,20000,50000] [--literal-sizes 1000,2000] [--hot-sizes 1000,10000,100000]
-//               [--unreadable-size 100000]
+//               [--unreadable-size 100000] [--cycles 1000000]
 #include "EarlierPaths.h"
 #include "LiteralReportOrder.h"
 #include "Review.h"
@@ -26,6 +30,7 @@
 #include "Tessel.h"
 
 #include <objbase.h>
+#include <windows.h>
 #include <oleauto.h>
 #include <wrl/client.h>
 
@@ -618,6 +623,78 @@ UnreadableFigures unreadableTable(std::size_t size)
     return figures;
 }
 
+// The private memory that the process has committed now, in bytes: every committed private
+// region of its address space (the heaps, the module's record pages), found by walking it.
+std::size_t privateBytes()
+{
+    std::size_t committed = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof(region)) == sizeof(region);
+         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) {
+            committed += region.RegionSize;
+        }
+        if (region.RegionSize == 0) {
+            break;
+        }
+    }
+    return committed;
+}
+
+struct SpentRecordFigures {
+    std::size_t cycles = 0;
+    double growthMegabytes = 0;
+};
+
+// Deletes and restores one markup `cycles` times; the private memory is read after the first
+// 1,000 cycles and at the end. After each cycle the delta just spent is presented again.
+SpentRecordFigures spentRecordTable(std::size_t cycles)
+{
+    constexpr std::size_t kFirst = 1000;
+    SpentRecordFigures figures;
+    figures.cycles = std::max(cycles, kFirst);
+    Review review;
+    if (!review.ready()) {
+        fail("spent records: no factory", 0);
+        return figures;
+    }
+    Markup markup = review.make();
+    if (!markup.metaData) {
+        fail("spent records: no markup", 0);
+        return figures;
+    }
+    std::size_t afterFirst = 0;
+    const double elapsed = milliseconds([&] {
+        for (std::size_t cycle = 1; cycle <= figures.cycles; ++cycle) {
+            VARIANT spent;
+            if (FAILED(review.deleteAndUndo(markup, spent))) {
+                fail("spent records: a deletion or its undo failed", cycle);
+                return;
+            }
+            if (review.undoAgain(markup, spent) != E_INVALIDARG) {
+                fail("spent records: a stale delta was accepted", cycle);
+                return;
+            }
+            if (cycle == kFirst) {
+                afterFirst = privateBytes();
+            }
+        }
+    });
+    const std::size_t atEnd = privateBytes();
+    figures.growthMegabytes = (static_cast<double>(atEnd) - static_cast<double>(afterFirst)) / (1024.0 * 1024.0);
+    std::printf("\nSpent deletion records: private memory after %zu and after %zu delete+undo cycles "
+                "(stale delta refused after each)\n",
+                kFirst, figures.cycles);
+    std::printf("%14s %14s %14s %12s %10s\n", "after 1000 MB", "at end MB", "growth MB", "bytes/cycle", "us/cycle");
+    std::printf("%14.2f %14.2f %14.3f %12.2f %10.1f\n", afterFirst / (1024.0 * 1024.0), atEnd / (1024.0 * 1024.0),
+                figures.growthMegabytes,
+                figures.cycles > kFirst ? (static_cast<double>(atEnd) - static_cast<double>(afterFirst)) /
+                                              static_cast<double>(figures.cycles - kFirst)
+                                        : 0.0,
+                1000.0 * elapsed / static_cast<double>(figures.cycles));
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -626,6 +703,7 @@ int main(int argc, char** argv)
     std::vector<std::size_t> literalSizes = {1000, 2000};
     std::vector<std::size_t> hotSizes = {1000, 10000, 100000};
     std::size_t unreadableSize = 100000;
+    std::size_t cycles = 1000000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) {
             sizes = sizesFrom(argv[i + 1]);
@@ -635,6 +713,8 @@ int main(int argc, char** argv)
             hotSizes = sizesFrom(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--unreadable-size") == 0) {
             unreadableSize = std::strtoul(argv[i + 1], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--cycles") == 0) {
+            cycles = std::strtoul(argv[i + 1], nullptr, 10);
         }
     }
     std::sort(sizes.begin(), sizes.end());
@@ -646,6 +726,7 @@ int main(int argc, char** argv)
     literalTable(literalSizes);
     const HotFigures hot = hotTable(hotSizes);
     const UnreadableFigures unreadable = unreadableTable(unreadableSize);
+    const SpentRecordFigures spent = spentRecordTable(cycles);
 
     // The speed-up at 20k when the run has it, else at its largest map; the growth between the
     // two largest maps.
@@ -654,11 +735,11 @@ int main(int argc, char** argv)
         const auto last = std::prev(report.own.end());
         const auto before = report.own.size() >= 2 ? std::prev(last) : last;
         std::printf("\nsummary: report speed-up %s %.1fx, report growth %s/%s %.2f, get_Label 1000 properties %.1fx, "
-                    "instance-id lookup %.1fx\n",
+                    "instance-id lookup %.1fx, spent records %zu cycles %+.3f MB\n",
                     sizeLabel(at).c_str(), ratio(report.getters.at(at), report.own.at(at)),
                     sizeLabel(last->first).c_str(), sizeLabel(before->first).c_str(),
                     ratio(last->second, before->second), ratio(hot.labelWideEarlier, hot.labelWide),
-                    ratio(hot.lookupEarlier, hot.lookup));
+                    ratio(hot.lookupEarlier, hot.lookup), spent.cycles, spent.growthMegabytes);
     }
     // The report's stages are not measured apart in this version of the benchmark.
     std::printf("summary2: report stages 20k n/a, unreadable 1%% %s %.1fx, put_Status %.0f us, lookup vs map %.2fx, "

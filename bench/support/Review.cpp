@@ -4,6 +4,8 @@
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
 
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 #include "hostcom/ComClass.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 
@@ -99,6 +101,34 @@ Markup Review::make()
     }
     markup.drawObject = newDrawObject();
     return markup;
+}
+
+HRESULT Review::deleteAndUndo(Markup& markup, VARIANT& spent)
+{
+    VariantInit(&spent);
+    HRESULT hr = factory_->DeleteMetaData(markup.metaData.Get(), &spent);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    samplehost::SampleInstance& back = document_.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
+    back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
+    VARIANT handle;
+    VariantInit(&handle);
+    handle.vt = VT_BYREF;
+    handle.byref = &back;
+    ComPtr<IMetaData2> restored;
+    hr = factory_->CreateMetaDataFromInstance(handle, ScopedBstr(L"page 1").get(), &restored);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = factory_->UndoDeleteMetaData(restored.Get(), spent);
+    markup.metaData = restored;
+    return hr;
+}
+
+HRESULT Review::undoAgain(Markup& markup, const VARIANT& spent)
+{
+    return factory_->UndoDeleteMetaData(markup.metaData.Get(), spent);
 }
 
 std::vector<Markup> Review::markups(std::size_t count)

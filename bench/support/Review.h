@@ -39,6 +39,13 @@ public:
     // count markups; empty when one cannot be made.
     std::vector<Markup> markups(std::size_t count);
 
+    // Deletes the markup and undoes the deletion as the host does: the instance anew in the
+    // document, a metadata object over it and the record written back, which then stands for the
+    // markup. The spent deletion record's delta lands in spent. S_OK when every step succeeded.
+    HRESULT deleteAndUndo(Markup& markup, VARIANT& spent);
+    // An undo with a delta that was used already, onto the markup; it must be refused.
+    HRESULT undoAgain(Markup& markup, const VARIANT& spent);
+
     // The dispatcher that the factory posts to.
     MessageDispatcher& dispatcher() { return *dispatcher_; }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace samplehost {
 
@@ -57,12 +58,15 @@ TypedInstance* SampleTypedInstanceHelper::createInstance(const KVXCore::KVXStrin
     lastInstanceId_ = text(instanceId);
     lastInstanceNumber_ = text(instanceNumber);
     lastUndoSlotWasNull_ = undoRecordSlot == nullptr;
+    if (createThrows_) {
+        throw std::bad_alloc();
+    }
     SampleDocument* document = sampleDocument();
     if (createFails_ || !document) {
         return nullptr;
     }
     SampleInstance& instance = document->add(kind_, lastInstanceId_);
-    if (undoRecordSlot) {
+    if (undoRecordSlot && !writesNoUndoRecord_) {
         *undoRecordSlot = undoRecords_.emplace_back(std::make_unique<UndoRecord>(UndoRecord{&instance})).get();
     }
     return &instance;

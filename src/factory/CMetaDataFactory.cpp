@@ -1,6 +1,7 @@
 #include "factory/CMetaDataFactory.h"
 
 #include "factory/UserName.h"
+#include "messages/Announcements.h"
 #include "messages/MarkupPosting.h"
 #include "metadata/CMetaData.h"
 #include "metadata/InstanceBindings.h"
@@ -21,6 +22,8 @@ CMetaDataFactory::~CMetaDataFactory()
 STDMETHODIMP CMetaDataFactory::GetUsername(BSTR* pName)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pName);
+    *pName = nullptr;
+    const SelfReference self(unknown());
     return comBoundary([&] {
         ScopedBstr name;
         if (viewer) {
@@ -39,6 +42,7 @@ STDMETHODIMP CMetaDataFactory::put__Viewer(IDispatch* pViewer)
     if (pViewer == static_cast<IDispatch*>(viewer.Get())) {
         return S_OK;
     }
+    const SelfReference self(unknown());
     ComPtr<IOxQuiltworkViewer> previous = std::move(viewer);
     if (pViewer) {
         pViewer->QueryInterface(IID_PPV_ARGS(&viewer));
@@ -49,6 +53,7 @@ STDMETHODIMP CMetaDataFactory::put__Viewer(IDispatch* pViewer)
 STDMETHODIMP CMetaDataFactory::put__TypedInstanceHelper(VARIANT vHelper)
 {
     TESSEL_RETURN_HR_IF(E_INVALIDARG, vHelper.vt != VT_BYREF);
+    const SelfReference self(unknown());
     return comBoundary([&] {
         // The factory owns the helper from now on; one handed over before is destroyed.
         auto* helper = static_cast<TypedInstanceHelper*>(vHelper.byref);
@@ -93,25 +98,30 @@ void CMetaDataFactory::instanceDeleted(TypedInstance* instance) noexcept
 {
     creations.forgetInstance(instance);
     instanceBindings::letGo(instance);
+    markupDeleted(instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)
 {
+    const SelfReference self(unknown());
     return tessel::postMarkupCreated(typedInstanceHelper.get(), instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupModified(TypedInstance* instance)
 {
+    const SelfReference self(unknown());
     return tessel::postMarkupModified(typedInstanceHelper.get(), instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupDeleted(TypedInstance* instance)
 {
+    const SelfReference self(unknown());
     return tessel::postMarkupDeleted(typedInstanceHelper.get(), instance);
 }
 
 HRESULT CMetaDataFactory::postObjectsPicked(TypedInstance* instance)
 {
+    const SelfReference self(unknown());
     return tessel::postObjectsPicked(typedInstanceHelper.get(), instance);
 }
 

@@ -81,6 +81,8 @@ public:
     static std::unique_ptr<MetaDataCommandDelta> snapshotMetaData(IMetaData2* metaData);
 
 private:
+    // The object's own identity, for a reference held across a call out of the module.
+    IUnknown* unknown() { return static_cast<IMetaDataFactory4*>(this); }
     // A new metadata object of this factory bound to the instance of a handle; `object` holds its reference.
     HRESULT makeMetaData(const VARIANT& instance, Microsoft::WRL::ComPtr<IMetaData3>& object, CMetaData*& metaData);
     // The helper deleted the instance: no metadata object of the module may read it any more.

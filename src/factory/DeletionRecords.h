@@ -1,12 +1,18 @@
 // The deletion records that the module has handed out in command deltas and
 // that no undo has consumed yet. A delta names its record by a raw pointer, so
 // an undo first asks here whether the pointer is one of ours and still live:
-// a record used twice, or never issued, is refused instead of being read after
-// it was freed. A consumed record is kept, emptied and marked spent: were it
-// freed, the next record could be given its address, and a delta that was used
-// already would name a live record again. The set is module-wide, since the
-// holder of a delta may outlive the factory that made it; the records still
-// held when the DLL unloads, spent or not, are freed then.
+// a record used twice, or never issued, is refused by a look-up among the live
+// addresses, without reading the memory it names.
+//
+// A spent record gives its memory back, but its address never comes back while
+// a stale delta could still present it: records are placed at increasing
+// addresses in pages of their own, inside address ranges that are reserved and
+// never given up while the module is loaded; a page is returned to the system
+// as soon as every record placed in it is spent. What a spent record keeps
+// costing is only address space (one record's size per deletion), not memory.
+// The store is module-wide, since the holder of a delta may outlive the
+// factory that made it; the records still held when the DLL unloads are freed
+// then.
 #pragma once
 
 #include "factory/MetaDataCommandDelta.h"
@@ -15,20 +21,25 @@
 
 namespace tessel::deletionRecords {
 
-// Takes the record over and answers the pointer that the delta carries.
+// Takes the record's content over and answers the pointer that the delta
+// carries. Throws std::bad_alloc, and then nothing is issued.
 CMetaDataFactory::MetaDataCommandDelta* issue(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record);
 
-// Hands back the content of the record that a delta names, never to be
-// accepted again; null when the pointer was never issued or was consumed
-// already. Throws std::bad_alloc, and then the record stays live.
-std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> consume(void* pointer);
+// The live record that a delta names, taken for an undo: it is not accepted
+// again until it is given back. Null when the pointer was never issued, was
+// spent already or is taken.
+CMetaDataFactory::MetaDataCommandDelta* take(void* pointer) noexcept;
 
-// Forgets a record that was issued and never handed out with a delta, and frees it.
-void withdraw(void* pointer) noexcept;
+// Makes a taken record live again, so that the delta that carries it can be
+// used for another try.
+void giveBack(void* pointer) noexcept;
 
-// Gives the content that consume handed out back to the record that the
-// pointer named, live again, so that the delta that carries the pointer can be
-// used again.
-void reinstate(void* pointer, std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> content) noexcept;
+// Destroys an issued record, taken or live, for good; its address is never
+// accepted again.
+void spend(void* pointer) noexcept;
+
+// Whether any record is issued and not spent: a delta somewhere may still be
+// handed back, so the module's code must stay loaded.
+bool outstanding() noexcept;
 
 } // namespace tessel::deletionRecords

@@ -50,31 +50,31 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
                                               IMetaData2** pMetaData)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
+    *pMetaData = nullptr;
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, vCommandDelta);
+    // An out VARIANT: what it held is not the module's to clear.
+    vCommandDelta->vt = VT_EMPTY;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, SysStringLen(bstrInstanceId) == 0);
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
     TESSEL_RETURN_IF_FAILED(toolkitAvailable());
+    const SelfReference self(unknown());
     return comBoundary([&] {
         const KVXString instanceId(bstrInstanceId);
         const KVXString instanceNumber = instanceNumberOf(bstrInstanceId);
         typedInstanceHelper->setMarkupType(bstrMarkupType);
 
-        // For an undoable creation the helper leaves its undo record in the delta.
-        TypedInstance* instance = nullptr;
-        if (bUndoable) {
+        // For an undoable creation the helper leaves its undo record here. The delta carries it
+        // only once the instance is there and the record was written: a helper that throws or
+        // writes none leaves the delta empty.
+        void* undoRecord = nullptr;
+        TypedInstance* instance =
+            typedInstanceHelper->createInstance(instanceId, instanceNumber, bUndoable ? &undoRecord : nullptr);
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, instance);
+        if (bUndoable && undoRecord) {
             vCommandDelta->vt = VT_BYREF;
-            instance = typedInstanceHelper->createInstance(instanceId, instanceNumber, &vCommandDelta->byref);
-        } else {
-            vCommandDelta->vt = VT_EMPTY;
-            instance = typedInstanceHelper->createInstance(instanceId, instanceNumber, nullptr);
-        }
-        if (!instance) {
-            vCommandDelta->vt = VT_EMPTY;
-            return E_FAIL;
-        }
-        // Its undo deletes the instance, which the metadata objects over it must then let go of.
-        if (bUndoable && vCommandDelta->byref) {
-            creations.remember(vCommandDelta->byref, instance);
+            vCommandDelta->byref = undoRecord;
+            // Its undo deletes the instance, which the metadata objects over it must then let go of.
+            creations.remember(undoRecord, instance);
         }
 
         // One stamp serves for "Modified" and "Created".
@@ -121,6 +121,7 @@ STDMETHODIMP CMetaDataFactory::UndoCreateMetaData(VARIANT vCommandDelta)
 {
     TESSEL_RETURN_HR_IF(E_FAIL, vCommandDelta.vt != VT_BYREF);
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
+    const SelfReference self(unknown());
     return comBoundary([&] {
         TypedInstance* created = creations.instanceOf(vCommandDelta.byref);
         const HRESULT undone = typedInstanceHelper->undoCreateInstance(vCommandDelta.byref, true);

@@ -29,7 +29,7 @@ public:
     ~PendingRecord()
     {
         if (pointer_) {
-            deletionRecords::withdraw(pointer_);
+            deletionRecords::spend(pointer_);
         }
     }
     PendingRecord(const PendingRecord&) = delete;
@@ -43,7 +43,8 @@ private:
 
 // Writes a deletion record into the record of target. No write stamps or
 // announces; the "Author" write decides the result, the later ones only count
-// when they ran out of memory, which makes the whole restore E_OUTOFMEMORY.
+// when they ran out of memory, which makes the whole restore E_OUTOFMEMORY. A
+// write that runs out of memory by throwing ends the restore with the throw.
 HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved)
 {
     const HRESULT result = target.writeRecord(record::kAuthor, saved.author.get(), false, false);
@@ -63,7 +64,7 @@ HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommand
     step(target.writeRecord(record::kVersion, saved.version.get(), false, false));
     step(target.writeRecord(record::kView, saved.view.get(), false, false));
     // "History" ends with the saved text, whatever the notes and status writes composed.
-    target.setOriginalHistory(saved.originalHistory.get());
+    step(target.setOriginalHistory(saved.originalHistory.get()));
     step(target.writeRecord(record::kHistory, saved.history.get(), false, false));
     step(target.writeRecord(record::kMirrorText, saved.mirrorText.get(), false, false));
     return outOfMemory ? E_OUTOFMEMORY : result;
@@ -103,6 +104,7 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
     ComPtr<IMetaData2> metaData;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, FAILED(pMetaData->QueryInterface(IID_PPV_ARGS(&metaData))));
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, vCommandDelta);
+    const SelfReference self(unknown());
     return comBoundary([&] {
         // A bare handle is refused by VariantClear and left as it is, so the type is set here.
         VariantClear(vCommandDelta);
@@ -143,14 +145,25 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     CMetaData& target = *own->metaDataObject();
     // An object without instance cannot take the record; it stays for an undo onto the right one.
     TESSEL_RETURN_HR_IF(E_FAIL, !target.hasInstance());
+    const SelfReference self(unknown());
     return comBoundary([&] {
-        std::unique_ptr<MetaDataCommandDelta> saved = deletionRecords::consume(vCommandDelta.byref);
+        const MetaDataCommandDelta* saved = deletionRecords::take(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
-        const HRESULT restored = comBoundary([&] { return restoreRecord(target, *saved); });
+        // What the new record holds before the restore, to be written back if the restore is cut
+        // short (as far as memory allows; a field it lacked comes back empty). The deletion
+        // record then stays with the delta for another try, which writes every field.
+        std::unique_ptr<MetaDataCommandDelta> before;
+        const HRESULT restored = comBoundary([&] {
+            before = snapshotMetaData(metaData.Get());
+            return restoreRecord(target, *saved);
+        });
         if (restored == E_OUTOFMEMORY) {
-            // A restore cut short would lose the fields it did not reach: the
-            // record stays with the delta for another try.
-            deletionRecords::reinstate(vCommandDelta.byref, std::move(saved));
+            if (before) {
+                comBoundary([&] { return restoreRecord(target, *before); });
+            }
+            deletionRecords::giveBack(vCommandDelta.byref);
+        } else {
+            deletionRecords::spend(vCommandDelta.byref);
         }
         return restored;
     });

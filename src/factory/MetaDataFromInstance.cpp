@@ -16,9 +16,13 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
                                                           IMetaData2** pMetaData)
 {
     // The page descriptor is only required to be there.
+    if (pMetaData) {
+        *pMetaData = nullptr;
+    }
     TESSEL_RETURN_HR_IF(E_INVALIDARG, vInstance.vt != VT_BYREF || SysStringLen(bstrPageDescriptor) == 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
     TESSEL_RETURN_IF_FAILED(toolkitAvailable());
+    const SelfReference self(unknown());
     return comBoundary([&] {
         ComPtr<IMetaData3> created;
         CMetaData* metaData = nullptr;

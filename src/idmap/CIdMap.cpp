@@ -27,7 +27,7 @@ MarkupId claimedId(IIdMapItem* item)
 
 CIdMap::~CIdMap()
 {
-    clearAllMaps();
+    releaseAll();
 }
 
 IdMapEntry* CIdMap::entryOf(MarkupId id) const
@@ -40,6 +40,7 @@ STDMETHODIMP CIdMap::addDrawObjectMapping(MarkupId Id, IIdMapItem* spDrawObject)
 {
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
+    const SelfReference self(unknown());
     return comBoundary([&] {
         // A drawing object that is replaced is given back once the map is consistent again. (The
         // platform's ComPtr copies on move assignment, so the reference changes hands by swap.)
@@ -66,6 +67,7 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
 {
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id < 1);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
+    const SelfReference self(unknown());
     return comBoundary([&] {
         const IdMapEntry* existing = entryOf(Id);
         TESSEL_RETURN_HR_IF(E_FAIL, existing && (existing->metaData || !existing->drawObject));
@@ -95,6 +97,9 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
 
 STDMETHODIMP CIdMap::getDrawObjectFromId(MarkupId Id, IIdMapItem** spDrawObject)
 {
+    if (spDrawObject) {
+        *spDrawObject = nullptr;
+    }
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
     const IdMapEntry* entry = entryOf(Id);
@@ -105,6 +110,9 @@ STDMETHODIMP CIdMap::getDrawObjectFromId(MarkupId Id, IIdMapItem** spDrawObject)
 
 STDMETHODIMP CIdMap::getMetaDataFromId(MarkupId Id, IMetaData2** spMetaData)
 {
+    if (spMetaData) {
+        *spMetaData = nullptr;
+    }
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
     const IdMapEntry* entry = entryOf(Id);
@@ -117,7 +125,11 @@ STDMETHODIMP CIdMap::getMetaDataFromId(MarkupId Id, IMetaData2** spMetaData)
 // is the one mapped.
 STDMETHODIMP CIdMap::getDrawObjectFromMetaData(IMetaData2* spMetaData, IIdMapItem** spDrawObject)
 {
+    if (spDrawObject) {
+        *spDrawObject = nullptr;
+    }
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
+    const SelfReference self(unknown());
     ComPtr<IIdMapItem> item;
     TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
     return getDrawObjectFromId(claimedId(item.Get()), spDrawObject);
@@ -125,7 +137,11 @@ STDMETHODIMP CIdMap::getDrawObjectFromMetaData(IMetaData2* spMetaData, IIdMapIte
 
 STDMETHODIMP CIdMap::getMetaDataFromDrawObject(IIdMapItem* spDrawObject, IMetaData2** spMetaData)
 {
+    if (spMetaData) {
+        *spMetaData = nullptr;
+    }
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
+    const SelfReference self(unknown());
     return getMetaDataFromId(claimedId(spDrawObject), spMetaData);
 }
 
@@ -133,6 +149,7 @@ STDMETHODIMP CIdMap::getIdFromDrawObject(IIdMapItem* spDrawObject, MarkupId* Id)
 {
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, spDrawObject);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, Id);
+    const SelfReference self(unknown());
     const MarkupId id = claimedId(spDrawObject);
     TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
     const IdMapEntry* entry = entryOf(id);
@@ -145,6 +162,7 @@ STDMETHODIMP CIdMap::getIdFromMetaData(IMetaData2* spMetaData, MarkupId* Id)
 {
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, spMetaData);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, Id);
+    const SelfReference self(unknown());
     ComPtr<IIdMapItem> item;
     TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
     const MarkupId id = claimedId(item.Get());
@@ -161,6 +179,7 @@ STDMETHODIMP CIdMap::unmap(MarkupId Id)
     TESSEL_RETURN_IF_FAILED(readyInstanceIdSeq());
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, entryOf(Id));
+    const SelfReference self(unknown());
     return comBoundary([&] {
         if (ComPtr<IMetaData2> metaData = entryOf(Id)->metaData) {
             ScopedBstr instanceId;
@@ -203,17 +222,24 @@ void CIdMap::forgetIndexedInstanceId(MarkupId id)
 
 STDMETHODIMP CIdMap::clearAllMaps()
 {
+    // A release below may drop the host's last reference to the map.
+    const SelfReference self(unknown());
+    releaseAll();
+    return S_OK;
+}
+
+void CIdMap::releaseAll() noexcept
+{
     // The map is emptied before any object is given back, so that code run by a release finds
     // no entry that is being freed. The id counters and the sequence stay as they are.
     IdMap entries;
     entries.swap(idMap);
+    instanceIdIndex.clear();
     for (auto& [id, entry] : entries) {
         entry->metaData.Reset();
         entry->drawObject.Reset();
         entry.reset();
     }
-    instanceIdIndex.clear();
-    return S_OK;
 }
 
 STDMETHODIMP CIdMap::GetClassInfo(ITypeInfo** ppTI)

@@ -59,6 +59,10 @@ public:
     STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
 
 private:
+    // The object's own identity, for a reference held across a call out of the module.
+    IUnknown* unknown() { return static_cast<IIdMap3*>(this); }
+    // Empties the maps, then gives back every mapped object.
+    void releaseAll() noexcept;
     // The entry of an id, or null.
     IdMapEntry* entryOf(MarkupId id) const;
     // Removes the key that the id's metadata was indexed under, when it still names the id.

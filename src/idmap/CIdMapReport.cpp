@@ -12,6 +12,8 @@ namespace tessel {
 STDMETHODIMP CIdMap::getMetaDataMapText(BSTR* bsrText)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, bsrText);
+    *bsrText = nullptr;
+    const SelfReference self(unknown());
     return comBoundary([&] {
         std::vector<MarkupVisit> visits;
         visits.reserve(idMap.size());

@@ -24,6 +24,7 @@ STDMETHODIMP CIdMap::getNextMarkupId(MarkupId* Id)
 STDMETHODIMP CIdMap::getNextMarkupIdAsVariant(VARIANT* vId)
 {
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, vId);
+    vId->vt = VT_EMPTY;
     MarkupId id = 0;
     TESSEL_RETURN_IF_FAILED(getNextMarkupId(&id));
     vId->vt = VT_I4;
@@ -61,6 +62,7 @@ HRESULT CIdMap::readyInstanceIdSeq()
 STDMETHODIMP CIdMap::getNextInstanceId(BSTR* bsrId)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, bsrId);
+    *bsrId = nullptr;
     TESSEL_RETURN_IF_FAILED(readyInstanceIdSeq());
     const std::optional<std::int32_t> number = nextInstanceNumber.peek();
     TESSEL_RETURN_HR_IF(E_FAIL, !number);

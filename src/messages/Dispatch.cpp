@@ -56,6 +56,11 @@ void compact(MessageDispatcher& dispatcher)
 
 void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMessage& message)
 {
+    dispatch(dispatcher, message, Announcement(nullptr));
+}
+
+void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMessage& message, const Announcement& about)
+{
     DeliveryDepth depth(dispatcher.dispatchDepth);
     const unsigned long long type = message.messageType();
     // Both ends are fixed before any listener runs. Entries are never erased
@@ -63,7 +68,7 @@ void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMess
     // iterators stay valid whatever the listeners do.
     auto cursor = dispatcher.listeners.lower_bound(type);
     const auto last = dispatcher.listeners.upper_bound(type);
-    while (cursor != last) {
+    while (cursor != last && !about.withdrawn()) {
         const auto entry = cursor++;
         if (!entry->second) {
             continue;

@@ -4,6 +4,8 @@
 // left dead while a delivery ran.
 #pragma once
 
+#include "messages/Announcements.h"
+
 #include "contracts/host/MessageDispatcher.h"
 #include "contracts/kvx/KVXAppMessage.h"
 
@@ -13,5 +15,10 @@ namespace tessel {
 // deletes any result it hands back. An exception from a listener ends the
 // delivery and goes on to the caller, with the dispatcher's depth restored.
 void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMessage& message);
+
+// The same for a message about a markup: once a listener has had the markup
+// deleted, the message goes to no further listener.
+void dispatch(MessageDispatcher& dispatcher, KVXApplicationFramework::KVXAppMessage& message,
+              const Announcement& about);
 
 } // namespace tessel

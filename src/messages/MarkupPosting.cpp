@@ -42,15 +42,17 @@ void deliverMarkupMessage(const MessageSource& source, MessageDispatcher& dispat
 {
     KVXCore::KVXString sourceText;
     source.describe(sourceText);
+    const Announcement about(&instance);
     Message message(instance.observable(), sourceText);
-    dispatch(dispatcher, message);
+    dispatch(dispatcher, message, about);
 }
 
 void deliverObjectsPicked(const MessageSource&, MessageDispatcher& dispatcher, const TypedInstance& instance)
 {
     const ObjectsPickedMessage::PickedObjects picked{instance.observable()};
+    const Announcement about(&instance);
     ObjectsPickedMessage message(picked);
-    dispatch(dispatcher, message);
+    dispatch(dispatcher, message, about);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The factory's announcements of markup events: each builds its message from
 // the markup's instance and delivers it through the dispatcher of the factory's
-// typed-instance helper, on the calling thread, before it returns.
+// typed-instance helper, on the calling thread, before it returns. A listener
+// that has the markup deleted through the factory ends the delivery: the
+// listeners after it do not receive the message, whose instance is gone.
 //
 // E_FAIL for a null helper or instance, or a helper that gives no message
 // source or no dispatcher; nothing is built then. S_OK once the message was

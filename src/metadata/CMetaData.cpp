@@ -86,7 +86,9 @@ HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, 
     try {
         property = new KVXProperty(name, value, category, type, KVXString());
     } catch (const std::bad_alloc&) {
-        return E_FAIL;
+        // Heap exhaustion is reported as such, as task-memory exhaustion is: callers that
+        // must not lose a field tell it from a write the container refused.
+        return E_OUTOFMEMORY;
     }
     // A container that is handed the property owns it from then on, even when it
     // throws while indexing it. One that is not handed it leaves it with us: it is
@@ -130,13 +132,23 @@ HRESULT CMetaData::getRecord(const record::Property& property, BSTR* value)
     return comBoundary([&] { return readProperty(property.name, value); });
 }
 
+HRESULT CMetaData::setOriginalHistory(BSTR text)
+{
+    return comBoundary([&] {
+        originalHistory = ScopedBstr::copyOf(text);
+        return S_OK;
+    });
+}
+
 HRESULT CMetaData::touchingPut(const record::Property& property, BSTR value)
 {
+    const SelfReference self(unknown());
     return comBoundary([&] { return writeRecord(property, value, true, true); });
 }
 
 HRESULT CMetaData::silentPut(const record::Property& property, BSTR value)
 {
+    const SelfReference self(unknown());
     return comBoundary([&] { return writeRecord(property, value, false, false); });
 }
 
@@ -227,6 +239,7 @@ STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal)
 
 STDMETHODIMP CMetaData::put_modified(BSTR newVal)
 {
+    const SelfReference self(unknown());
     return comBoundary([&] { return writeModified(newVal, true); });
 }
 
@@ -273,30 +286,35 @@ STDMETHODIMP CMetaData::get__Instance(VARIANT* pVal)
 
 STDMETHODIMP CMetaData::UpdateModified()
 {
+    const SelfReference self(unknown());
     return comBoundary([&] { return touchModified(true); });
 }
 
 STDMETHODIMP CMetaData::_FireDeletionEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    const SelfReference self(unknown());
     return comBoundary([&] { return announcer->postMarkupDeleted(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireCreationEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    const SelfReference self(unknown());
     return comBoundary([&] { return announcer->postMarkupCreated(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireSelectionEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    const SelfReference self(unknown());
     return comBoundary([&] { return announcer->postObjectsPicked(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireModificationEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
+    const SelfReference self(unknown());
     return comBoundary([&] { return announcer->postMarkupModified(markupInstance); });
 }
 

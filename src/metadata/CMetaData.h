@@ -66,7 +66,8 @@ public:
     HRESULT writeStatus(BSTR text, bool updateModified, bool fireModified);
     HRESULT composeHistory(BSTR* history);
     // The history as it stood when the object was made; set again by a restore.
-    void setOriginalHistory(BSTR text) { originalHistory = ScopedBstr::copyOf(text); }
+    // E_OUTOFMEMORY when the copy cannot be made; the kept history is then as it was.
+    HRESULT setOriginalHistory(BSTR text);
 
     // IMetaData2
     STDMETHODIMP get_author(BSTR* pVal) override;
@@ -115,6 +116,8 @@ public:
     CMetaData* STDMETHODCALLTYPE metaDataObject() override { return this; }
 
 private:
+    // The object's own identity, for a reference held across a call out of the module.
+    IUnknown* unknown() { return static_cast<IMetaData3*>(this); }
     // A record read as a COM getter: E_POINTER for a null result pointer, then readProperty.
     HRESULT getRecord(const record::Property& property, BSTR* value);
     // A put that writes the property, stamps "Modified" and announces the change.

@@ -127,6 +127,7 @@ HRESULT CMetaData::composeHistory(BSTR* result)
 
 STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 {
+    const SelfReference self(unknown());
     return comBoundary([&] {
         if (!statusChanged) {
             // A read that fails, by its result or by a toolkit exception, leaves
@@ -144,6 +145,7 @@ STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 
 STDMETHODIMP CMetaData::put_notes(BSTR newVal)
 {
+    const SelfReference self(unknown());
     return comBoundary([&] { return writeNotes(newVal, true, true); });
 }
 

@@ -64,6 +64,7 @@ HRESULT fillTexts(SAFEARRAY* array, const std::vector<const KVXProperty*>& liste
 STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
+    pVal->vt = VT_EMPTY;
     return comBoundary([&] {
         ScopedBstr identifier;
         TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
@@ -86,6 +87,7 @@ STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
 STDMETHODIMP CMetaData::get_Properties(INT propType, VARIANT* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
+    pVal->vt = VT_EMPTY;
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     return comBoundary([&] {
         ObservableUtility utility;

@@ -8,6 +8,7 @@
 #include "contracts/kvx/KVXPropertyContainer.h"
 
 #include <functional>
+#include <set>
 
 namespace tessel::test {
 namespace {
@@ -248,6 +249,31 @@ TEST_F(DeletedMarkup, ASpentDeletionRecordIsNeverAcceptedAgain)
     ASSERT_TRUE(secondRestored);
     EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(secondRestored.Get(), secondDelta));
     EXPECT_EQ(L"Window sill", read(secondRestored.Get(), &IMetaData2::get_Label));
+}
+
+// Spent records give their memory back: after enough cycles the pages of the first records are
+// returned to the system, so an undo that read a stale record would fault. The stale deltas are
+// refused all the same, and no record ever comes back at an address handed out before.
+TEST_F(DeletedMarkup, SpentRecordsGoAndTheirAddressesNeverComeBack)
+{
+    constexpr int kCycles = 500;
+    std::set<void*> handedOut;
+    ComPtr<IMetaData2> current = create(L"__Markup_Instance_Id__79").metaData;
+    ASSERT_TRUE(current);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        ASSERT_EQ(S_OK, deleteMarkup(current.Get()));
+        ASSERT_EQ(VT_BYREF, deltas.back().vt);
+        EXPECT_TRUE(handedOut.insert(deltas.back().byref).second) << "an address came back, cycle " << cycle;
+        ComPtr<IMetaData2> restored = revive(L"__Markup_Instance_Id__79");
+        ASSERT_TRUE(restored);
+        ASSERT_EQ(S_OK, factory->UndoDeleteMetaData(restored.Get(), deltas.back()));
+        current = restored;
+    }
+    EXPECT_EQ(L"Door width", read(current.Get(), &IMetaData2::get_Label));
+    for (const VARIANT& stale : {deltas.front(), deltas[kCycles / 2], deltas.back()}) {
+        EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(current.Get(), stale));
+    }
+    EXPECT_EQ(L"Door width", read(current.Get(), &IMetaData2::get_Label)) << "no stale undo wrote anything";
 }
 
 } // namespace

@@ -64,11 +64,12 @@ TEST(MarkupIdSequence, StopsAtTheTopOfTheRange)
     id = 17;
     EXPECT_EQ(E_FAIL, map->getNextMarkupId(&id));
     EXPECT_EQ(17, id);
-    VARIANT untouched;
-    untouched.vt = VT_BOOL;
-    untouched.boolVal = VARIANT_TRUE;
-    EXPECT_EQ(E_FAIL, map->getNextMarkupIdAsVariant(&untouched));
-    EXPECT_EQ(VT_BOOL, untouched.vt);
+    // An out VARIANT comes back empty from a failure, whatever it held.
+    VARIANT cleared;
+    cleared.vt = VT_BOOL;
+    cleared.boolVal = VARIANT_TRUE;
+    EXPECT_EQ(E_FAIL, map->getNextMarkupIdAsVariant(&cleared));
+    EXPECT_EQ(VT_EMPTY, cleared.vt);
     EXPECT_EQ(E_FAIL, map->getNextMarkupId(&id));
 }
 
@@ -133,11 +134,12 @@ std::vector<std::wstring> generatedAfter(const std::vector<std::wstring>& indexe
     }
     std::vector<std::wstring> generated;
     for (int i = 0; i < count; ++i) {
-        ScopedBstr next(L"untouched");
-        BSTR out = next.get();
+        // An out BSTR comes back null from a failure, whatever it held.
+        ScopedBstr held(L"held before");
+        BSTR out = held.get();
         const HRESULT hr = map->getNextInstanceId(&out);
         if (hr != S_OK) {
-            generated.push_back(hr == E_FAIL && out == next.get() ? L"E_FAIL" : L"unexpected answer");
+            generated.push_back(hr == E_FAIL && out == nullptr ? L"E_FAIL" : L"unexpected answer");
             continue;
         }
         generated.emplace_back(out, SysStringLen(out));

@@ -1,7 +1,9 @@
-// Central operations with each of their task allocations failing in turn. Each
-// answers E_OUTOFMEMORY, or succeeds in full where the failure fell on a step
-// whose result its contract ignores; then the same call without the failure
-// succeeds and nothing of the markup is lost.
+// Central operations with each of their allocations failing in turn, task
+// memory (BSTRs, arrays) in one sweep and Tessel.dll's heap (operator new) in
+// another. Each answers E_OUTOFMEMORY, or succeeds in full where the failure
+// fell on a step whose result its contract ignores; then the same call without
+// the failure succeeds and nothing of the markup is lost.
+#include "HeapSpy.h"
 #include "MallocSpy.h"
 #include "ReviewHost.h"
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace tessel::test {
 namespace {
@@ -38,11 +42,51 @@ RecordReading withoutStamps(RecordReading reading)
     return reading;
 }
 
-// Runs `operation` over a fresh host with its n-th task allocation failing, for n = 1, 2, ...
+enum class Memory { Task, Heap };
+
+const char* nameOf(Memory memory)
+{
+    return memory == Memory::Task ? "task" : "heap";
+}
+
+void PrintTo(Memory memory, std::ostream* out)
+{
+    *out << nameOf(memory);
+}
+
+// The n-th allocation of one kind failing, for the injection's lifetime.
+class Injection {
+public:
+    Injection(Memory memory, long n) : memory_(memory)
+    {
+        if (memory_ == Memory::Task) {
+            MallocSpy::instance().failAfter(n);
+        } else {
+            HeapSpy::instance().failAfter(n);
+        }
+    }
+    ~Injection()
+    {
+        MallocSpy::instance().failAfter(0);
+        HeapSpy::instance().failAfter(0);
+    }
+    Injection(const Injection&) = delete;
+    Injection& operator=(const Injection&) = delete;
+
+    bool happened() const
+    {
+        return (memory_ == Memory::Task ? MallocSpy::instance().refused() : HeapSpy::instance().refused()) > 0;
+    }
+
+private:
+    Memory memory_;
+};
+
+// Runs `operation` over a fresh host with its n-th allocation of the kind failing, for n = 1, 2, ...
 // until one n lies past its last allocation. `prepare` sets the host up without failures,
 // `check` is given the host and the answer of each failing run. Prints and answers the number of
 // runs in which an allocation was refused.
-long failEachAllocation(const char* operationName, const std::function<void(ReviewHost&)>& prepare,
+long failEachAllocation(Memory memory, const char* operationName, const std::function<void(ReviewHost&)>& prepare,
                         const std::function<HRESULT(ReviewHost&)>& operation,
                         const std::function<void(ReviewHost&, HRESULT)>& check)
 {
@@ -54,7 +98,7 @@ long failEachAllocation(const char* operationName, const std::function<void(Revi
         HRESULT result = E_UNEXPECTED;
         bool happened = false;
         {
-            AllocationFailure failure(n);
+            Injection failure(memory, n);
             result = operation(host);
             happened = failure.happened();
         }
@@ -69,11 +113,12 @@ long failEachAllocation(const char* operationName, const std::function<void(Revi
         }
     }
     EXPECT_LT(n, kMostAllocations);
-    std::printf("[ figures  ] %s: each of its %ld task allocations failed in turn\n", operationName, n - 1);
+    std::printf("[ figures  ] %s: each of its %ld %s allocations failed in turn\n", operationName, n - 1,
+                nameOf(memory));
     return n - 1;
 }
 
-class AllocationFailures : public testing::Test {
+class AllocationFailures : public testing::TestWithParam<Memory> {
 protected:
     void SetUp() override
     {
@@ -81,6 +126,8 @@ protected:
         ReviewHost host;
         ReviewHost::Markup model = host.create(L"Door");
         ASSERT_EQ(S_OK, model.result);
+        // Installed once Tessel.dll has loaded the toolkit's libraries, whose imports it redirects too.
+        ASSERT_TRUE(HeapSpy::instance().installed()) << "Tessel.dll's operator new must reach the spy";
         modelRecord = withoutStamps(readRecord(model.metaData.Get()));
     }
 
@@ -100,12 +147,12 @@ protected:
     RecordReading modelRecord;
 };
 
-TEST_F(AllocationFailures, Creation)
+TEST_P(AllocationFailures, Creation)
 {
     ReviewHost::Markup markup;
     std::unique_ptr<ReviewHost::CreationTexts> texts;
     const long failed = failEachAllocation(
-        "creation",
+        GetParam(), "creation",
         [&](ReviewHost& host) {
             markup = host.newIds();
             texts = std::make_unique<ReviewHost::CreationTexts>(markup, L"Door");
@@ -116,7 +163,11 @@ TEST_F(AllocationFailures, Creation)
                 EXPECT_EQ(modelRecord, withoutStamps(readRecord(markup.metaData.Get())));
                 return;
             }
-            EXPECT_FALSE(markup.metaData) << "a failed creation hands out no object";
+            if (markup.metaData) {
+                // Only the announcement ran out of memory: the object is the caller's, whole.
+                EXPECT_EQ(modelRecord, withoutStamps(readRecord(markup.metaData.Get())));
+                markup.metaData.Reset();
+            }
             if (markup.creationDelta.vt == VT_BYREF) {
                 EXPECT_EQ(S_OK, host.factory->UndoCreateMetaData(markup.creationDelta));
             }
@@ -128,13 +179,13 @@ TEST_F(AllocationFailures, Creation)
     EXPECT_GT(failed, 0);
 }
 
-TEST_F(AllocationFailures, StatusPut)
+TEST_P(AllocationFailures, StatusPut)
 {
     ReviewHost::Markup markup;
     RecordReading before;
     const ScopedBstr question(L"Question");
     const long failed = failEachAllocation(
-        "status put",
+        GetParam(), "status put",
         [&](ReviewHost& host) {
             markup = host.create(L"Door");
             before = readRecord(markup.metaData.Get());
@@ -157,13 +208,13 @@ TEST_F(AllocationFailures, StatusPut)
     EXPECT_GT(failed, 0);
 }
 
-TEST_F(AllocationFailures, Deletion)
+TEST_P(AllocationFailures, Deletion)
 {
     ReviewHost::Markup markup;
     RecordReading before;
     VARIANT delta;
     const long failed = failEachAllocation(
-        "deletion",
+        GetParam(), "deletion",
         [&](ReviewHost& host) {
             markup = reviewed(host);
             before = readRecord(markup.metaData.Get());
@@ -186,13 +237,13 @@ TEST_F(AllocationFailures, Deletion)
     EXPECT_GT(failed, 0);
 }
 
-TEST_F(AllocationFailures, UndoOfADeletion)
+TEST_P(AllocationFailures, UndoOfADeletion)
 {
     ReviewHost::Markup markup;
     RecordReading before;
     VARIANT delta;
     const long failed = failEachAllocation(
-        "undo of a deletion",
+        GetParam(), "undo of a deletion",
         [&](ReviewHost& host) {
             markup = reviewed(host);
             before = readRecord(markup.metaData.Get());
@@ -212,12 +263,12 @@ TEST_F(AllocationFailures, UndoOfADeletion)
     EXPECT_GT(failed, 0);
 }
 
-TEST_F(AllocationFailures, Report)
+TEST_P(AllocationFailures, Report)
 {
     std::wstring expected;
     std::wstring text;
     const long failed = failEachAllocation(
-        "report",
+        GetParam(), "report",
         [&](ReviewHost& host) {
             ReviewHost::Markup door = reviewed(host);
             ReviewHost::Markup reply = host.create(L"Reply", &door);
@@ -239,6 +290,9 @@ TEST_F(AllocationFailures, Report)
         });
     EXPECT_GT(failed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Memories, AllocationFailures, testing::Values(Memory::Task, Memory::Heap),
+                         [](const testing::TestParamInfo<Memory>& info) { return std::string(nameOf(info.param)); });
 
 } // namespace
 } // namespace tessel::test

@@ -34,6 +34,10 @@ public:
     // The kind of observable that createInstance gives its instances.
     void setObservableKind(ObservableKind kind) { kind_ = kind; }
     void setCreateFails(bool fails) { createFails_ = fails; }
+    // createInstance then throws std::bad_alloc before it makes anything.
+    void setCreateThrows(bool throws) { createThrows_ = throws; }
+    // createInstance then makes the instance but writes no undo record.
+    void setWritesNoUndoRecord(bool writesNone) { writesNoUndoRecord_ = writesNone; }
     // deleteInstance then answers E_FAIL and removes nothing.
     void setDeleteFails(bool fails) { deleteFails_ = fails; }
     void setAnswersDispatcher(bool answers) { answersDispatcher_ = answers; }
@@ -76,6 +80,8 @@ private:
 
     ObservableKind kind_ = ObservableKind::LegacyInstance;
     bool createFails_ = false;
+    bool createThrows_ = false;
+    bool writesNoUndoRecord_ = false;
     bool deleteFails_ = false;
     bool answersDispatcher_ = true;
     bool answersSource_ = true;

@@ -90,6 +90,9 @@ STDMETHODIMP_(ULONG) FakeMetaData::Release()
 {
     const ULONG count = --references_;
     if (count == 0) {
+        if (onLastRelease) {
+            onLastRelease();
+        }
         delete this;
     }
     return count;

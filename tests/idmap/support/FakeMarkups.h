@@ -41,6 +41,8 @@ public:
     // Run once, during the next put of the Id or read of the instance id, then dropped.
     std::function<void()> onPutId;
     std::function<void()> onInstanceIdRead;
+    // Runs when the last reference goes, before the object is destroyed.
+    std::function<void()> onLastRelease;
 
     // The Id last put; its getter fails when failId is set.
     MarkupId id() const { return id_; }
