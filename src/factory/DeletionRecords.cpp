@@ -1,5 +1,7 @@
 #include "factory/DeletionRecords.h"
 
+#include "com/TesselModule.h"
+
 #include <mutex>
 #include <type_traits>
 #include <unordered_map>
@@ -23,10 +25,17 @@ struct Records {
     std::unordered_map<const void*, Entry> issued;
 };
 
+// Never destroyed by the C run time: at process exit freeing the records' texts would call into
+// OLE Automation after the system has detached it. release() frees them at unload by FreeLibrary.
+Records*& recordsSlot()
+{
+    static Records* all = new Records;
+    return all;
+}
+
 Records& records()
 {
-    static Records all;
-    return all;
+    return *recordsSlot();
 }
 
 } // namespace
@@ -37,6 +46,7 @@ Record* issue(std::unique_ptr<Record> record)
     const std::lock_guard guard(all.lock);
     Record* pointer = record.get();
     all.issued.emplace(pointer, Entry{std::move(record)});
+    theModule().lock();
     return pointer;
 }
 
@@ -51,6 +61,7 @@ std::unique_ptr<Record> consume(void* pointer)
     // The content moves out only once its new place is allocated: a failure leaves the record live.
     auto content = std::make_unique<Record>(std::move(*found->second.record));
     found->second.spent = true;
+    theModule().unlock();
     return content;
 }
 
@@ -58,7 +69,14 @@ void withdraw(void* pointer) noexcept
 {
     Records& all = records();
     const std::lock_guard guard(all.lock);
-    all.issued.erase(pointer);
+    const auto found = all.issued.find(pointer);
+    if (found == all.issued.end()) {
+        return;
+    }
+    if (!found->second.spent) {
+        theModule().unlock();
+    }
+    all.issued.erase(found);
 }
 
 void reinstate(void* pointer, std::unique_ptr<Record> content) noexcept
@@ -69,7 +87,14 @@ void reinstate(void* pointer, std::unique_ptr<Record> content) noexcept
     if (found != all.issued.end() && found->second.spent) {
         *found->second.record = std::move(*content);
         found->second.spent = false;
+        theModule().lock();
     }
+}
+
+void release() noexcept
+{
+    Records*& all = recordsSlot();
+    delete std::exchange(all, nullptr);
 }
 
 } // namespace tessel::deletionRecords

@@ -6,7 +6,10 @@
 // freed, the next record could be given its address, and a delta that was used
 // already would name a live record again. The set is module-wide, since the
 // holder of a delta may outlive the factory that made it; the records still
-// held when the DLL unloads, spent or not, are freed then.
+// held when the DLL is unloaded by FreeLibrary, spent or not, are freed then
+// (release), and never at process exit. Every record that no undo has consumed
+// holds a lock on the module, so that COM does not unload it while the host
+// keeps a delta that names the record.
 #pragma once
 
 #include "factory/MetaDataCommandDelta.h"
@@ -30,5 +33,8 @@ void withdraw(void* pointer) noexcept;
 // pointer named, live again, so that the delta that carries the pointer can be
 // used again.
 void reinstate(void* pointer, std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> content) noexcept;
+
+// Frees every record, at unload by FreeLibrary; nothing may use the records after it.
+void release() noexcept;
 
 } // namespace tessel::deletionRecords

@@ -15,7 +15,9 @@ void attachModule(HMODULE module) noexcept;
 // thrown and goes no further: the module goes on with what the finished steps set up.
 void completeAttach() noexcept;
 
-// Frees the notifications library, the toolkit libraries and the locale resource library.
+// At unload by FreeLibrary: frees the deletion records still held, the module's toolkit texts,
+// the notifications library, the toolkit libraries (the lazy binding's references included) and
+// the locale resource library. Not called at process exit, when the module does nothing.
 void detachModule() noexcept;
 
 } // namespace tessel
