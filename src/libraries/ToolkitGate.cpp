@@ -108,8 +108,8 @@ void release() noexcept
     // The binding keeps one reference in its slot, however many threads bound the library at once.
     for (std::atomic<HMODULE*>& slot : bindingSlots) {
         if (HMODULE* const handle = slot.exchange(nullptr)) {
-            if (HMODULE const library = static_cast<HMODULE>(InterlockedExchangePointer(
-                    reinterpret_cast<void* volatile*>(handle), nullptr))) {
+            if (HMODULE const library = static_cast<HMODULE>(
+                    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(handle), nullptr))) {
                 FreeLibrary(library);
             }
         }

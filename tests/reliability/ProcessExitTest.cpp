@@ -70,9 +70,8 @@ TEST(ProcessExit, TwoHundredProcessesEndWithTheirExitCodeAndNoneHangs)
     ExitFigures figures;
     runCase(L"DISABLED_ExitRun.WithLiveObjects", kRunsPerCase, figures);
     runCase(L"DISABLED_ExitRun.WithASecondThreadInsideTheModule", kRunsPerCase, figures);
-    std::printf("[ figures  ] %d processes exited, %d hangs, %d with another exit code, longest %lu ms\n",
-                figures.runs, figures.hangs, figures.otherExitCodes,
-                static_cast<unsigned long>(figures.longestMilliseconds));
+    std::printf("[ figures  ] %d processes exited, %d hangs, %d with another exit code, longest %lu ms\n", figures.runs,
+                figures.hangs, figures.otherExitCodes, static_cast<unsigned long>(figures.longestMilliseconds));
     EXPECT_EQ(2 * kRunsPerCase, figures.runs);
     EXPECT_EQ(0, figures.hangs);
     EXPECT_EQ(0, figures.otherExitCodes);

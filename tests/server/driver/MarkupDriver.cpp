@@ -63,11 +63,10 @@ HRESULT makeFactory(IClassFactory* classObject, samplehost::SampleDocument& docu
 HRESULT createIn(IMetaDataFactory4* factory, const wchar_t* instanceId, const wchar_t* label, VARIANT* delta,
                  ComPtr<IMetaData2>& metaData)
 {
-    return factory->CreateMetaData(ScopedBstr(instanceId).get(), ScopedBstr(L"Bo Author").get(),
-                                   ScopedBstr(label).get(), ScopedBstr(L"").get(), ScopedBstr(L"M-1").get(),
-                                   ScopedBstr(L"Plan A").get(), ScopedBstr(L"Callout").get(),
-                                   ScopedBstr(L"Rectangle Callout").get(), ScopedBstr(L"").get(), VARIANT_TRUE, delta,
-                                   &metaData);
+    return factory->CreateMetaData(
+        ScopedBstr(instanceId).get(), ScopedBstr(L"Bo Author").get(), ScopedBstr(label).get(), ScopedBstr(L"").get(),
+        ScopedBstr(L"M-1").get(), ScopedBstr(L"Plan A").get(), ScopedBstr(L"Callout").get(),
+        ScopedBstr(L"Rectangle Callout").get(), ScopedBstr(L"").get(), VARIANT_TRUE, delta, &metaData);
 }
 
 HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead)

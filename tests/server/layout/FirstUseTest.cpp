@@ -235,8 +235,8 @@ TEST(RecordsOutliveIdleUnload, TheUndoOfADeletionAfterCoFreeUnusedLibrariesFinds
     ASSERT_FALSE(server.empty()) << "Tessel.dll is registered";
     ASSERT_EQ(nullptr, GetModuleHandleW(server.c_str())) << "nothing but COM loads the module here";
     ComPtr<IClassFactory> classObject;
-    ASSERT_EQ(S_OK, CoGetClassObject(CLSID_CMetaDataFactory, CLSCTX_INPROC_SERVER, nullptr,
-                                     IID_PPV_ARGS(&classObject)));
+    ASSERT_EQ(S_OK,
+              CoGetClassObject(CLSID_CMetaDataFactory, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&classObject)));
     // Loaded once the module has loaded the toolkit, which it binds.
     const ScopedHModule driver(LoadLibraryW(layoutPath(kMarkupDriverFile).c_str()));
     ASSERT_NE(nullptr, driver.get());
@@ -254,8 +254,8 @@ TEST(RecordsOutliveIdleUnload, TheUndoOfADeletionAfterCoFreeUnusedLibrariesFinds
     CoFreeUnusedLibrariesEx(0, 0);
     ASSERT_NE(nullptr, GetModuleHandleW(server.c_str())) << "COM left the module loaded";
 
-    ASSERT_EQ(S_OK, CoGetClassObject(CLSID_CMetaDataFactory, CLSCTX_INPROC_SERVER, nullptr,
-                                     IID_PPV_ARGS(&classObject)));
+    ASSERT_EQ(S_OK,
+              CoGetClassObject(CLSID_CMetaDataFactory, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&classObject)));
     ScopedBstr label;
     EXPECT_EQ(S_OK, undoDeletion(classObject.Get(), instanceId, deletion, label.receive()));
     EXPECT_STREQ(L"Kept through the unload", label.c_str());

@@ -176,8 +176,7 @@ std::size_t idMapBadCalls(IIdMap3* map)
         {"addMetaDataMapping INT_MAX", [&] { return map->addMetaDataMapping(INT_MAX, foreign.Get()); }, S_OK},
         {"unmap INT_MAX", [&] { return map->unmap(INT_MAX); }, S_OK},
         {"unmap INT_MAX again", [&] { return map->unmap(INT_MAX); }, E_INVALIDARG},
-        {"getDrawObjectFromId unmapped", [&] { return map->getDrawObjectFromId(INT_MAX, &drawingOut); },
-         E_INVALIDARG},
+        {"getDrawObjectFromId unmapped", [&] { return map->getDrawObjectFromId(INT_MAX, &drawingOut); }, E_INVALIDARG},
         {"getMetaDataFromId unmapped", [&] { return map->getMetaDataFromId(INT_MAX, &metaDataOut); }, E_INVALIDARG},
         {"getDrawObjectFromId null", [&] { return map->getDrawObjectFromId(1, nullptr); }, E_POINTER},
         {"getMetaDataFromId null", [&] { return map->getMetaDataFromId(1, nullptr); }, E_POINTER},
@@ -322,9 +321,9 @@ TEST(PlantedWithoutToolkit, NeverMapsThePlantedLibraries)
     wchar_t path[4096] = {};
     GetEnvironmentVariableW(L"PATH", path, ARRAYSIZE(path));
     ASSERT_TRUE(SetEnvironmentVariableW(L"PATH", (onPath + L";" + path).c_str()));
-    const std::vector<std::wstring> planted = {
-        std::wstring(current) + L"\\kvxcore_wt.1.6.0.dll", std::wstring(current) + L"\\kvxapp_wt.1.6.0.dll",
-        onPath + L"\\kvxtk_wt.7.6.0.dll", onPath + L"\\kvxcore_wt.1.6.0.dll"};
+    const std::vector<std::wstring> planted = {std::wstring(current) + L"\\kvxcore_wt.1.6.0.dll",
+                                               std::wstring(current) + L"\\kvxapp_wt.1.6.0.dll",
+                                               onPath + L"\\kvxtk_wt.7.6.0.dll", onPath + L"\\kvxcore_wt.1.6.0.dll"};
     for (const std::wstring& file : planted) {
         ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(file.c_str()))
             << "the layout plants " << testing::PrintToString(file);
