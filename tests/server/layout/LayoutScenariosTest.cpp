@@ -162,6 +162,37 @@ TEST_F(HostFolderToolkit, GivesBackTheLazyBindingsReferencesWhenFreed)
     }
 }
 
+// The detach of a process that ends, as the system makes it (a reserved argument that is not
+// null), frees nothing and leaves the module as it was: the toolkit, the notifications and the
+// locale libraries stay loaded, and the module goes on answering until it is freed.
+TEST_F(HostFolderToolkit, DoesNothingAtTheDetachOfAProcessThatEnds)
+{
+    const std::vector<std::wstring> loaded =
+        joined(filesIn(layoutPath(L"..\\host\\"), kToolkitFiles), notificationsAndLocaleBesideModule());
+    {
+        TesselModule tessel;
+        ASSERT_NE(tessel.handle(), nullptr);
+        ASSERT_EQ(S_OK, tessel.use());
+        using EntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+        const auto dllMain = hostcom::procAddress<EntryPoint>(tessel.handle(), "DllMain");
+        ASSERT_NE(dllMain, nullptr);
+        int processEnding = 0;
+        EXPECT_TRUE(dllMain(tessel.handle(), DLL_PROCESS_DETACH, &processEnding));
+        for (const std::wstring& library : loaded) {
+            EXPECT_TRUE(isLoaded(library)) << testing::PrintToString(library) << " is left loaded";
+        }
+        ComPtr<IClassFactory> classObject;
+        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject)));
+        ComPtr<IIdMap3> map;
+        ASSERT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_PPV_ARGS(&map)));
+        MarkupId id = 0;
+        EXPECT_EQ(S_OK, map->getNextMarkupId(&id));
+    }
+    for (const std::wstring& library : loaded) {
+        EXPECT_FALSE(isLoaded(library)) << testing::PrintToString(library) << " is freed when the module is";
+    }
+}
+
 // A whole review round through the driver, which binds the toolkit that the module loaded.
 void expectReviewRound(const TesselModule& tessel, const wchar_t* driverFile)
 {
