@@ -277,6 +277,15 @@ TEST(PlantedInCurrentFolder, TakesTheToolkitLibrariesFromTheHostFolderAndNotTheC
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
     ASSERT_EQ(S_OK, tessel.use());
+    // A creation binds the toolkit lazily, to the libraries of the host's folder.
+    ComPtr<IClassFactory> classObject;
+    ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&classObject)));
+    ComPtr<IMetaDataFactory4> factory;
+    ASSERT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_PPV_ARGS(&factory)));
+    int instanceCalls = 0;
+    giveNoInstancesHelper(factory.Get(), instanceCalls);
+    EXPECT_EQ(E_FAIL, createPlainMetaData(factory.Get())) << "the helper makes no instance";
+    EXPECT_EQ(2, instanceCalls);
     for (const std::wstring& file : planted) {
         EXPECT_FALSE(isLoaded(file)) << testing::PrintToString(file);
     }
