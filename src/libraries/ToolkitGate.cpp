@@ -8,6 +8,8 @@
 #include <array>
 #include <atomic>
 #include <iterator>
+#include <new>
+#include <optional>
 
 namespace tessel::toolkitGate {
 
@@ -90,7 +92,12 @@ HMODULE bindingModule(const char* fileName, HMODULE* slot) noexcept
     if (!reached()) {
         return nullptr;
     }
-    const std::optional<std::size_t> index = DllUtilities::kvxLibraryIndex(fileName);
+    std::optional<std::size_t> index;
+    try {
+        index = DllUtilities::kvxLibraryIndex(fileName);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (!index) {
         return nullptr;
     }
