@@ -192,10 +192,13 @@ void runThreads(const std::vector<ThreadPlan>& plans)
     }
     Sleep(20);
     SetEvent(start.get());
-    // One thread at a time: a wait for all of them would serve no calls meanwhile.
+    // One thread at a time: a wait for all of them would serve no calls meanwhile. A wait that
+    // returns before its thread has ended (Wine's may, after serving a call) is taken up again.
     for (HANDLE thread : threads) {
-        DWORD index = 0;
-        EXPECT_EQ(S_OK, CoWaitForMultipleHandles(0, INFINITE, 1, &thread, &index));
+        while (WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+            DWORD index = 0;
+            CoWaitForMultipleHandles(0, 100, 1, &thread, &index);
+        }
     }
     for (std::size_t thread = 0; thread < runs.size(); ++thread) {
         EXPECT_EQ(S_OK, runs[thread]->result) << "thread " << thread;
