@@ -20,8 +20,9 @@ public:
     void setModuleHandle(HMODULE module);
     // The module in which localized strings are looked up; the DLL itself until
     // a locale resource library takes its place.
-    HMODULE resourceHandle() const { return resourceHandle_; }
-    void setResourceHandle(HMODULE module) { resourceHandle_ = module; }
+    // Read on any thread, while the first use may be setting it on another.
+    HMODULE resourceHandle() const { return resourceHandle_.load(std::memory_order_acquire); }
+    void setResourceHandle(HMODULE module) { resourceHandle_.store(module, std::memory_order_release); }
 
     LONG lock() { return ++lockCount_; }
     LONG unlock() { return --lockCount_; }
@@ -37,7 +38,7 @@ public:
 
 private:
     HMODULE moduleHandle_ = nullptr;
-    HMODULE resourceHandle_ = nullptr;
+    std::atomic<HMODULE> resourceHandle_{nullptr};
     std::atomic<LONG> lockCount_{0};
     CRITICAL_SECTION factoryLock_{};
     bool initFailed_ = false;

@@ -1,5 +1,7 @@
 #include "factory/DeletionRecords.h"
 
+#include "com/TesselModule.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -77,12 +79,13 @@ public:
         }
     }
 
-    void spend(void* pointer) noexcept
+    // Whether the pointer named an issued record, which is now gone.
+    bool spend(void* pointer) noexcept
     {
         const std::lock_guard guard(lock);
         const auto found = records.find(pointer);
         if (found == records.end()) {
-            return;
+            return false;
         }
         records.erase(found);
         static_cast<Record*>(pointer)->~Record();
@@ -92,13 +95,9 @@ public:
             pageLive.erase(counted);
             decommit(itsPage);
         }
+        return true;
     }
 
-    bool outstanding() noexcept
-    {
-        const std::lock_guard guard(lock);
-        return !records.empty();
-    }
 
 private:
     static char* pageOf(void* address)
@@ -160,17 +159,26 @@ private:
     char* rangeEnd = nullptr;
 };
 
+// Never destroyed by the C run time: at process exit freeing the records' texts would call into
+// OLE Automation after the system has detached it. release() frees them at unload by FreeLibrary.
+Store*& storeSlot()
+{
+    static Store* all = new Store;
+    return all;
+}
+
 Store& store()
 {
-    static Store all;
-    return all;
+    return *storeSlot();
 }
 
 } // namespace
 
 Record* issue(std::unique_ptr<Record> record)
 {
-    return store().issue(std::move(record));
+    Record* const issued = store().issue(std::move(record));
+    theModule().lock();
+    return issued;
 }
 
 Record* take(void* pointer) noexcept
@@ -185,12 +193,15 @@ void giveBack(void* pointer) noexcept
 
 void spend(void* pointer) noexcept
 {
-    store().spend(pointer);
+    if (store().spend(pointer)) {
+        theModule().unlock();
+    }
 }
 
-bool outstanding() noexcept
+void release() noexcept
 {
-    return store().outstanding();
+    Store*& all = storeSlot();
+    delete std::exchange(all, nullptr);
 }
 
 } // namespace tessel::deletionRecords

@@ -11,8 +11,10 @@
 // as soon as every record placed in it is spent. What a spent record keeps
 // costing is only address space (one record's size per deletion), not memory.
 // The store is module-wide, since the holder of a delta may outlive the
-// factory that made it; the records still held when the DLL unloads are freed
-// then.
+// factory that made it; the records still held when the DLL is unloaded by
+// FreeLibrary are freed then (release), and never at process exit. Every
+// record that is not spent holds a lock on the module, so that COM does not
+// unload it while the host keeps a delta that names the record.
 #pragma once
 
 #include "factory/MetaDataCommandDelta.h"
@@ -38,8 +40,7 @@ void giveBack(void* pointer) noexcept;
 // accepted again.
 void spend(void* pointer) noexcept;
 
-// Whether any record is issued and not spent: a delta somewhere may still be
-// handed back, so the module's code must stay loaded.
-bool outstanding() noexcept;
+// Frees every record, at unload by FreeLibrary; nothing may use the records after it.
+void release() noexcept;
 
 } // namespace tessel::deletionRecords

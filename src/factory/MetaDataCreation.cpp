@@ -1,6 +1,6 @@
 // Creating the metadata of a new markup, and undoing the creation.
 #include "factory/CMetaDataFactory.h"
-#include "factory/ToolkitAvailability.h"
+#include "libraries/ToolkitGate.h"
 
 #include "metadata/CMetaData.h"
 #include "metadata/MarkupRecord.h"
@@ -56,7 +56,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
     vCommandDelta->vt = VT_EMPTY;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, SysStringLen(bstrInstanceId) == 0);
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
-    TESSEL_RETURN_IF_FAILED(toolkitAvailable());
+    TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
     const SelfReference self(unknown());
     return comBoundary([&] {
         const KVXString instanceId(bstrInstanceId);

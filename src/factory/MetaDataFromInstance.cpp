@@ -1,6 +1,6 @@
 // Metadata objects over instances that already exist in a loaded document.
 #include "factory/CMetaDataFactory.h"
-#include "factory/ToolkitAvailability.h"
+#include "libraries/ToolkitGate.h"
 
 #include "metadata/CMetaData.h"
 #include "metadata/MarkupRecord.h"
@@ -21,7 +21,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
     }
     TESSEL_RETURN_HR_IF(E_INVALIDARG, vInstance.vt != VT_BYREF || SysStringLen(bstrPageDescriptor) == 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
-    TESSEL_RETURN_IF_FAILED(toolkitAvailable());
+    TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
     const SelfReference self(unknown());
     return comBoundary([&] {
         ComPtr<IMetaData3> created;

@@ -123,11 +123,17 @@ MarkupReading readOwn(CMetaData& metaData, RecordFields& fields, ReportSetting& 
     return reading;
 }
 
-MarkupReading readMarkup(IMetaData2* metaData, RecordFields& fields, ReportSetting& setting)
+// The record fields are toolkit texts: they are made at the first of the module's own metadata
+// objects, which exist only once the toolkit is reached, so that a report over metadata objects
+// of the host's own making needs no toolkit.
+MarkupReading readMarkup(IMetaData2* metaData, std::optional<RecordFields>& fields, ReportSetting& setting)
 {
     ComPtr<IMetaDataObject> own;
     if (SUCCEEDED(metaData->QueryInterface(IID_PPV_ARGS(&own)))) {
-        return readOwn(*own->metaDataObject(), fields, setting);
+        if (!fields) {
+            fields.emplace(lineFields());
+        }
+        return readOwn(*own->metaDataObject(), *fields, setting);
     }
     return readByGetters(metaData, setting);
 }
@@ -159,7 +165,7 @@ void appendLine(std::wstring& report, const MarkupReading& reading, const Report
 MapReport buildMapReport(const std::vector<MarkupVisit>& visits)
 {
     ReportSetting setting;
-    RecordFields fields = lineFields();
+    std::optional<RecordFields> fields;
     std::vector<MarkupReading> readings;
     readings.reserve(visits.size());
     for (const MarkupVisit& visit : visits) {

@@ -18,9 +18,22 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-LibraryTable<std::size(libraries::kKvxLibraryNames)> kvxLibraries(libraries::kKvxLibraryMask);
-LibraryTable<std::size(libraries::kNotificationsLibraryNames)>
-    notificationsLibraries(libraries::kNotificationsLibraryMask);
+using KvxTable = LibraryTable<std::size(libraries::kKvxLibraryNames)>;
+using NotificationsTable = LibraryTable<std::size(libraries::kNotificationsLibraryNames)>;
+
+// The tables are never destroyed: at process exit the C run time's exit handlers would free the
+// libraries, after the system has detached them or killed a thread inside them. The unloads
+// below empty them when the module is unloaded by FreeLibrary.
+KvxTable& kvxTable()
+{
+    static KvxTable* const table = new KvxTable(libraries::kKvxLibraryMask);
+    return *table;
+}
+NotificationsTable& notificationsTable()
+{
+    static NotificationsTable* const table = new NotificationsTable(libraries::kNotificationsLibraryMask);
+    return *table;
+}
 
 // Narrow names are widened as the thread's ANSI code page reads them.
 std::wstring widen(const char* text)
@@ -52,13 +65,15 @@ std::optional<std::wstring> loadedFileName(const wchar_t* libraryName)
     return library ? fileNameOf(library) : std::nullopt;
 }
 
-// Drive and directory of a file name, as the run time splits it; empty when it does not fit.
-std::wstring folderOf(const wchar_t* fileName)
+// Drive and directory of a full file name, as the run time splits it; none when it does not
+// fit or names no drive and folder, so that nothing is looked for relative to the current folder.
+std::optional<std::wstring> folderOf(const wchar_t* fileName)
 {
     wchar_t drive[_MAX_DRIVE] = {};
     wchar_t directory[_MAX_DIR] = {};
-    if (_wsplitpath_s(fileName, drive, _MAX_DRIVE, directory, _MAX_DIR, nullptr, 0, nullptr, 0) != 0) {
-        return {};
+    if (_wsplitpath_s(fileName, drive, _MAX_DRIVE, directory, _MAX_DIR, nullptr, 0, nullptr, 0) != 0 ||
+        drive[0] == L'\0' || directory[0] == L'\0') {
+        return std::nullopt;
     }
     return std::wstring(drive) + directory;
 }
@@ -103,10 +118,12 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
     if (entry.module.get()) {
         return;
     }
-    const std::wstring path = folderOf(referencePath) + file;
-    entry.module.reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-    if (entry.module.get()) {
-        return;
+    // LOAD_WITH_ALTERED_SEARCH_PATH is defined for a full path only.
+    if (const std::optional<std::wstring> folder = folderOf(referencePath)) {
+        entry.module.reset(LoadLibraryExW((*folder + file).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+        if (entry.module.get()) {
+            return;
+        }
     }
     throw LibraryLoadError(libraries::kLoadFailureMessage, function, libraries::kLoaderSourceFile, line);
 }
@@ -119,10 +136,12 @@ std::optional<std::wstring> notificationsReferencePath()
         if (inViewer && fileExists(*inViewer)) {
             return inViewer;
         }
-        const std::wstring besideModule =
-            folderOf(own->c_str()) + libraries::kNotificationsLibraryNames[0] + libraries::kLibraryExtension;
-        if (fileExists(besideModule)) {
-            return besideModule;
+        if (const std::optional<std::wstring> folder = folderOf(own->c_str())) {
+            const std::wstring besideModule =
+                *folder + libraries::kNotificationsLibraryNames[0] + libraries::kLibraryExtension;
+            if (fileExists(besideModule)) {
+                return besideModule;
+            }
         }
     }
     if (std::optional<std::wstring> host = loadedFileName(libraries::kHostLibraryName)) {
@@ -136,6 +155,23 @@ std::optional<std::wstring> notificationsReferencePath()
 
 void DllUtilities::loadKvxLibraries()
 {
+    KvxTable& table = kvxTable();
+    // Each library by its name alone first; the host's folder is looked for only for the ones
+    // that the process and the program's or the system folder do not offer.
+    bool missing = false;
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        LibraryEntry& entry = table.at(index);
+        if (!entry.enabled || entry.module.get()) {
+            continue;
+        }
+        if (const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index))) {
+            entry.module.reset(loadByName(*name + libraries::kLibraryExtension));
+            missing = missing || !entry.module.get();
+        }
+    }
+    if (!missing) {
+        return;
+    }
     // Held until the libraries are loaded, so that COM keeps the common library meanwhile.
     ComPtr<IUnknown> toggle;
     if (!GetModuleHandleW(libraries::kCommonLibraryName)) {
@@ -145,14 +181,44 @@ void DllUtilities::loadKvxLibraries()
     if (!reference) {
         return;
     }
-    for (std::size_t index = 0; index < kvxLibraries.size(); ++index) {
-        if (!kvxLibraries.at(index).enabled) {
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (!table.at(index).enabled || table.at(index).module.get()) {
             continue;
         }
-        if (const std::optional<std::wstring> name = kvxLibraryName(kvxLibraries.bitOf(index))) {
+        if (const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index))) {
             _loadKvxLibrary(index, name->c_str(), reference->c_str());
         }
     }
+}
+
+bool DllUtilities::kvxLibrariesLoaded()
+{
+    const KvxTable& table = kvxTable();
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (table.at(index).enabled && !table.at(index).module.get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::size_t> DllUtilities::kvxLibraryIndex(const char* fileName)
+{
+    const KvxTable& table = kvxTable();
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index));
+        if (table.at(index).enabled && name && fileName &&
+            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, widen(fileName).c_str(), -1,
+                                 TRUE) == CSTR_EQUAL) {
+            return index;
+        }
+    }
+    return std::nullopt;
+}
+
+HMODULE DllUtilities::kvxLibrary(std::size_t index)
+{
+    return kvxTable().at(index).module.get();
 }
 
 void DllUtilities::loadNotificationsLibraries()
@@ -161,8 +227,9 @@ void DllUtilities::loadNotificationsLibraries()
     if (!reference) {
         return;
     }
-    for (std::size_t index = 0; index < notificationsLibraries.size(); ++index) {
-        if (notificationsLibraries.at(index).enabled) {
+    NotificationsTable& table = notificationsTable();
+    for (std::size_t index = 0; index < table.size(); ++index) {
+        if (table.at(index).enabled) {
             _loadNotificationsLibrary(index, libraries::kNotificationsLibraryNames[index], reference->c_str());
         }
     }
@@ -170,29 +237,29 @@ void DllUtilities::loadNotificationsLibraries()
 
 void DllUtilities::unloadNotificationsLibraries()
 {
-    notificationsLibraries.unload();
+    notificationsTable().unload();
 }
 
 void DllUtilities::unloadKvxLibraries()
 {
-    kvxLibraries.unload();
+    kvxTable().unload();
 }
 
 void DllUtilities::_loadKvxLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
 {
-    loadEntry(kvxLibraries, index, name, referencePath, libraries::kKvxLoaderFunction, libraries::kKvxLoaderLine);
+    loadEntry(kvxTable(), index, name, referencePath, libraries::kKvxLoaderFunction, libraries::kKvxLoaderLine);
 }
 
 void DllUtilities::_loadNotificationsLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
 {
-    loadEntry(notificationsLibraries, index, name, referencePath, libraries::kNotificationsLoaderFunction,
+    loadEntry(notificationsTable(), index, name, referencePath, libraries::kNotificationsLoaderFunction,
               libraries::kNotificationsLoaderLine);
 }
 
 std::optional<std::wstring> DllUtilities::kvxLibraryName(unsigned bit)
 {
-    for (std::size_t index = 0; index < kvxLibraries.size(); ++index) {
-        if (kvxLibraries.bitOf(index) == bit) {
+    for (std::size_t index = 0; index < KvxTable::size(); ++index) {
+        if (KvxTable::bitOf(index) == bit) {
             const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
             return name.baseName + widen(name.version);
         }

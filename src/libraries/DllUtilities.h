@@ -5,6 +5,8 @@
 // before anything binds to them. The libraries loaded are held until they are unloaded here.
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,9 +18,19 @@ class DllUtilities {
 public:
     DllUtilities() = delete;
 
-    // Loads the enabled toolkit libraries from the folder of the host's "OxCommon.dll", having
-    // COM load that library when it is not loaded yet; without it, loads nothing.
+    // Loads the enabled toolkit libraries that are not loaded yet: each as loaded in the process
+    // already or found in the program's or the system folder, else from the folder of the host's
+    // "OxCommon.dll", having COM load that library when it is not loaded yet; without it, the
+    // libraries not found by name stay unloaded. Throws LibraryLoadError for a library that
+    // neither its name nor the common library's folder offers.
     static void loadKvxLibraries();
+    // Whether every enabled toolkit library is loaded.
+    static bool kvxLibrariesLoaded();
+    // The toolkit table's entry for a library file name as the lazy binding asks for it (letter
+    // case ignored); none for a name that is not an enabled toolkit library.
+    static std::optional<std::size_t> kvxLibraryIndex(const char* fileName);
+    // The library that the toolkit table's entry holds; null while it holds none.
+    static HMODULE kvxLibrary(std::size_t index);
     // Loads the notifications library beside the viewer's folder, this module or the host's
     // "PlanwrightDll.dll"; when none of them offers a folder, loads nothing.
     static void loadNotificationsLibraries();

@@ -21,10 +21,14 @@ std::basic_string<Char> folderOf(std::basic_string_view<Char> fileName)
 
 } // namespace
 
+// A file name that fills the buffer was cut short by the system: its folder is not known.
 std::wstring moduleFolder(HMODULE module)
 {
     wchar_t fileName[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(module, fileName, MAX_PATH);
+    if (length >= MAX_PATH) {
+        return {};
+    }
     return folderOf(std::wstring_view(fileName, length));
 }
 
@@ -32,6 +36,9 @@ std::string narrowModuleFolder(HMODULE module)
 {
     char fileName[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(module, fileName, MAX_PATH);
+    if (length >= MAX_PATH) {
+        return {};
+    }
     return folderOf(std::string_view(fileName, length));
 }
 

@@ -8,7 +8,7 @@
 namespace tessel {
 
 // The folder of a loaded module, ending in a backslash; empty when its file name has no
-// backslash (or the system reports none).
+// backslash, the system reports none or reports it cut short (longer than MAX_PATH).
 std::wstring moduleFolder(HMODULE module);
 
 // The same from the narrow file name, in the ANSI code page, for the Windows 9x family.

@@ -30,8 +30,13 @@ void warnNoLibrary(std::wstring_view subject)
     MessageBoxW(nullptr, text.c_str(), locale::kMessageTitle, MB_ICONWARNING | MB_OK);
 }
 
+// A module whose folder is not known loads no locale library: a path without the folder would
+// be searched for from the current folder.
 HMODULE loadWideLocaleResources(const wchar_t* localeName, HMODULE module)
 {
+    if (moduleFolder(module).empty()) {
+        return nullptr;
+    }
     const std::wstring chosen = localeName ? std::wstring(localeName) : localeSetting();
     if (const HMODULE library = LoadLibraryW(localeResourcePath(module, chosen.c_str()).c_str())) {
         return library;
@@ -50,6 +55,9 @@ HMODULE loadWideLocaleResources(const wchar_t* localeName, HMODULE module)
 HMODULE loadNarrowLocaleResources(const wchar_t* localeName, HMODULE module)
 {
     const std::string folder = narrowModuleFolder(module);
+    if (folder.empty()) {
+        return nullptr;
+    }
     const std::string fileName = toUtf8(locale::kPathSeparator) + toUtf8(locale::kResourceLibraryName);
     const std::wstring chosen = localeName ? std::wstring(localeName) : userLanguageAbbreviation();
     if (const HMODULE library = LoadLibraryA((folder + toUtf8(chosen) + fileName).c_str())) {

@@ -1,6 +1,6 @@
 #include "messages/Dispatch.h"
 
-#include "contracts/kvx/KVXAtomic.h"
+#include <windows.h>
 
 #include <map>
 #include <memory>
@@ -13,24 +13,29 @@ namespace {
 
 // Counts one delivery in the dispatcher's depth for as long as it runs. The
 // count is taken back on every way out, a listener's exception included: a
-// depth left raised would keep every later delivery from compacting.
+// depth left raised would keep every later delivery from compacting. The
+// platform's interlocked operations change it, as the host's registration side
+// reads it, so that counting needs no toolkit library.
 class DeliveryDepth {
 public:
-    explicit DeliveryDepth(int volatile& depth) : depth_(&depth) { KVXCore::AtomicIncrement(depth_); }
+    explicit DeliveryDepth(int volatile& depth) : depth_(asLong(depth)) { InterlockedIncrement(depth_); }
     ~DeliveryDepth()
     {
         if (depth_) {
-            KVXCore::AtomicDecrement(depth_);
+            InterlockedDecrement(depth_);
         }
     }
     DeliveryDepth(const DeliveryDepth&) = delete;
     DeliveryDepth& operator=(const DeliveryDepth&) = delete;
 
     // Takes the count back; true when no other delivery is running any more.
-    bool leave() { return KVXCore::AtomicDecrement(std::exchange(depth_, nullptr)) == 0; }
+    bool leave() { return InterlockedDecrement(std::exchange(depth_, nullptr)) == 0; }
 
 private:
-    int volatile* depth_;
+    static_assert(sizeof(int) == sizeof(LONG) && alignof(int) == alignof(LONG), "the depth is a LONG to the platform");
+    static LONG volatile* asLong(int volatile& depth) { return reinterpret_cast<LONG volatile*>(&depth); }
+
+    LONG volatile* depth_;
 };
 
 // Drops the dead entries, keeping the live ones of each type in their order.

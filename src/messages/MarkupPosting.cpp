@@ -10,6 +10,7 @@
 #include "contracts/host/MessageSource.h"
 #include "contracts/kvx/KVXString.h"
 #include "com/HResult.h"
+#include "libraries/ToolkitGate.h"
 
 #include <new>
 
@@ -25,6 +26,8 @@ HRESULT post(TypedInstanceHelper* helper, TypedInstance* instance, Deliver&& del
 {
     try {
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
+        // The messages and their texts are toolkit objects.
+        TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
         MessageSource* source = helper->messageSource();
         MessageDispatcher* dispatcher = helper->messageDispatcher();
         TESSEL_RETURN_HR_IF(E_FAIL, !source || !dispatcher || !instance);

@@ -3,6 +3,7 @@
 #include "metadata/InstanceBindings.h"
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
+#include "libraries/ToolkitGate.h"
 #include "objectframework/ObservableUtility.h"
 
 #include "contracts/host/Observable.h"
@@ -51,6 +52,7 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
+    TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
     ObservableUtility utility;
     ObservableUtility::PropertiesCollector collector;
     utility.collectProperties(markupInstance->observable(), &collector);
@@ -64,7 +66,7 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
 void CMetaData::readRecord(RecordFields& fields)
 {
     fields.clear();
-    if (!markupInstance) {
+    if (!markupInstance || !toolkitGate::reached()) {
         return;
     }
     // What the toolkit throws fails every read, as it fails each getter; only running out of
@@ -82,6 +84,7 @@ HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, 
                                  const KVXString& type, bool updateModified, bool fireModified)
 {
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
+    TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
     KVXProperty* property = nullptr;
     try {
         property = new KVXProperty(name, value, category, type, KVXString());

@@ -1,8 +1,8 @@
 #include "metadata/MarkupRecord.h"
 
 #include <initializer_list>
-#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace tessel::record {
 
@@ -11,7 +11,9 @@ using KVXCore::KVXString;
 namespace {
 
 // Toolkit texts live in toolkit memory: they are freed by the detach sequence
-// before it unloads the toolkit, not by the static destructors that run after it.
+// before it unloads the toolkit, and never by a static destructor: at process
+// exit the C run time's exit handlers would free them into a toolkit that may
+// be detached already, taking a lock that a killed thread may hold.
 struct RecordTexts {
     KVXString plainCategory{L""};
     KVXString hiddenCategory{kHiddenCategory};
@@ -20,13 +22,13 @@ struct RecordTexts {
 };
 
 std::mutex textsLock;
-std::unique_ptr<RecordTexts> texts;
+RecordTexts* texts = nullptr;
 
 const RecordTexts& recordTexts()
 {
     const std::lock_guard guard(textsLock);
     if (!texts) {
-        texts = std::make_unique<RecordTexts>();
+        texts = new RecordTexts;
     }
     return *texts;
 }
@@ -48,7 +50,7 @@ const KVXString& typeText(bool timeInstant)
 void releaseTexts()
 {
     const std::lock_guard guard(textsLock);
-    texts.reset();
+    delete std::exchange(texts, nullptr);
 }
 
 const KVXString& categoryOfName(const wchar_t* name)

@@ -3,6 +3,7 @@
 #include "metadata/CMetaData.h"
 
 #include "com/HResult.h"
+#include "libraries/ToolkitGate.h"
 #include "objectframework/ObservableUtility.h"
 
 #include "contracts/host/TypedInstance.h"
@@ -89,6 +90,7 @@ STDMETHODIMP CMetaData::get_Properties(INT propType, VARIANT* pVal)
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
     pVal->vt = VT_EMPTY;
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
+    TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
     return comBoundary([&] {
         ObservableUtility utility;
         ObservableUtility::PropertiesCollector collector;

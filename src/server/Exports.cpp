@@ -10,18 +10,23 @@
 
 using tessel::theModule;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+// At process exit (a reserved argument that is not null) the module returns at once: the system
+// has ended the other threads, perhaps inside the module's locks, and may have detached the
+// libraries the module would free; it frees the process's memory and handles itself.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         tessel::attachModule(instance);
         return theModule().initFailed() ? FALSE : TRUE;
     }
-    if (reason == DLL_PROCESS_DETACH) {
+    if (reason == DLL_PROCESS_DETACH && !reserved) {
         tessel::detachModule();
     }
     return TRUE;
 }
 
+// Every live object, client-held class object, LockServer lock and deletion record that no undo
+// has consumed yet holds the module: the host may hand such a record back.
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
     if (theModule().lockCount() != 0) {

@@ -4,9 +4,12 @@
 
 namespace tessel {
 
-// Runs the attach sequence the first time it is called. Another thread calling meanwhile waits
-// until the sequence has run; a call from inside the sequence, on its own thread (a host library
-// that COM loads for it and that asks for the module's classes), goes on without waiting.
+// Runs the attach sequence the first time it is called, holding no lock: the sequence has COM
+// load host libraries, which may need the apartment of a thread that is itself asking for one of
+// the module's class objects. A call while the sequence runs, on any thread, goes on without
+// it: a class object needs nothing the sequence sets up. Until the sequence has loaded the
+// locale resources, texts come from the module itself; a call that needs the toolkit waits for
+// the toolkit gate's decision (libraries/ToolkitGate.h).
 void completeAttachOnFirstUse() noexcept;
 
 } // namespace tessel

@@ -1,8 +1,10 @@
 #include "server/ModuleLifecycle.h"
 
+#include "factory/DeletionRecords.h"
 #include "factory/UserName.h"
 #include "metadata/MarkupRecord.h"
 #include "libraries/DllUtilities.h"
+#include "libraries/ToolkitGate.h"
 #include "locale/LocaleFollowHost.h"
 #include "locale/LocaleResources.h"
 #include "com/Scoped.h"
@@ -20,7 +22,7 @@ void completeAttach() noexcept
     CTesselModule& server = theModule();
     const HMODULE module = server.moduleHandle();
     try {
-        DllUtilities::loadKvxLibraries();
+        toolkitGate::decide();
         DllUtilities::loadNotificationsLibraries();
         const HMODULE resources = loadLocaleResources(nullptr, module);
         if (!resources || resources == INVALID_HANDLE_VALUE) {
@@ -41,9 +43,11 @@ void releaseHostRoutes() noexcept
 void detachModule() noexcept
 {
     releaseHostRoutes();
+    // The records and texts hold toolkit strings and task memory: they go before the toolkit.
+    deletionRecords::release();
     record::releaseTexts();
     DllUtilities::unloadNotificationsLibraries();
-    DllUtilities::unloadKvxLibraries();
+    toolkitGate::release();
     CTesselModule& server = theModule();
     const HMODULE resources = server.resourceHandle();
     if (resources && resources != server.moduleHandle()) {

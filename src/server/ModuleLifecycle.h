@@ -19,7 +19,10 @@ void completeAttach() noexcept;
 // utility); run when the module may unload, and again at detach.
 void releaseHostRoutes() noexcept;
 
-// Gives back the host routes and frees the notifications library, the toolkit libraries and the locale resource library.
+// At unload by FreeLibrary: gives back the host routes, frees the deletion records still held,
+// the module's toolkit texts, the notifications library, the toolkit libraries (the lazy
+// binding's references included) and the locale resource library. Not called at process exit,
+// when the module does nothing.
 void detachModule() noexcept;
 
 } // namespace tessel

@@ -27,8 +27,16 @@ protected:
         ASSERT_TRUE(map);
     }
 
+    // A deletion record that no undo consumed holds the module: each is handed back here, onto an
+    // instance brought back for it, so that the fixture finds the module free to unload.
     void TearDown() override
     {
+        for (const VARIANT& delta : deltas) {
+            if (delta.vt == VT_BYREF && delta.byref) {
+                const ComPtr<IMetaData2> back = revive(L"__Markup_Instance_Id__1");
+                factory->UndoDeleteMetaData(back.Get(), delta);
+            }
+        }
         map.Reset();
         FactoryFixture::TearDown();
     }

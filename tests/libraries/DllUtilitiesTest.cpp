@@ -130,6 +130,25 @@ TEST(LoadLibraryEntry, LoadsFromTheReferenceFolderWithTheLibrarysOwnDependencies
     EXPECT_FALSE(isLoaded(base));
 }
 
+// A reference path that names no drive and folder, or whose folder does not fit the run time's
+// split, gives no folder: the library is not loaded by its bare name from the current folder,
+// which holds it here, nor by a cut path.
+TEST(LoadLibraryEntry, LoadsNothingBesideAReferencePathWithoutAFolder)
+{
+    const std::wstring base = probeFolder() + L"ServerProbeBase.dll";
+    wchar_t previous[MAX_PATH] = {};
+    ASSERT_NE(0u, GetCurrentDirectoryW(MAX_PATH, previous));
+    ASSERT_TRUE(SetCurrentDirectoryW(probeFolder().c_str()));
+    const std::wstring overlong = L"C:\\" + std::wstring(300, L'd') + L"\\reference.txt";
+    for (const wchar_t* reference : {L"reference.txt", L"server-probes\\reference.txt", overlong.c_str()}) {
+        EXPECT_THROW(DllUtilities::_loadKvxLibrary(0, L"ServerProbeBase", reference), LibraryLoadError)
+            << testing::PrintToString(reference);
+        EXPECT_FALSE(isLoaded(base)) << testing::PrintToString(reference);
+    }
+    SetCurrentDirectoryW(previous);
+    DllUtilities::unloadKvxLibraries();
+}
+
 // A copy of the notifications library in a folder of its own, removed again with it.
 class NotificationsCopy {
 public:

@@ -1,7 +1,10 @@
 #include "MarkupDriver.h"
 
+#include "FakeMarkups.h"
 #include "com/Scoped.h"
 
+#include "contracts/kvx/KVXProperty.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 #include "samplehost/SampleViewer.h"
@@ -18,11 +21,26 @@ namespace {
 using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
 
-HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead)
+// The document that the deletion's record and its undo share, across the factories of both.
+samplehost::SampleDocument& sharedDocument()
 {
-    // The document outlives the factory, which reaches it through the helper.
-    samplehost::SampleDocument document;
-    ComPtr<IMetaDataFactory4> factory;
+    static samplehost::SampleDocument document;
+    return document;
+}
+
+VARIANT byReference(void* pointer)
+{
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_BYREF;
+    value.byref = pointer;
+    return value;
+}
+
+// A factory of `classObject` linked to a sample viewer of `document` and a helper.
+HRESULT makeFactory(IClassFactory* classObject, samplehost::SampleDocument& document,
+                    ComPtr<IMetaDataFactory4>& factory)
+{
     HRESULT hr = classObject->CreateInstance(nullptr, IID_PPV_ARGS(&factory));
     if (FAILED(hr)) {
         return hr;
@@ -33,26 +51,183 @@ HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* lab
         return hr;
     }
     auto helper = std::make_unique<samplehost::SampleTypedInstanceHelper>();
-    VARIANT helperHandle;
-    VariantInit(&helperHandle);
-    helperHandle.vt = VT_BYREF;
-    helperHandle.byref = helper.get();
-    hr = factory->put__TypedInstanceHelper(helperHandle);
+    hr = factory->put__TypedInstanceHelper(byReference(helper.get()));
     if (FAILED(hr)) {
         return hr;
     }
     // The factory owns the helper from now on.
     helper.release();
+    return S_OK;
+}
+
+HRESULT createIn(IMetaDataFactory4* factory, const wchar_t* instanceId, const wchar_t* label, VARIANT* delta,
+                 ComPtr<IMetaData2>& metaData)
+{
+    return factory->CreateMetaData(
+        ScopedBstr(instanceId).get(), ScopedBstr(L"Bo Author").get(), ScopedBstr(label).get(), ScopedBstr(L"").get(),
+        ScopedBstr(L"M-1").get(), ScopedBstr(L"Plan A").get(), ScopedBstr(L"Callout").get(),
+        ScopedBstr(L"Rectangle Callout").get(), ScopedBstr(L"").get(), VARIANT_TRUE, delta, &metaData);
+}
+
+HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead)
+{
+    // The document outlives the factory, which reaches it through the helper.
+    samplehost::SampleDocument document;
+    ComPtr<IMetaDataFactory4> factory;
+    HRESULT hr = makeFactory(classObject, document, factory);
+    if (FAILED(hr)) {
+        return hr;
+    }
     tessel::ScopedVariant delta;
     ComPtr<IMetaData2> metaData;
-    hr = factory->CreateMetaData(
-        ScopedBstr(L"__Markup_Instance_Id__1").get(), ScopedBstr(L"Bo Author").get(), ScopedBstr(label).get(),
-        ScopedBstr(L"").get(), ScopedBstr(L"M-1").get(), ScopedBstr(L"Plan A").get(), ScopedBstr(L"Callout").get(),
-        ScopedBstr(L"Rectangle Callout").get(), ScopedBstr(L"").get(), VARIANT_FALSE, delta.receive(), &metaData);
+    hr = createIn(factory.Get(), L"__Markup_Instance_Id__1", label, delta.receive(), metaData);
     if (FAILED(hr)) {
         return hr;
     }
     return metaData->get_Label(labelRead);
+}
+
+// Counts each call that succeeds and stops at the first that fails.
+class Steps {
+public:
+    explicit Steps(int* count) : count_(count) {}
+    bool operator()(HRESULT hr)
+    {
+        if (FAILED(result_)) {
+            return false;
+        }
+        result_ = hr;
+        if (SUCCEEDED(hr) && count_) {
+            ++*count_;
+        }
+        return SUCCEEDED(hr);
+    }
+    HRESULT result() const { return result_; }
+
+private:
+    int* count_;
+    HRESULT result_ = S_OK;
+};
+
+HRESULT playReviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, int* count)
+{
+    samplehost::SampleDocument document;
+    Steps step(count);
+    ComPtr<IMetaDataFactory4> factory;
+    ComPtr<IIdMap3> map;
+    if (!step(makeFactory(factoryClass, document, factory)) ||
+        !step(mapClass->CreateInstance(nullptr, IID_PPV_ARGS(&map)))) {
+        return step.result();
+    }
+    struct Markup {
+        MarkupId id = 0;
+        VARIANT delta{};
+        ComPtr<IMetaData2> metaData;
+        ComPtr<tessel::test::FakeDrawObject> drawing = tessel::test::FakeDrawObject::make();
+    };
+    Markup markups[2];
+    const wchar_t* labels[] = {L"Door swing", L"Duct route"};
+    for (int index = 0; index < 2; ++index) {
+        Markup& markup = markups[index];
+        ScopedBstr instanceId;
+        if (!step(map->getNextMarkupId(&markup.id)) || !step(map->getNextInstanceId(instanceId.receive())) ||
+            !step(createIn(factory.Get(), instanceId.c_str(), labels[index], &markup.delta, markup.metaData)) ||
+            !step(map->addDrawObjectMapping(markup.id, markup.drawing.Get())) ||
+            !step(map->addMetaDataMapping(markup.id, markup.metaData.Get())) ||
+            !step(markup.metaData->put_Status(ScopedBstr(L"For Review").get()))) {
+            return step.result();
+        }
+    }
+    // The listing is a VT_SAFEARRAY, whose array the host destroys itself.
+    VARIANT listing;
+    VariantInit(&listing);
+    if (!step(markups[0].metaData->get_Properties(0, &listing))) {
+        return step.result();
+    }
+    SafeArrayDestroy(listing.parray);
+    ScopedBstr report;
+    if (!step(map->getMetaDataMapText(report.receive()))) {
+        return step.result();
+    }
+    if (report.length() == 0) {
+        return E_UNEXPECTED;
+    }
+    // The second markup: deleted and back.
+    ScopedBstr instanceId;
+    VARIANT deletion;
+    VariantInit(&deletion);
+    if (!step(markups[1].metaData->get_instanceId(instanceId.receive())) || !step(map->unmap(markups[1].id)) ||
+        !step(factory->DeleteMetaData(markups[1].metaData.Get(), &deletion))) {
+        return step.result();
+    }
+    samplehost::SampleInstance& back = document.add(samplehost::ObservableKind::LegacyInstance, instanceId.c_str());
+    back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
+    ComPtr<IMetaData2> restored;
+    ScopedBstr page(L"page 1");
+    if (!step(factory->CreateMetaDataFromInstance(byReference(&back), page.get(), &restored)) ||
+        !step(factory->UndoDeleteMetaData(restored.Get(), deletion)) ||
+        !step(map->addMetaDataMapping(markups[1].id, restored.Get()))) {
+        return step.result();
+    }
+    // A third markup whose creation is taken back.
+    VARIANT creation;
+    VariantInit(&creation);
+    ComPtr<IMetaData2> third;
+    if (!step(createIn(factory.Get(), L"__Markup_Instance_Id__3", L"Beam", &creation, third)) ||
+        !step(factory->UndoCreateMetaData(creation))) {
+        return step.result();
+    }
+    return map->unmap(markups[0].id);
+}
+
+HRESULT deleteMarkup(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT* deletion)
+{
+    ComPtr<IMetaDataFactory4> factory;
+    HRESULT hr = makeFactory(factoryClass, sharedDocument(), factory);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    VARIANT creation;
+    VariantInit(&creation);
+    ComPtr<IMetaData2> metaData;
+    hr = createIn(factory.Get(), instanceId, L"Kept through the unload", &creation, metaData);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return factory->DeleteMetaData(metaData.Get(), deletion);
+}
+
+HRESULT undoDeletion(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT deletion, BSTR* labelRead)
+{
+    ComPtr<IMetaDataFactory4> factory;
+    HRESULT hr = makeFactory(factoryClass, sharedDocument(), factory);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    samplehost::SampleInstance& back = sharedDocument().add(samplehost::ObservableKind::LegacyInstance, instanceId);
+    back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
+    ComPtr<IMetaData2> restored;
+    hr = factory->CreateMetaDataFromInstance(byReference(&back), ScopedBstr(L"page 1").get(), &restored);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    hr = factory->UndoDeleteMetaData(restored.Get(), deletion);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    return restored->get_Label(labelRead);
+}
+
+template <class Call>
+HRESULT guarded(Call&& call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }
 
 } // namespace
@@ -60,11 +235,22 @@ HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* lab
 extern "C" __declspec(dllexport) HRESULT
     createSampleMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead)
 {
-    try {
-        return createMarkup(classObject, label, labelRead);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return guarded([&] { return createMarkup(classObject, label, labelRead); });
+}
+
+extern "C" __declspec(dllexport) HRESULT reviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, int* steps)
+{
+    return guarded([&] { return playReviewRound(factoryClass, mapClass, steps); });
+}
+
+extern "C" __declspec(dllexport) HRESULT
+    deleteSampleMarkup(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT* deletion)
+{
+    return guarded([&] { return deleteMarkup(factoryClass, instanceId, deletion); });
+}
+
+extern "C" __declspec(dllexport) HRESULT
+    undoSampleDeletion(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT deletion, BSTR* labelRead)
+{
+    return guarded([&] { return undoDeletion(factoryClass, instanceId, deletion, labelRead); });
 }

@@ -17,3 +17,32 @@ inline constexpr char kCreateSampleMarkupExport[] = "createSampleMarkup";
 using CreateSampleMarkup = HRESULT (*)(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead);
 
 } // namespace tessel::test
+
+namespace tessel::test {
+
+inline constexpr char kReviewRoundExport[] = "reviewRound";
+
+// A whole review round as the host plays it, through a metadata factory and an id map made by
+// `factoryClass` and `mapClass`: two markups created undoably and mapped, a status set, the
+// properties listed, the report read, one markup unmapped, the other deleted and the deletion
+// undone, the creation of a third undone. `steps` counts the calls that succeeded; the result is
+// the first failure, or S_OK.
+using ReviewRound = HRESULT (*)(IClassFactory* factoryClass, IClassFactory* mapClass, int* steps);
+
+} // namespace tessel::test
+
+namespace tessel::test {
+
+inline constexpr char kDeleteSampleMarkupExport[] = "deleteSampleMarkup";
+inline constexpr char kUndoSampleDeletionExport[] = "undoSampleDeletion";
+
+// Creates the metadata of a markup with this instance id in a document that the driver keeps,
+// through a factory of `factoryClass`, and deletes it; `deletion` receives the deletion's command
+// delta. Everything made but the document and the record is released again.
+using DeleteSampleMarkup = HRESULT (*)(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT* deletion);
+// Through a new factory of `factoryClass`, remakes the instance in the kept document, wraps it and
+// undoes the deletion onto it; `labelRead` receives the label restored.
+using UndoSampleDeletion = HRESULT (*)(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT deletion,
+                                       BSTR* labelRead);
+
+} // namespace tessel::test

@@ -146,7 +146,31 @@ std::vector<std::wstring> LoadRecorder::loadsOf(const std::vector<const wchar_t*
     return loads;
 }
 
-TesselModule::TesselModule() : module_(LoadLibraryW(layoutPath(L"Tessel.dll").c_str()))
+HRESULT giveNoInstancesHelper(IMetaDataFactory4* factory, int& instanceCalls)
+{
+    VARIANT helper;
+    VariantInit(&helper);
+    helper.vt = VT_BYREF;
+    helper.byref = static_cast<TypedInstanceHelper*>(new NoInstancesHelper(instanceCalls));
+    return factory->put__TypedInstanceHelper(helper);
+}
+
+HRESULT createPlainMetaData(IMetaDataFactory4* factory)
+{
+    VARIANT delta;
+    VariantInit(&delta);
+    Microsoft::WRL::ComPtr<IMetaData2> created;
+    return factory->CreateMetaData(
+        ScopedBstr(L"__Markup_Instance_Id__7").get(), ScopedBstr(L"Ann").get(), ScopedBstr(L"Door").get(),
+        ScopedBstr(L"").get(), ScopedBstr(L"M-7").get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
+        ScopedBstr(L"Rectangle Cloud").get(), ScopedBstr(L"").get(), VARIANT_TRUE, &delta, &created);
+}
+
+TesselModule::TesselModule() : TesselModule(L"Tessel.dll")
+{
+}
+
+TesselModule::TesselModule(const std::wstring& relative) : module_(LoadLibraryW(layoutPath(relative).c_str()))
 {
 }
 

@@ -4,8 +4,11 @@
 #pragma once
 
 #include "com/Scoped.h"
+#include "contracts/host/TypedInstanceHelper.h"
 
 #include <windows.h>
+
+#include "Tessel.h"
 
 #include <initializer_list>
 #include <optional>
@@ -55,10 +58,46 @@ private:
     std::vector<std::wstring> loads_;
 };
 
-// Tessel.dll of the probe's folder, loaded for as long as this lives.
+// HRESULT_FROM_WIN32(ERROR_DLL_NOT_FOUND): what a call that would reach a missing toolkit answers.
+inline constexpr HRESULT kLibraryMissing = static_cast<HRESULT>(0x80070485);
+
+// A helper that creates no instances and counts the calls that lead to one (the markup type, then
+// the creation). It does not touch the toolkit strings it is given.
+class NoInstancesHelper final : public TypedInstanceHelper {
+public:
+    explicit NoInstancesHelper(int& instanceCalls) : instanceCalls_(instanceCalls) {}
+    void setDocument(void*) override {}
+    TypedInstance* createInstance(const KVXCore::KVXString&, const KVXCore::KVXString&, void**) override
+    {
+        ++instanceCalls_;
+        return nullptr;
+    }
+    HRESULT undoCreateInstance(void*, bool) override { return E_FAIL; }
+    HRESULT deleteInstance(TypedInstance*) override { return E_FAIL; }
+    MessageDispatcher* messageDispatcher() override { return nullptr; }
+    MessageSource* messageSource() override { return nullptr; }
+    HRESULT setMarkupType(BSTR) override
+    {
+        ++instanceCalls_;
+        return S_OK;
+    }
+
+private:
+    int& instanceCalls_;
+};
+
+// Hands the factory a new NoInstancesHelper, which it owns from then on.
+HRESULT giveNoInstancesHelper(IMetaDataFactory4* factory, int& instanceCalls);
+
+// CreateMetaData of a markup with plain texts, its object released at once.
+HRESULT createPlainMetaData(IMetaDataFactory4* factory);
+
+// Tessel.dll of the probe's folder, or of a folder named relative to it, loaded for as long as
+// this lives.
 class TesselModule {
 public:
     TesselModule();
+    explicit TesselModule(const std::wstring& relative);
 
     HMODULE handle() const { return module_.get(); }
     HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object) const;

@@ -133,6 +133,112 @@ TEST_F(HostFolderToolkit, CreatesAMarkupThroughTheDelayedBinding)
     }
 }
 
+// Three times: the module loaded, a creation that binds the toolkit lazily, the report, the
+// module freed. Each time the toolkit goes with the module: the lazy binding's references too.
+TEST_F(HostFolderToolkit, GivesBackTheLazyBindingsReferencesWhenFreed)
+{
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        {
+            TesselModule tessel;
+            ASSERT_NE(tessel.handle(), nullptr);
+            ComPtr<IClassFactory> factoryClass;
+            ComPtr<IClassFactory> mapClass;
+            ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&factoryClass)));
+            ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&mapClass)));
+            ComPtr<IMetaDataFactory4> factory;
+            ComPtr<IIdMap3> map;
+            ASSERT_EQ(S_OK, factoryClass->CreateInstance(nullptr, IID_PPV_ARGS(&factory)));
+            ASSERT_EQ(S_OK, mapClass->CreateInstance(nullptr, IID_PPV_ARGS(&map)));
+            int instanceCalls = 0;
+            giveNoInstancesHelper(factory.Get(), instanceCalls);
+            EXPECT_EQ(E_FAIL, createPlainMetaData(factory.Get())) << "the helper makes no instance";
+            EXPECT_EQ(2, instanceCalls) << "the creation reached the helper, through the toolkit's strings";
+            ScopedBstr report;
+            EXPECT_EQ(E_FAIL, map->getMetaDataMapText(report.receive()));
+        }
+        for (const wchar_t* file : kToolkitFiles) {
+            EXPECT_FALSE(loadedLibrary(file)) << testing::PrintToString(file) << " after cycle " << cycle;
+        }
+    }
+}
+
+// The detach of a process that ends, as the system makes it (a reserved argument that is not
+// null), frees nothing and leaves the module as it was: the toolkit, the notifications and the
+// locale libraries stay loaded, and the module goes on answering until it is freed.
+TEST_F(HostFolderToolkit, DoesNothingAtTheDetachOfAProcessThatEnds)
+{
+    const std::vector<std::wstring> loaded =
+        joined(filesIn(layoutPath(L"..\\host\\"), kToolkitFiles), notificationsAndLocaleBesideModule());
+    {
+        TesselModule tessel;
+        ASSERT_NE(tessel.handle(), nullptr);
+        ASSERT_EQ(S_OK, tessel.use());
+        using EntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+        const auto dllMain = hostcom::procAddress<EntryPoint>(tessel.handle(), "DllMain");
+        ASSERT_NE(dllMain, nullptr);
+        int processEnding = 0;
+        EXPECT_TRUE(dllMain(tessel.handle(), DLL_PROCESS_DETACH, &processEnding));
+        for (const std::wstring& library : loaded) {
+            EXPECT_TRUE(isLoaded(library)) << testing::PrintToString(library) << " is left loaded";
+        }
+        ComPtr<IClassFactory> classObject;
+        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject)));
+        ComPtr<IIdMap3> map;
+        ASSERT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_PPV_ARGS(&map)));
+        MarkupId id = 0;
+        EXPECT_EQ(S_OK, map->getNextMarkupId(&id));
+    }
+    for (const std::wstring& library : loaded) {
+        EXPECT_FALSE(isLoaded(library)) << testing::PrintToString(library) << " is freed when the module is";
+    }
+}
+
+// A whole review round through the driver, which binds the toolkit that the module loaded.
+void expectReviewRound(const TesselModule& tessel, const wchar_t* driverFile)
+{
+    ComPtr<IClassFactory> factoryClass;
+    ComPtr<IClassFactory> mapClass;
+    ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&factoryClass)));
+    ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&mapClass)));
+    const ScopedHModule driver = loadByPath(driverFile);
+    ASSERT_NE(driver.get(), nullptr) << "the driver binds the toolkit the module loaded";
+    const auto reviewRound = hostcom::procAddress<ReviewRound>(driver.get(), kReviewRoundExport);
+    ASSERT_NE(reviewRound, nullptr);
+    int steps = 0;
+    EXPECT_EQ(S_OK, reviewRound(factoryClass.Get(), mapClass.Get(), &steps)) << "after " << steps << " steps";
+    EXPECT_EQ(24, steps);
+}
+
+// The host keeps the toolkit beside its program and has no OxCommon.dll at all.
+TEST(ToolkitBesideProgram, RunsAWholeReviewRound)
+{
+    CLSID clsid;
+    ASSERT_NE(S_OK, CLSIDFromProgID(oxcommon::toggleProgId, &clsid)) << "no class is registered for OxCommon";
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel;
+    ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
+    EXPECT_SAME_PATHS(filesIn(layoutPath(L""), kToolkitFiles), recorder.loadsOf(kToolkitFiles));
+    expectReviewRound(tessel, kMarkupDriverFile);
+    EXPECT_FALSE(loadedLibrary(oxcommon::fileName));
+}
+
+// The host's program lies in a folder of its own and loads Tessel.dll by its full path from
+// another; the toolkit lies beside the host's OxCommon.dll in a third.
+TEST(ModuleInAnotherFolder, RunsAWholeReviewRound)
+{
+    const ScopedHModule common = loadByPath(L"..\\host\\OxCommon.dll");
+    ASSERT_NE(common.get(), nullptr);
+    LoadRecorder recorder;
+    ASSERT_TRUE(recorder.active());
+    const TesselModule tessel(L"..\\app\\Tessel.dll");
+    ASSERT_NE(tessel.handle(), nullptr);
+    ASSERT_EQ(S_OK, tessel.use());
+    EXPECT_SAME_PATHS(filesIn(layoutPath(L"..\\host\\"), kToolkitFiles), recorder.loadsOf(kToolkitFiles));
+    expectReviewRound(tessel, kMarkupDriverFile);
+}
+
 // The module's own folder holds a copy of kvxcore as well: the standard search finds it first.
 TEST(StandardSearchFirst, TakesTheToolkitLibraryThatTheStandardSearchFinds)
 {
@@ -171,6 +277,15 @@ TEST(PlantedInCurrentFolder, TakesTheToolkitLibrariesFromTheHostFolderAndNotTheC
     const TesselModule tessel;
     ASSERT_NE(tessel.handle(), nullptr);
     ASSERT_EQ(S_OK, tessel.use());
+    // A creation binds the toolkit lazily, to the libraries of the host's folder.
+    ComPtr<IClassFactory> classObject;
+    ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&classObject)));
+    ComPtr<IMetaDataFactory4> factory;
+    ASSERT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_PPV_ARGS(&factory)));
+    int instanceCalls = 0;
+    giveNoInstancesHelper(factory.Get(), instanceCalls);
+    EXPECT_EQ(E_FAIL, createPlainMetaData(factory.Get())) << "the helper makes no instance";
+    EXPECT_EQ(2, instanceCalls);
     for (const std::wstring& file : planted) {
         EXPECT_FALSE(isLoaded(file)) << testing::PrintToString(file);
     }

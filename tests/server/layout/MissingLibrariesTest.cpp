@@ -21,35 +21,7 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-// HRESULT_FROM_WIN32(ERROR_DLL_NOT_FOUND): what a call that would reach a missing toolkit answers.
-constexpr HRESULT kLibraryMissing = static_cast<HRESULT>(0x80070485);
-
 constexpr wchar_t kFactoryServerKey[] = L"CLSID\\{C47A9E05-2D6B-4F31-A8C2-93E1B65D0F74}\\InprocServer32";
-
-// A helper that creates no instances and counts the calls that lead to one (the markup type, then
-// the creation). It does not touch the toolkit strings it is given.
-class NoInstancesHelper final : public TypedInstanceHelper {
-public:
-    explicit NoInstancesHelper(int& instanceCalls) : instanceCalls_(instanceCalls) {}
-    void setDocument(void*) override {}
-    TypedInstance* createInstance(const KVXCore::KVXString&, const KVXCore::KVXString&, void**) override
-    {
-        ++instanceCalls_;
-        return nullptr;
-    }
-    HRESULT undoCreateInstance(void*, bool) override { return E_FAIL; }
-    HRESULT deleteInstance(TypedInstance*) override { return E_FAIL; }
-    MessageDispatcher* messageDispatcher() override { return nullptr; }
-    MessageSource* messageSource() override { return nullptr; }
-    HRESULT setMarkupType(BSTR) override
-    {
-        ++instanceCalls_;
-        return S_OK;
-    }
-
-private:
-    int& instanceCalls_;
-};
 
 // HKEY_CLASSES_ROOT of this process redirected to a scratch key for as long as this lives, so
 // that registering the layout's module leaves the prefix's classes alone.
@@ -125,22 +97,11 @@ void expectAnswersWithoutToolkit(const std::vector<const wchar_t*>& absent)
 
         // Without a viewer the helper is refused its document, but the factory keeps it.
         int instanceCalls = 0;
-        VARIANT helper;
-        helper.vt = VT_BYREF;
-        helper.byref = static_cast<TypedInstanceHelper*>(new NoInstancesHelper(instanceCalls));
-        factory->put__TypedInstanceHelper(helper);
-
-        VARIANT delta;
-        VariantInit(&delta);
-        ComPtr<IMetaData2> created;
-        EXPECT_EQ(kLibraryMissing,
-                  factory->CreateMetaData(ScopedBstr(L"__Markup_Instance_Id__7").get(), ScopedBstr(L"Ann").get(),
-                                          ScopedBstr(L"Door").get(), ScopedBstr(L"").get(), ScopedBstr(L"M-7").get(),
-                                          ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
-                                          ScopedBstr(L"Rectangle Cloud").get(), ScopedBstr(L"").get(), VARIANT_TRUE,
-                                          &delta, &created));
-        EXPECT_EQ(nullptr, created.Get());
+        giveNoInstancesHelper(factory.Get(), instanceCalls);
+        EXPECT_EQ(kLibraryMissing, createPlainMetaData(factory.Get()));
         EXPECT_EQ(0, instanceCalls) << "the helper was asked for an instance";
+
+        ComPtr<IMetaData2> created;
 
         int instance = 0;
         VARIANT handle;

@@ -1,0 +1,131 @@
+#include "libraries/ToolkitGate.h"
+
+#include "libraries/DllUtilities.h"
+#include "libraries/LibraryNames.h"
+
+#include <objbase.h>
+
+#include <array>
+#include <atomic>
+#include <iterator>
+#include <new>
+#include <optional>
+
+namespace tessel::toolkitGate {
+
+namespace {
+
+enum class State { Undecided, Searching, Reached, Unreachable };
+
+std::atomic<State> state{State::Undecided};
+std::atomic<DWORD> searcher{0};
+// Set, manual reset, once the search has decided. Made when the DLL is loaded, so that no
+// waiter finds the search running without it; closed only at unload by FreeLibrary.
+std::atomic<HANDLE> decidedEvent{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+// Where the lazy binding keeps the handle of each toolkit library it bound, one reference each.
+std::array<std::atomic<HMODULE*>, std::size(libraries::kKvxLibraryNames)> bindingSlots{};
+
+// Waits for the running search to decide, serving the calls that COM brings to a single-threaded
+// apartment meanwhile: the search may need that apartment to load the common library.
+void awaitDecision()
+{
+    HANDLE event = decidedEvent.load(std::memory_order_acquire);
+    if (!event) {
+        return;
+    }
+    DWORD index = 0;
+    if (CoWaitForMultipleHandles(0, INFINITE, 1, &event, &index) == CO_E_NOTINITIALIZED) {
+        WaitForSingleObject(event, INFINITE);
+    }
+}
+
+void finish(State decided)
+{
+    state.store(decided, std::memory_order_release);
+    searcher.store(0, std::memory_order_relaxed);
+    if (HANDLE event = decidedEvent.load(std::memory_order_acquire)) {
+        SetEvent(event);
+    }
+}
+
+} // namespace
+
+void decide()
+{
+    State expected = State::Undecided;
+    if (!state.compare_exchange_strong(expected, State::Searching, std::memory_order_acq_rel)) {
+        if (expected == State::Searching && searcher.load(std::memory_order_relaxed) != GetCurrentThreadId()) {
+            awaitDecision();
+        }
+        return;
+    }
+    searcher.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    try {
+        DllUtilities::loadKvxLibraries();
+    } catch (...) {
+        // What was loaded stays held until unload; the toolkit as a whole is not reached.
+        finish(State::Unreachable);
+        throw;
+    }
+    finish(DllUtilities::kvxLibrariesLoaded() ? State::Reached : State::Unreachable);
+}
+
+HRESULT reach() noexcept
+{
+    if (!reached()) {
+        try {
+            decide();
+        } catch (...) {
+            return kToolkitNotLoaded;
+        }
+    }
+    return reached() ? S_OK : kToolkitNotLoaded;
+}
+
+bool reached() noexcept
+{
+    return state.load(std::memory_order_acquire) == State::Reached;
+}
+
+HMODULE bindingModule(const char* fileName, HMODULE* slot) noexcept
+{
+    if (!reached()) {
+        return nullptr;
+    }
+    std::optional<std::size_t> index;
+    try {
+        index = DllUtilities::kvxLibraryIndex(fileName);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (!index) {
+        return nullptr;
+    }
+    HMODULE reference = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(DllUtilities::kvxLibrary(*index)), &reference)) {
+        return nullptr;
+    }
+    bindingSlots[*index].store(slot, std::memory_order_release);
+    return reference;
+}
+
+void release() noexcept
+{
+    // The binding keeps one reference in its slot, however many threads bound the library at once.
+    for (std::atomic<HMODULE*>& slot : bindingSlots) {
+        if (HMODULE* const handle = slot.exchange(nullptr)) {
+            if (HMODULE const library = static_cast<HMODULE>(
+                    InterlockedExchangePointer(reinterpret_cast<void* volatile*>(handle), nullptr))) {
+                FreeLibrary(library);
+            }
+        }
+    }
+    DllUtilities::unloadKvxLibraries();
+    state.store(State::Undecided, std::memory_order_release);
+    if (HANDLE event = decidedEvent.exchange(nullptr)) {
+        CloseHandle(event);
+    }
+}
+
+} // namespace tessel::toolkitGate

@@ -1,0 +1,43 @@
+// The lazy binding of the toolkit's libraries asks the toolkit gate for each library it binds,
+// instead of searching for it: the notification before it would load a library hands it the
+// gate's. Where the gate holds none, the binding fails as a missing library does, without any
+// search. Every path into the toolkit asks the gate first (libraries/ToolkitGate.h), so that
+// failure is not reached by the module's own calls. Compiled into Tessel.dll alone: the unit
+// tests bind the toolkit at load time.
+#include "libraries/ToolkitGate.h"
+
+#include <windows.h>
+
+#include <delayimp.h>
+
+extern "C" const IMAGE_DOS_HEADER __ImageBase;
+
+namespace {
+
+// The place where the binding keeps the handle of the library that a delay-load descriptor names.
+HMODULE* handleSlot(PCImgDelayDescr descriptor)
+{
+    if (descriptor->grAttrs & dlattrRva) {
+        return reinterpret_cast<HMODULE*>(reinterpret_cast<ULONG_PTR>(&__ImageBase) + descriptor->rvaHmod);
+    }
+    return reinterpret_cast<HMODULE*>(static_cast<ULONG_PTR>(descriptor->rvaHmod));
+}
+
+FARPROC WINAPI bindToolkitLibrary(unsigned notification, PDelayLoadInfo info)
+{
+    if (notification != dliNotePreLoadLibrary) {
+        return nullptr;
+    }
+    if (HMODULE library = tessel::toolkitGate::bindingModule(info->szDll, handleSlot(info->pidd))) {
+        return reinterpret_cast<FARPROC>(library);
+    }
+    info->dwLastError = ERROR_MOD_NOT_FOUND;
+    ULONG_PTR argument = reinterpret_cast<ULONG_PTR>(info);
+    RaiseException(VcppException(ERROR_SEVERITY_ERROR, ERROR_MOD_NOT_FOUND), 0, 1, &argument);
+    return nullptr;
+}
+
+} // namespace
+
+// Declared by delayimp.h with C linkage; the binding reads it before each library it loads.
+PfnDliHook __pfnDliNotifyHook2 = &bindToolkitLibrary;
