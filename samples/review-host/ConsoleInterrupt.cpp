@@ -14,6 +14,7 @@ constexpr DWORD kPollMilliseconds = 20;
 std::atomic<bool> interruptedFlag{false};
 std::atomic<bool> seenFlag{false};
 Output* errorOutput = nullptr;
+std::atomic<void (*)()> forcedEndCleanUp{nullptr};
 
 BOOL WINAPI onControl(DWORD event)
 {
@@ -26,6 +27,9 @@ BOOL WINAPI onControl(DWORD event)
             return TRUE;
         }
         Sleep(kPollMilliseconds);
+    }
+    if (void (*cleanUp)() = forcedEndCleanUp.exchange(nullptr)) {
+        cleanUp();
     }
     if (errorOutput) {
         errorOutput->line(L"tessel-demo: interrupted; the session ends here");
@@ -49,6 +53,17 @@ bool interrupted()
 void interruptionSeen()
 {
     seenFlag = true;
+}
+
+void interruptionCancelled()
+{
+    interruptedFlag = false;
+    seenFlag = false;
+}
+
+void atForcedEnd(void (*cleanUp)())
+{
+    forcedEndCleanUp = cleanUp;
 }
 
 } // namespace demo

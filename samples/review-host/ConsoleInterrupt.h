@@ -20,4 +20,11 @@ bool interrupted();
 // Tells the handler that the interruption is being handled.
 void interruptionSeen();
 
+// The person chose to go on after all: the next Ctrl-C interrupts again.
+void interruptionCancelled();
+
+// What the handler does before it ends a session that does not come back in
+// time, such as putting the locale setting back; null for nothing.
+void atForcedEnd(void (*cleanUp)());
+
 } // namespace demo

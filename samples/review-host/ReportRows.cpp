@@ -5,7 +5,9 @@
 
 #include "hostcom/Scoped.h"
 
+#include <deque>
 #include <optional>
+#include <unordered_map>
 
 using Microsoft::WRL::ComPtr;
 
@@ -29,33 +31,44 @@ struct KnownMarkup {
     std::wstring reportAuthor;
     std::wstring reportStatus;
     std::wstring reportHistory;
-    bool matched = false;
+    // The fields of an export: as the report has them, with line breaks kept.
+    std::array<std::wstring, 5> exported;
 };
 
-// The report's cleaning of a line: CR dropped, "\n\n" made one "\n", then each "\n" a backslash.
-std::wstring cleaned(std::wstring_view text)
+// The fields that a report line is found by among the markups.
+std::wstring matchKey(std::wstring_view label, std::wstring_view name, std::wstring_view history)
 {
-    std::wstring noReturns;
-    for (const wchar_t c : text) {
-        if (c != L'\r') {
-            noReturns += c;
-        }
-    }
+    // No text of a record holds a NUL: the toolkit's texts end at the first one.
+    std::wstring key(label);
+    key += L'\0';
+    key += name;
+    key += L'\0';
+    key += history;
+    return key;
+}
+
+// The report's cleaning of a text: CR dropped and "\n\n" made one "\n"; the
+// report then writes each line break as a backslash, an export as a line break.
+enum class LineBreaks { AsBackslash, Kept };
+
+std::wstring cleaned(std::wstring_view text, LineBreaks breaks = LineBreaks::AsBackslash)
+{
     std::wstring result;
-    for (std::size_t at = 0; at < noReturns.size(); ++at) {
-        if (noReturns[at] == L'\n') {
-            if (at + 1 < noReturns.size() && noReturns[at + 1] == L'\n') {
-                ++at;
-            }
-            result += L'\n';
-        } else {
-            result += noReturns[at];
+    result.reserve(text.size());
+    bool afterBreak = false;
+    for (const wchar_t c : text) {
+        if (c == L'\r') {
+            continue;
         }
-    }
-    for (wchar_t& c : result) {
         if (c == L'\n') {
-            c = L'\\';
+            if (!afterBreak) {
+                result += breaks == LineBreaks::Kept ? L'\n' : L'\\';
+            }
+            afterBreak = !afterBreak;
+            continue;
         }
+        afterBreak = false;
+        result += c;
     }
     return result;
 }
@@ -93,11 +106,15 @@ std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
         if (name.empty() && read(*record.Get(), &IMetaData3::get_version) != kRecordVersion) {
             name = markup.label;
         }
+        const std::wstring history = read(*record.Get(), &IMetaData3::get_history);
         markup.reportLabel = cleaned(markup.label);
         markup.reportName = cleaned(name);
         markup.reportAuthor = cleaned(markup.author);
         markup.reportStatus = cleaned(markup.status);
-        markup.reportHistory = cleaned(read(*record.Get(), &IMetaData3::get_history));
+        markup.reportHistory = cleaned(history);
+        markup.exported = {cleaned(markup.label, LineBreaks::Kept), cleaned(name, LineBreaks::Kept),
+                           cleaned(markup.author, LineBreaks::Kept), cleaned(markup.status, LineBreaks::Kept),
+                           cleaned(history, LineBreaks::Kept)};
         known.push_back(std::move(markup));
     }
     return known;
@@ -239,6 +256,10 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
     }
     check(made, L"getMetaDataMapText");
 
+    std::unordered_map<std::wstring, std::deque<std::size_t>> candidates;
+    for (std::size_t at = 0; at < known.size(); ++at) {
+        candidates[matchKey(known[at].reportLabel, known[at].reportName, known[at].reportHistory)].push_back(at);
+    }
     std::vector<ReportRow> rows;
     std::wstring_view text(report.get() ? report.get() : L"", SysStringLen(report.get()));
     while (!text.empty()) {
@@ -249,20 +270,29 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
         std::optional<SplitLine> split = splitLine(row.line);
         if (!split) {
             row.fields[0] = row.line;
+            row.exported = row.fields;
             rows.push_back(std::move(row));
             continue;
         }
         KnownMarkup* markup = nullptr;
-        for (KnownMarkup& candidate : known) {
-            if (!candidate.matched && candidate.reportLabel == split->fields[1] &&
-                candidate.reportName == split->fields[2] && candidate.reportHistory == split->fields[7] &&
-                splitMiddle(split->middle, candidate, *split)) {
-                markup = &candidate;
-                break;
+        const auto found = candidates.find(matchKey(split->fields[1], split->fields[2], split->fields[7]));
+        if (found != candidates.end()) {
+            std::deque<std::size_t>& waiting = found->second;
+            for (auto candidate = waiting.begin(); candidate != waiting.end(); ++candidate) {
+                if (splitMiddle(split->middle, known[*candidate], *split)) {
+                    markup = &known[*candidate];
+                    waiting.erase(candidate);
+                    break;
+                }
             }
         }
         if (markup) {
-            markup->matched = true;
+            row.exported = split->fields;
+            row.exported[1] = markup->exported[0];
+            row.exported[2] = markup->exported[1];
+            row.exported[3] = markup->exported[2];
+            row.exported[5] = markup->exported[3];
+            row.exported[7] = markup->exported[4];
             row.id = markup->id;
             row.name = markup->name;
             row.displayType = markup->displayType;
@@ -271,6 +301,7 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
             row.author = markup->author;
         } else {
             splitMiddleAtCommas(split->middle, *split);
+            row.exported = split->fields;
         }
         row.fields = std::move(split->fields);
         rows.push_back(std::move(row));

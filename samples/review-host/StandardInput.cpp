@@ -86,14 +86,22 @@ std::optional<std::wstring> StandardInput::nextTyped()
 std::optional<std::wstring> StandardInput::nextPiped()
 {
     while (true) {
-        if (const std::optional<std::string> line = takeLine(pipedPending_, true)) {
-            return fromUtf8(*line);
+        // Only what came since the last look can hold the line break; a CR last may be half of a CR LF.
+        const std::size_t from = pipedScanned_ == 0 ? 0 : pipedScanned_ - 1;
+        if (std::optional<LineBreak> end = firstLineBreak(std::string_view(pipedPending_).substr(from), true)) {
+            const std::size_t at = from + end->at;
+            std::wstring line = fromUtf8(std::string_view(pipedPending_).substr(0, at));
+            pipedPending_.erase(0, at + end->length);
+            pipedScanned_ = 0;
+            return line;
         }
+        pipedScanned_ = pipedPending_.size();
         char buffer[4096];
         DWORD read = 0;
         if (!handle_ || handle_ == INVALID_HANDLE_VALUE || !ReadFile(handle_, buffer, sizeof buffer, &read, nullptr) ||
             read == 0) {
             ended_ = true;
+            pipedScanned_ = 0;
             const std::optional<std::string> line = takeLine(pipedPending_, false);
             return line ? std::optional(fromUtf8(*line)) : std::nullopt;
         }
@@ -102,6 +110,7 @@ std::optional<std::wstring> StandardInput::nextPiped()
             started_ = true;
             if (pipedPending_.starts_with(kByteOrderMark)) {
                 pipedPending_.erase(0, kByteOrderMark.size());
+                pipedScanned_ = 0;
             }
         }
     }

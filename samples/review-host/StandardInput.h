@@ -18,6 +18,7 @@ public:
 
     std::optional<std::wstring> next() override;
     bool typed() const override { return console_; }
+    void resume() override { ended_ = !console_ && ended_; }
 
 private:
     std::optional<std::wstring> nextTyped();
@@ -28,6 +29,9 @@ private:
     bool console_;
     std::wstring typedPending_;
     std::string pipedPending_;
+    // How much of pipedPending_ is known to hold no line break, so that a long
+    // line is looked through once however many reads it takes.
+    std::size_t pipedScanned_ = 0;
     bool started_ = false;
     bool ended_ = false;
 };

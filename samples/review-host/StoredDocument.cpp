@@ -1,5 +1,6 @@
 #include "StoredDocument.h"
 
+#include "Failures.h"
 #include "Text.h"
 
 #include <nlohmann/json.hpp>
@@ -7,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <set>
+#include <functional>
+#include <unordered_set>
+#include <vector>
 
 namespace demo {
 
@@ -16,12 +19,11 @@ namespace {
 using nlohmann::json;
 
 constexpr std::wstring_view kInstanceIdPrefix = L"__Markup_Instance_Id__";
-constexpr std::int64_t kLargestMarkupId = 2147483647;
-constexpr std::int64_t kLargestInstanceNumber = 2147483646;
-// Opening steps the id map's sequences up to the stored next ids one call at a
-// time; a file whose next ids lie further away than this is refused rather
-// than stepped for minutes.
-constexpr std::int64_t kLongestIdStep = 1000000;
+constexpr std::int64_t kLargestMarkupId = kLastMarkupId;
+constexpr std::int64_t kLargestInstanceNumber = kFirstInstanceNumber;
+// A review document nests five deep (the document, its instances, an instance,
+// its properties, a property); anything deeper is no review document.
+constexpr int kDeepestNesting = 5;
 
 std::wstring typeName(const json& value)
 {
@@ -141,10 +143,12 @@ std::wstring instancePath(std::size_t at)
 // be in the file: a reply whose markup was deleted keeps its link.
 void checkLinks(const StoredDocument& document)
 {
-    std::set<std::wstring> instanceIds;
-    std::set<MarkupId> markupIds;
-    MarkupId largestMarkupId = 0;
-    long smallestNumber = static_cast<long>(kLargestInstanceNumber) + 1;
+    std::unordered_set<std::wstring> instanceIds;
+    std::unordered_set<MarkupId> markupIds;
+    instanceIds.reserve(document.instances.size());
+    markupIds.reserve(document.instances.size());
+    std::int64_t largestMarkupId = 0;
+    std::int64_t smallestNumber = kLargestInstanceNumber + 1;
     for (std::size_t at = 0; at < document.instances.size(); ++at) {
         const StoredInstance& instance = document.instances[at];
         if (!instanceIds.insert(instance.instanceId).second) {
@@ -156,28 +160,100 @@ void checkLinks(const StoredDocument& document)
                 FieldReader::fail(instancePath(at) + L".markupId", L"markup id " + std::to_wstring(*instance.markupId) +
                                                                        L" is held by an earlier instance too");
             }
-            largestMarkupId = std::max(largestMarkupId, *instance.markupId);
+            largestMarkupId = std::max<std::int64_t>(largestMarkupId, *instance.markupId);
         }
         if (const std::optional<long> number = instanceNumberOf(instance.instanceId)) {
-            smallestNumber = std::min(smallestNumber, *number);
+            smallestNumber = std::min<std::int64_t>(smallestNumber, *number);
         }
     }
-    if (document.nextMarkupId <= largestMarkupId ||
-        document.nextMarkupId - static_cast<std::int64_t>(largestMarkupId) > kLongestIdStep) {
+    if (document.nextMarkupId <= largestMarkupId) {
         FieldReader::fail(L"nextMarkupId", L"expected a number above the largest markup id " +
-                                               std::to_wstring(largestMarkupId) + L" by at most " +
-                                               std::to_wstring(kLongestIdStep) + L", not " +
+                                               std::to_wstring(largestMarkupId) + L", not " +
                                                std::to_wstring(document.nextMarkupId));
     }
-    if (document.nextInstanceNumber >= smallestNumber ||
-        std::min<std::int64_t>(smallestNumber, kLargestInstanceNumber) - document.nextInstanceNumber > kLongestIdStep) {
-        FieldReader::fail(L"nextInstanceNumber",
-                          L"expected a number below the smallest instance number " +
-                              std::to_wstring(std::min<std::int64_t>(smallestNumber, kLargestInstanceNumber + 1)) +
-                              L" by at most " + std::to_wstring(kLongestIdStep) + L", not " +
-                              std::to_wstring(document.nextInstanceNumber));
+    if (document.nextInstanceNumber >= smallestNumber) {
+        FieldReader::fail(L"nextInstanceNumber", L"expected a number below the smallest instance number " +
+                                                     std::to_wstring(smallestNumber) + L", not " +
+                                                     std::to_wstring(document.nextInstanceNumber));
     }
 }
+
+// Where the parser is, as a field path ("instances[2].properties[0].name"), and
+// the checks that the parser's own tree cannot make afterwards: a key given twice
+// in one object, a NUL inside a text or a key (the toolkit's texts end there),
+// nesting deeper than a review document has.
+class StrictReading {
+public:
+    bool operator()(int depth, json::parse_event_t event, json& parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            if (depth >= kDeepestNesting) {
+                FieldReader::fail(path(), L"expected at most " + std::to_wstring(kDeepestNesting) +
+                                              L" levels of nesting, as a review document has");
+            }
+            frames_.push_back(Frame{event == json::parse_event_t::object_start, {}, {}, 0});
+            break;
+        case json::parse_event_t::key: {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            Frame& frame = frames_.back();
+            frame.key = key;
+            if (key.find('\0') != std::string::npos) {
+                FieldReader::fail(path(), L"expected a field name without a NUL character");
+            }
+            if (!frame.keys.insert(key).second) {
+                FieldReader::fail(path(), L"the field is given twice in one object; expected it once");
+            }
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            elementDone();
+            break;
+        case json::parse_event_t::value:
+            if (parsed.is_string() && parsed.get_ref<const std::string&>().find('\0') != std::string::npos) {
+                FieldReader::fail(path(), L"expected a text without a NUL character (\\u0000)");
+            }
+            elementDone();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::unordered_set<std::string> keys;
+        std::string key;
+        std::size_t index;
+    };
+
+    void elementDone()
+    {
+        if (!frames_.empty() && !frames_.back().object) {
+            ++frames_.back().index;
+        }
+    }
+
+    std::wstring path() const
+    {
+        std::wstring where;
+        for (const Frame& frame : frames_) {
+            if (frame.object) {
+                if (!frame.key.empty() || !frame.keys.empty()) {
+                    where += (where.empty() ? L"" : L".") + fromUtf8(frame.key);
+                }
+            } else {
+                where += L"[" + std::to_wstring(frame.index) + L"]";
+            }
+        }
+        return where.empty() ? std::wstring(L"the document") : where;
+    }
+
+    std::vector<Frame> frames_;
+};
 
 // "line 3, column 7" of the byte at offset (0-based) in the text.
 std::wstring placeOf(std::string_view text, std::size_t offset)
@@ -190,12 +266,20 @@ std::wstring placeOf(std::string_view text, std::size_t offset)
     return L"line " + std::to_wstring(line) + L", column " + std::to_wstring(column);
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1, column 2: " lead.
-std::wstring parseDetail(const json::parse_error& error)
+// The library's message without its "[json.exception.parse_error.101] parse error at line 1, column 2: " lead.
+std::wstring detailOf(const json::exception& error)
 {
-    const std::string message = error.what();
+    std::string message = error.what();
+    if (message.starts_with("[json.exception.")) {
+        const std::size_t lead = message.find("] ");
+        message.erase(0, lead == std::string::npos ? 0 : lead + 2);
+    }
     const std::size_t colon = message.find(": ");
-    return fromUtf8(colon == std::string::npos ? message : message.substr(colon + 2));
+    if (message.starts_with("parse error") && colon != std::string::npos) {
+        message.erase(0, colon + 2);
+    }
+    // The library quotes the bytes it read, which need not be UTF-8.
+    return fromUtf8(message);
 }
 
 } // namespace
@@ -217,6 +301,11 @@ std::optional<long> instanceNumberOf(std::wstring_view instanceId)
         return std::nullopt;
     }
     return static_cast<long>(number);
+}
+
+std::wstring instanceIdText(std::int64_t number)
+{
+    return std::wstring(kInstanceIdPrefix) + std::to_wstring(number);
 }
 
 std::string writeDocument(const StoredDocument& document)
@@ -259,14 +348,18 @@ StoredDocument readDocument(std::string_view text)
     }
     json whole;
     try {
-        whole = json::parse(text);
+        StrictReading strict;
+        whole = json::parse(text, std::ref(strict));
     } catch (const json::parse_error& error) {
         if (error.byte > text.size()) {
             throw DocumentError(L"the file ends early, at " + placeOf(text, text.size()) + L" (truncated?): " +
-                                parseDetail(error));
+                                detailOf(error));
         }
         throw DocumentError(L"the file is not valid JSON at " + placeOf(text, error.byte == 0 ? 0 : error.byte - 1) +
-                            L": " + parseDetail(error));
+                            L": " + detailOf(error));
+    } catch (const json::exception& error) {
+        // A number beyond what a double holds, and whatever else the library may refuse.
+        throw DocumentError(L"the file cannot be read as JSON: " + detailOf(error));
     }
     if (!whole.is_object()) {
         throw DocumentError(L"expected a review document (an object with \"format\": \"tessel-review\"), found " +
@@ -284,15 +377,17 @@ StoredDocument readDocument(std::string_view text)
                             std::to_wstring(kDocumentVersion) + L" and older");
     }
     StoredDocument document;
-    document.nextMarkupId = static_cast<MarkupId>(FieldReader::integer(
-        *FieldReader::member(whole, L"the document", "nextMarkupId", true), L"nextMarkupId", 1, kLargestMarkupId));
+    // One beyond the last markup id, and 0 for the instance numbers: every id is used.
+    document.nextMarkupId = FieldReader::integer(*FieldReader::member(whole, L"the document", "nextMarkupId", true),
+                                                 L"nextMarkupId", 1, kLargestMarkupId + 1);
     document.nextInstanceNumber =
-        static_cast<long>(FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
-                                               L"nextInstanceNumber", 1, kLargestInstanceNumber));
+        FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
+                             L"nextInstanceNumber", 0, kLargestInstanceNumber);
     const json& instances = *FieldReader::member(whole, L"the document", "instances", true);
     if (!instances.is_array()) {
         FieldReader::fail(L"instances", L"expected a list, found " + typeName(instances));
     }
+    document.instances.reserve(instances.size());
     for (std::size_t at = 0; at < instances.size(); ++at) {
         document.instances.push_back(readInstance(instances[at], instancePath(at)));
     }
