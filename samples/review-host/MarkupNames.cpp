@@ -55,22 +55,34 @@ void MarkupNames::checkNew(std::wstring_view name) const
 void MarkupNames::add(NamedMarkup markup)
 {
     checkNew(markup.name);
-    if (byInstanceId_.contains(markup.instanceId)) {
-        throw CommandError(L"the instance id " + markup.instanceId + L" is named \"" +
-                           markups_[byInstanceId_.at(markup.instanceId)].name + L"\" already");
+    if (const auto held = byInstanceId_.find(markup.instanceId); held != byInstanceId_.end()) {
+        throw CommandError(L"the instance id " + markup.instanceId + L" is named \"" + markups_[held->second].name +
+                           L"\" already");
     }
+    // Either wholly in or not at all: an index entry made before a failure is taken out again.
     const std::size_t at = markups_.size();
-    markups_.reserve(at + 1);
-    byName_.reserve(byName_.size() + 1);
-    byInstanceId_.reserve(byInstanceId_.size() + 1);
-    byMappedId_.reserve(byMappedId_.size() + 1);
-    // Nothing below allocates more: the name is either wholly in or not at all.
-    byName_.emplace(markup.name, at);
-    byInstanceId_.emplace(markup.instanceId, at);
-    if (markup.mapped) {
-        byMappedId_[markup.id] = at;
-    }
     markups_.push_back(std::move(markup));
+    const NamedMarkup& added = markups_.back();
+    try {
+        byName_.emplace(added.name, at);
+        try {
+            byInstanceId_.emplace(added.instanceId, at);
+            if (added.mapped) {
+                try {
+                    byMappedId_[added.id] = at;
+                } catch (...) {
+                    byInstanceId_.erase(added.instanceId);
+                    throw;
+                }
+            }
+        } catch (...) {
+            byName_.erase(added.name);
+            throw;
+        }
+    } catch (...) {
+        markups_.pop_back();
+        throw;
+    }
 }
 
 void MarkupNames::remove(std::wstring_view name)

@@ -1,11 +1,17 @@
 #include "ReportRows.h"
 
 #include "Failures.h"
+#include "HostInstances.h"
 #include "Text.h"
+
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 #include "hostcom/Scoped.h"
 
+#include <cwchar>
 #include <deque>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -73,10 +79,54 @@ std::wstring cleaned(std::wstring_view text, LineBreaks breaks = LineBreaks::AsB
     return result;
 }
 
-std::wstring read(IMetaData3& metaData, HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*))
+// The record's texts that a report line shows, read from the instance's own
+// properties in one pass (as the module's getters read them), not through a
+// call per field.
+struct RecordTexts {
+    std::wstring displayType;
+    std::wstring label;
+    std::wstring status;
+    std::wstring author;
+    std::wstring name;
+    std::wstring version;
+    std::wstring history;
+};
+
+RecordTexts recordTexts(const samplehost::SampleInstance& instance)
 {
-    hostcom::ScopedBstr value;
-    return SUCCEEDED((metaData.*get)(value.receive())) ? bstrText(value.get()) : std::wstring();
+    struct Field {
+        const wchar_t* property;
+        std::wstring RecordTexts::*text;
+    };
+    static constexpr Field kFields[] = {
+        {L"_DisplayType", &RecordTexts::displayType}, {L"Label", &RecordTexts::label},
+        {L"Status", &RecordTexts::status},            {L"Author", &RecordTexts::author},
+        {L"Name", &RecordTexts::name},                {L"_Version", &RecordTexts::version},
+        {L"History", &RecordTexts::history},
+    };
+    RecordTexts texts;
+    const KVXToolkit::KVXPropertyContainer* container = instance.properties();
+    if (!container) {
+        return texts;
+    }
+    bool seen[std::size(kFields)] = {};
+    const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
+        container->getPropertiesInOrder(KVXCore::KVXString()));
+    for (; properties && properties->valid(); properties->next()) {
+        const KVXToolkit::KVXProperty& property = *properties->get();
+        const wchar_t* name = property.name();
+        if (!name) {
+            continue;
+        }
+        for (std::size_t at = 0; at < std::size(kFields); ++at) {
+            if (!seen[at] && std::wcscmp(name, kFields[at].property) == 0) {
+                texts.*kFields[at].text = kvxText(property.value());
+                seen[at] = true;
+                break;
+            }
+        }
+    }
+    return texts;
 }
 
 std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
@@ -84,37 +134,35 @@ std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
     std::vector<KnownMarkup> known;
     samplehost::SampleDocument& instances = document.host.document();
     IIdMap3& idMap = document.host.idMap();
+    known.reserve(instances.size());
     for (std::size_t at = 0; at < instances.size(); ++at) {
-        const hostcom::ScopedBstr instanceId(instances.at(at).instanceId().c_str());
+        const samplehost::SampleInstance& instance = instances.at(at);
+        const hostcom::ScopedBstr instanceId(instance.instanceId().c_str());
         MarkupId id = 0;
-        ComPtr<IMetaData2> metaData;
-        ComPtr<IMetaData3> record;
-        if (FAILED(idMap.getMarkupIdFromInstanceId(instanceId.get(), &id)) ||
-            FAILED(idMap.getMetaDataFromId(id, &metaData)) || FAILED(metaData.As(&record))) {
+        if (FAILED(idMap.getMarkupIdFromInstanceId(instanceId.get(), &id))) {
             continue;
         }
+        RecordTexts texts = recordTexts(instance);
         KnownMarkup markup;
         markup.id = id;
         if (const std::optional<NamedMarkup> named = document.names.byMappedId(id)) {
             markup.name = named->name;
         }
-        markup.displayType = read(*record.Get(), &IMetaData3::get_displayType);
-        markup.label = read(*record.Get(), &IMetaData3::get_Label);
-        markup.status = read(*record.Get(), &IMetaData3::get_Status);
-        markup.author = read(*record.Get(), &IMetaData3::get_author);
-        std::wstring name = read(*record.Get(), &IMetaData3::get_Name);
-        if (name.empty() && read(*record.Get(), &IMetaData3::get_version) != kRecordVersion) {
-            name = markup.label;
+        if (texts.name.empty() && texts.version != kRecordVersion) {
+            texts.name = texts.label;
         }
-        const std::wstring history = read(*record.Get(), &IMetaData3::get_history);
-        markup.reportLabel = cleaned(markup.label);
-        markup.reportName = cleaned(name);
-        markup.reportAuthor = cleaned(markup.author);
-        markup.reportStatus = cleaned(markup.status);
-        markup.reportHistory = cleaned(history);
-        markup.exported = {cleaned(markup.label, LineBreaks::Kept), cleaned(name, LineBreaks::Kept),
-                           cleaned(markup.author, LineBreaks::Kept), cleaned(markup.status, LineBreaks::Kept),
-                           cleaned(history, LineBreaks::Kept)};
+        markup.reportLabel = cleaned(texts.label);
+        markup.reportName = cleaned(texts.name);
+        markup.reportAuthor = cleaned(texts.author);
+        markup.reportStatus = cleaned(texts.status);
+        markup.reportHistory = cleaned(texts.history);
+        markup.exported = {cleaned(texts.label, LineBreaks::Kept), cleaned(texts.name, LineBreaks::Kept),
+                           cleaned(texts.author, LineBreaks::Kept), cleaned(texts.status, LineBreaks::Kept),
+                           cleaned(texts.history, LineBreaks::Kept)};
+        markup.displayType = std::move(texts.displayType);
+        markup.label = std::move(texts.label);
+        markup.status = std::move(texts.status);
+        markup.author = std::move(texts.author);
         known.push_back(std::move(markup));
     }
     return known;

@@ -26,6 +26,15 @@ namespace {
 // The statuses that the history names by their own words.
 constexpr std::wstring_view kNamedStatuses[] = {L"For Review", L"Question", L"Done"};
 
+// Room for one more step, so that pushing it after the command's work cannot fail;
+// the room grows as push_back grows it, by doubling.
+void reserveOneMore(std::vector<std::unique_ptr<UndoStep>>& steps)
+{
+    if (steps.size() == steps.capacity()) {
+        steps.reserve(std::max<std::size_t>(8, steps.capacity() * 2));
+    }
+}
+
 std::wstring markupLabel(MarkupId id)
 {
     return L"markup " + std::to_wstring(id);
@@ -145,7 +154,7 @@ void ReviewSession::create(const NewMarkup& markup)
     IIdMap3& idMap = document_->host.idMap();
     const MarkupId id = nextMarkupId();
     const std::wstring instanceId = nextInstanceId();
-    document_->undoSteps.reserve(document_->undoSteps.size() + 1);
+    reserveOneMore(document_->undoSteps);
 
     // Named before the creation, so that its creation message is told by name.
     const NamedMarkup named{markup.name, id, instanceId, false};
@@ -266,7 +275,7 @@ void ReviewSession::remove(const MarkupRef& markup)
     auto step = std::make_unique<DeletionUndo>(
         named ? *named : NamedMarkup{markup.label, markup.id, instance.instanceId(), false}, instance.kind(),
         copyProperties(instance));
-    document_->undoSteps.reserve(document_->undoSteps.size() + 1);
+    reserveOneMore(document_->undoSteps);
 
     IIdMap3& idMap = document_->host.idMap();
     // Out of the map first: the deletion message and the index need the instance, which the deletion removes.

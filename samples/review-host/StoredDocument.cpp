@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <functional>
@@ -90,22 +91,42 @@ public:
         return number;
     }
 
+    // The object's path is made only for a message: a document has millions of fields.
+    template <class PathOf>
+    static std::wstring textField(const json& object, const PathOf& pathOf, const char* key, bool required)
+    {
+        const auto found = object.find(key);
+        if (found == object.end()) {
+            if (required) {
+                fail(pathOf(), L"expected the field \"" + fromUtf8(key) + L"\"");
+            }
+            return std::wstring();
+        }
+        if (!found->is_string()) {
+            fail(pathOf() + L"." + fromUtf8(key), L"expected a text, found " + typeName(*found));
+        }
+        return fromUtf8(found->get_ref<const std::string&>());
+    }
+
     static std::wstring textField(const json& object, const std::wstring& path, const char* key, bool required)
     {
-        const json* value = member(object, path, key, required);
-        return value ? text(*value, path + L"." + fromUtf8(key)) : std::wstring();
+        return textField(object, [&path] { return path; }, key, required);
     }
 };
 
-StoredProperty readProperty(const json& value, const std::wstring& path)
+StoredProperty readProperty(const json& value, const std::wstring& instance, std::size_t at)
 {
+    const auto pathOf = [&] { return instance + L".properties[" + std::to_wstring(at) + L"]"; };
     if (!value.is_object()) {
-        FieldReader::fail(path, L"expected an object, found " + typeName(value));
+        FieldReader::fail(pathOf(), L"expected an object, found " + typeName(value));
     }
-    return StoredProperty{
-        FieldReader::textField(value, path, "name", true), FieldReader::textField(value, path, "value", true),
-        FieldReader::textField(value, path, "category", true), FieldReader::textField(value, path, "type", true),
-        FieldReader::textField(value, path, "units", false)};
+    StoredProperty property;
+    property.name = FieldReader::textField(value, pathOf, "name", true);
+    property.value = FieldReader::textField(value, pathOf, "value", true);
+    property.category = FieldReader::textField(value, pathOf, "category", true);
+    property.type = FieldReader::textField(value, pathOf, "type", true);
+    property.units = FieldReader::textField(value, pathOf, "units", false);
+    return property;
 }
 
 StoredInstance readInstance(const json& value, const std::wstring& path)
@@ -127,9 +148,9 @@ StoredInstance readInstance(const json& value, const std::wstring& path)
     if (!properties.is_array()) {
         FieldReader::fail(path + L".properties", L"expected a list, found " + typeName(properties));
     }
+    instance.properties.reserve(properties.size());
     for (std::size_t at = 0; at < properties.size(); ++at) {
-        instance.properties.push_back(
-            readProperty(properties[at], path + L".properties[" + std::to_wstring(at) + L"]"));
+        instance.properties.push_back(readProperty(properties[at], path, at));
     }
     return instance;
 }
@@ -193,7 +214,7 @@ public:
                 FieldReader::fail(path(), L"expected at most " + std::to_wstring(kDeepestNesting) +
                                               L" levels of nesting, as a review document has");
             }
-            frames_.push_back(Frame{event == json::parse_event_t::object_start, {}, {}, 0});
+            frames_.push_back(Frame{event == json::parse_event_t::object_start, {}, {}, {}, 0});
             break;
         case json::parse_event_t::key: {
             const std::string& key = parsed.get_ref<const std::string&>();
@@ -202,7 +223,7 @@ public:
             if (key.find('\0') != std::string::npos) {
                 FieldReader::fail(path(), L"expected a field name without a NUL character");
             }
-            if (!frame.keys.insert(key).second) {
+            if (!frame.addKey(key)) {
                 FieldReader::fail(path(), L"the field is given twice in one object; expected it once");
             }
             break;
@@ -225,9 +246,28 @@ public:
 private:
     struct Frame {
         bool object;
-        std::unordered_set<std::string> keys;
+        // The keys of the object so far: a few looked through, many hashed.
+        std::vector<std::string> fewKeys;
+        std::unordered_set<std::string> manyKeys;
         std::string key;
         std::size_t index;
+
+        bool addKey(const std::string& added)
+        {
+            constexpr std::size_t kFewKeys = 16;
+            if (manyKeys.empty()) {
+                if (std::find(fewKeys.begin(), fewKeys.end(), added) != fewKeys.end()) {
+                    return false;
+                }
+                if (fewKeys.size() < kFewKeys) {
+                    fewKeys.push_back(added);
+                    return true;
+                }
+                manyKeys.insert(fewKeys.begin(), fewKeys.end());
+            }
+            return manyKeys.insert(added).second;
+        }
+        bool anyKey() const { return !fewKeys.empty() || !manyKeys.empty(); }
     };
 
     void elementDone()
@@ -242,7 +282,7 @@ private:
         std::wstring where;
         for (const Frame& frame : frames_) {
             if (frame.object) {
-                if (!frame.key.empty() || !frame.keys.empty()) {
+                if (frame.anyKey()) {
                     where += (where.empty() ? L"" : L".") + fromUtf8(frame.key);
                 }
             } else {
@@ -308,37 +348,91 @@ std::wstring instanceIdText(std::int64_t number)
     return std::wstring(kInstanceIdPrefix) + std::to_wstring(number);
 }
 
+namespace {
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped, the rest as it is.
+void appendString(std::string& out, const std::wstring& text)
+{
+    out += '"';
+    for (const char c : toUtf8(text)) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendField(std::string& out, const char* indent, const char* key, const std::wstring& text, bool last = false)
+{
+    out += indent;
+    out += '"';
+    out += key;
+    out += "\": ";
+    appendString(out, text);
+    out += last ? "\n" : ",\n";
+}
+
+} // namespace
+
+// Written as it goes rather than through the library's tree: a document of a
+// hundred thousand markups is written in one pass over its texts.
 std::string writeDocument(const StoredDocument& document)
 {
-    json instances = json::array();
-    for (const StoredInstance& stored : document.instances) {
-        json properties = json::array();
-        for (const StoredProperty& property : stored.properties) {
-            properties.push_back({{"name", toUtf8(property.name)},
-                                  {"value", toUtf8(property.value)},
-                                  {"category", toUtf8(property.category)},
-                                  {"type", toUtf8(property.type)},
-                                  {"units", toUtf8(property.units)}});
-        }
-        json instance = {{"instanceId", toUtf8(stored.instanceId)}};
+    std::string out = "{\n  \"format\": \"";
+    out += kDocumentFormat;
+    out += "\",\n  \"version\": " + std::to_string(kDocumentVersion) + ",\n  \"nextMarkupId\": " +
+           std::to_string(document.nextMarkupId) + ",\n  \"nextInstanceNumber\": " +
+           std::to_string(document.nextInstanceNumber) + ",\n  \"instances\": [";
+    for (std::size_t at = 0; at < document.instances.size(); ++at) {
+        const StoredInstance& stored = document.instances[at];
+        out += at == 0 ? "\n    {\n" : ",\n    {\n";
+        appendField(out, "      ", "instanceId", stored.instanceId);
         if (stored.markupId) {
-            instance["markupId"] = *stored.markupId;
+            out += "      \"markupId\": " + std::to_string(*stored.markupId) + ",\n";
         }
         if (!stored.name.empty()) {
-            instance["name"] = toUtf8(stored.name);
+            appendField(out, "      ", "name", stored.name);
         }
         if (!stored.parent.empty()) {
-            instance["parent"] = toUtf8(stored.parent);
+            appendField(out, "      ", "parent", stored.parent);
         }
-        instance["properties"] = std::move(properties);
-        instances.push_back(std::move(instance));
+        out += "      \"properties\": [";
+        for (std::size_t property = 0; property < stored.properties.size(); ++property) {
+            const StoredProperty& held = stored.properties[property];
+            out += property == 0 ? "\n        {\n" : ",\n        {\n";
+            appendField(out, "          ", "name", held.name);
+            appendField(out, "          ", "value", held.value);
+            appendField(out, "          ", "category", held.category);
+            appendField(out, "          ", "type", held.type);
+            appendField(out, "          ", "units", held.units, true);
+            out += "        }";
+        }
+        out += stored.properties.empty() ? "]\n    }" : "\n      ]\n    }";
     }
-    const json whole = {{"format", kDocumentFormat},
-                        {"version", kDocumentVersion},
-                        {"nextMarkupId", document.nextMarkupId},
-                        {"nextInstanceNumber", document.nextInstanceNumber},
-                        {"instances", std::move(instances)}};
-    return whole.dump(2) + "\n";
+    out += document.instances.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
 }
 
 StoredDocument readDocument(std::string_view text)
