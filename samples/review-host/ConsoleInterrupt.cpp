@@ -13,6 +13,7 @@ constexpr DWORD kPollMilliseconds = 20;
 
 std::atomic<bool> interruptedFlag{false};
 std::atomic<bool> seenFlag{false};
+std::atomic<bool> unsavedFlag{false};
 Output* errorOutput = nullptr;
 std::atomic<void (*)()> forcedEndCleanUp{nullptr};
 
@@ -32,7 +33,9 @@ BOOL WINAPI onControl(DWORD event)
         cleanUp();
     }
     if (errorOutput) {
-        errorOutput->line(L"tessel-demo: interrupted; the session ends here");
+        errorOutput->line(unsavedFlag ? L"tessel-demo: interrupted; the session ends here, and the document's "
+                                        L"unsaved changes with it"
+                                      : L"tessel-demo: interrupted; the session ends here");
     }
     ExitProcess(kInterrupted);
 }
@@ -53,6 +56,11 @@ bool interrupted()
 void interruptionSeen()
 {
     seenFlag = true;
+}
+
+void noteUnsavedChanges(bool unsaved)
+{
+    unsavedFlag = unsaved;
 }
 
 void interruptionCancelled()

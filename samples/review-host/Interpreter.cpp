@@ -40,7 +40,9 @@ void Interpreter::run(LineSource& source)
                           ? *line
                           : L"[" + std::to_wstring(number) + L"] " + *line);
         }
-        if (!runLine(number, *line, source.typed()) && mayEnd(source)) {
+        const bool goOn = runLine(number, *line, source.typed());
+        noteUnsavedChanges(session_.hasUnsavedChanges());
+        if (!goOn && mayEnd(source)) {
             return;
         }
     }
@@ -49,8 +51,7 @@ void Interpreter::run(LineSource& source)
 std::optional<std::wstring> Interpreter::ask(LineSource& source, std::wstring_view question)
 {
     out_.write(question);
-    source.resume();
-    std::optional<std::wstring> answer = source.next();
+    std::optional<std::wstring> answer = source.answer();
     if (interrupted() || !answer) {
         return std::nullopt;
     }

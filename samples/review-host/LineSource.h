@@ -13,8 +13,9 @@ public:
     virtual std::optional<std::wstring> next() = 0;
     // Whether a person types the lines as they are read, so that they need no echo.
     virtual bool typed() const = 0;
-    // Reads on after the end of input, for an answer to a question; only a console can.
-    virtual void resume() {}
+    // The answer to a question just asked: the next line, read without a
+    // prompt, after the end of input too where more can be typed.
+    virtual std::optional<std::wstring> answer() { return next(); }
 };
 
 } // namespace demo

@@ -46,11 +46,24 @@ std::optional<std::wstring> StandardInput::next()
     return console_ ? nextTyped() : nextPiped();
 }
 
+std::optional<std::wstring> StandardInput::answer()
+{
+    if (!console_) {
+        return next();
+    }
+    // At a console more can be typed after Ctrl-D or Ctrl-Z.
+    ended_ = false;
+    prompting_ = false;
+    std::optional<std::wstring> line = nextTyped();
+    prompting_ = true;
+    return line;
+}
+
 // A console may hand over several lines at once, as when lines are pasted.
 std::optional<std::wstring> StandardInput::nextTyped()
 {
     // A console hands over whole lines: a CR at the end of what it gave ends a line.
-    if (!firstLineBreak(typedPending_, false)) {
+    if (prompting_ && !firstLineBreak(typedPending_, false)) {
         out_.write(kPrompt);
     }
     while (true) {

@@ -18,7 +18,7 @@ public:
 
     std::optional<std::wstring> next() override;
     bool typed() const override { return console_; }
-    void resume() override { ended_ = !console_ && ended_; }
+    std::optional<std::wstring> answer() override;
 
 private:
     std::optional<std::wstring> nextTyped();
@@ -33,6 +33,7 @@ private:
     // line is looked through once however many reads it takes.
     std::size_t pipedScanned_ = 0;
     bool started_ = false;
+    bool prompting_ = true;
     bool ended_ = false;
 };
 
