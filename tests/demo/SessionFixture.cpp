@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "DemoRun.h"
 #include "FileBytes.h"
 
 #include <windows.h>
@@ -22,8 +23,8 @@ void SessionFixture::SetUp()
     apartment_.emplace();
     ASSERT_TRUE(SUCCEEDED(apartment_->result()));
     // The session prints every step; the test reads none of it.
-    const std::wstring transcript = scratchFile(L"session-transcript.txt");
-    transcript_ = CreateFileW(transcript.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    transcriptPath_ = scratchFile(L"session-transcript.txt");
+    transcript_ = CreateFileW(transcriptPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     savedOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, transcript_);
@@ -43,6 +44,11 @@ void SessionFixture::TearDown()
         DeleteFileW(path.c_str());
     }
     apartment_.reset();
+}
+
+std::wstring SessionFixture::transcript()
+{
+    return readTextFile(transcriptPath_);
 }
 
 std::wstring SessionFixture::scratchFile(const std::wstring& name)

@@ -21,6 +21,9 @@ protected:
     void TearDown() override;
 
     demo::ReviewSession& session() { return *session_; }
+    demo::Output& out() { return *out_; }
+    // What the session has printed so far.
+    std::wstring transcript();
     // The document as a save writes it; saving changes nothing the comparison sees.
     std::string fingerprint();
     // A file in the temporary folder, removed at the end of the test.
@@ -33,6 +36,7 @@ private:
     std::optional<hostcom::ComApartment> apartment_;
     HANDLE savedOutput_ = nullptr;
     HANDLE transcript_ = INVALID_HANDLE_VALUE;
+    std::wstring transcriptPath_;
     std::unique_ptr<demo::Output> out_;
     std::unique_ptr<demo::ReviewSession> session_;
     std::vector<std::wstring> scratch_;

@@ -5,6 +5,8 @@
 #include "SessionFixture.h"
 
 #include "Failures.h"
+#include "Interpreter.h"
+#include "ScriptText.h"
 #include "DemoRun.h"
 #include "FileBytes.h"
 
@@ -119,6 +121,29 @@ TEST_F(WholeCommands, AFailedOpenKeepsTheOpenDocument)
     }
     session().undo();
     EXPECT_THROW(session().resolve(L"reply"), demo::CommandError) << "the undo steps went";
+}
+
+// A fault that throws something other than the host's own errors, in the middle
+// of a creation, is reported as an internal error with its message; the
+// creation is taken back whole and the session goes on with the next line.
+TEST_F(WholeCommands, AnUnforeseenErrorIsReportedAsInternalAndTheSessionGoesOn)
+{
+    session().create(markup(L"door"));
+    const std::string before = fingerprint();
+    session().steps().failNext(L"addMetaDataMapping", demo::StepFailure::Throws);
+    demo::ScriptText lines(L"create duct Text Duct bob D-2 Sheet\nstatus door Done\n");
+    demo::Interpreter interpreter(session(), out(), out());
+
+    interpreter.run(lines);
+
+    EXPECT_EQ(interpreter.failedLines(), 1u);
+    const std::string printed = toUtf8(transcript());
+    EXPECT_NE(printed.find("line 1: create: internal error: the step addMetaDataMapping was made to throw\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("  door: Status \"Done\""), std::string::npos) << printed;
+    EXPECT_THROW(session().resolve(L"duct"), demo::CommandError);
+    EXPECT_EQ(instancesOf(fingerprint()).size(), instancesOf(before).size()) << "a stray instance stayed";
 }
 
 } // namespace
