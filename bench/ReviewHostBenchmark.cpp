@@ -70,8 +70,8 @@ demo::StoredDocument documentOf(std::size_t markups)
         instance.markupId = static_cast<MarkupId>(at + 1);
         instance.name = L"m" + number;
         instance.properties = {
-            text(L"History", L"[alice  round 1]\r\nStatus changed to: For Review\r\nCheck markup " + number +
-                                 L".\r\n----\r\n"),
+            text(L"History",
+                 L"[alice  round 1]\r\nStatus changed to: For Review\r\nCheck markup " + number + L".\r\n----\r\n"),
             demo::StoredProperty{L"Modified", stamp, L"", L"timeInstant", L""},
             demo::StoredProperty{L"Created", stamp, L"", L"timeInstant", L""},
             text(L"Author", L"alice"),
@@ -193,10 +193,10 @@ int main(int argc, char** argv)
         rows.push_back(measure(markups, folder, out));
         const Row& row = rows.back();
         const Row& first = rows.front();
-        std::printf("%9zu %8.2f %8.2f %8.2f %8.2f %8.2f  %7.1f %7.1f %7.1f %7.1f  %8.1f %8.1f\n", row.markups,
-                    row.open, row.save, row.report, row.exportCsv, row.moduleReport, row.open / first.open,
-                    row.save / first.save, row.report / first.report, row.exportCsv / first.exportCsv,
-                    row.report / row.moduleReport, row.exportCsv / row.moduleReport);
+        std::printf("%9zu %8.2f %8.2f %8.2f %8.2f %8.2f  %7.1f %7.1f %7.1f %7.1f  %8.1f %8.1f\n", row.markups, row.open,
+                    row.save, row.report, row.exportCsv, row.moduleReport, row.open / first.open, row.save / first.save,
+                    row.report / first.report, row.exportCsv / first.exportCsv, row.report / row.moduleReport,
+                    row.exportCsv / row.moduleReport);
         std::fflush(stdout);
     }
     std::printf("one line from standard input (a pipe)\n%9s %8s %9s\n", "MB", "seconds", "s per MB");

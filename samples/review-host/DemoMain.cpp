@@ -122,9 +122,8 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     // The session has created the factory: Tessel.dll is loaded, and the banner shows its version.
     const std::wstring version = demo::loadedModuleVersion(demo::kTesselModuleName);
     out.line(L"Tessel review host (" + std::wstring(kArchitecture) + L") with Tessel.dll " +
-             (version.empty() ? std::wstring(L"(no version)") : version) +
-             L": " + sessionTitle(options) + L", as " + session.userName() +
-             (locale ? L", texts for " + *options.locale : L""));
+             (version.empty() ? std::wstring(L"(no version)") : version) + L": " + sessionTitle(options) + L", as " +
+             session.userName() + (locale ? L", texts for " + *options.locale : L""));
     out.line(std::wstring(L"Factory ") + demo::kFactoryProgId + L" and id map " + demo::kIdMapProgId +
              L" created through COM; listening to the four markup messages.");
     out.line();

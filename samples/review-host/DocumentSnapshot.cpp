@@ -64,7 +64,7 @@ ComPtr<IMetaData2> mapInstance(OpenDocument& document, HostSteps& steps, sampleh
     checkLoad(steps.run(L"CreateMetaDataFromInstance",
                         [&] {
                             return document.host.factory().CreateMetaDataFromInstance(instanceHandle(instance),
-                                                                                       page.get(), &metaData);
+                                                                                      page.get(), &metaData);
                         }),
               where, L"CreateMetaDataFromInstance");
     // A record of the older form may have no display type: the drawing then shows no shape.
@@ -74,12 +74,12 @@ ComPtr<IMetaData2> mapInstance(OpenDocument& document, HostSteps& steps, sampleh
         record->get_displayType(shape.receive());
     }
     const ComPtr<DrawingObject> drawing = DrawingObject::create(bstrText(shape.get()));
-    checkLoad(steps.run(L"addDrawObjectMapping",
-                        [&] { return idMap.addDrawObjectMapping(*stored.markupId, drawing.Get()); }),
-              where, L"addDrawObjectMapping");
-    checkLoad(steps.run(L"addMetaDataMapping",
-                        [&] { return idMap.addMetaDataMapping(*stored.markupId, metaData.Get()); }),
-              where, L"addMetaDataMapping");
+    checkLoad(
+        steps.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(*stored.markupId, drawing.Get()); }),
+        where, L"addDrawObjectMapping");
+    checkLoad(
+        steps.run(L"addMetaDataMapping", [&] { return idMap.addMetaDataMapping(*stored.markupId, metaData.Get()); }),
+        where, L"addMetaDataMapping");
     // The id map compares instance ids as the platform compares texts, which may
     // take two different texts for one: each must find its own markup again.
     const std::optional<MarkupId> found = mappedIdOf(idMap, stored.instanceId);

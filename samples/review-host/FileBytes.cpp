@@ -48,7 +48,8 @@ HRESULT lastError()
 std::wstring temporaryPathFor(const std::wstring& path)
 {
     const std::size_t slash = path.find_last_of(L"\\/");
-    const std::size_t nameStart = slash == std::wstring::npos ? (path.size() > 1 && path[1] == L':' ? 2 : 0) : slash + 1;
+    const std::size_t nameStart =
+        slash == std::wstring::npos ? (path.size() > 1 && path[1] == L':' ? 2 : 0) : slash + 1;
     // FNV-1a over the name, letter case folded as the file system folds it.
     std::uint64_t hash = 14695981039346656037ull;
     for (std::size_t at = nameStart; at < path.size(); ++at) {

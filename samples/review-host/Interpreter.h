@@ -19,9 +19,7 @@ namespace demo {
 
 class Interpreter {
 public:
-    Interpreter(ReviewSession& session, Output& out, Output& errors) : session_(session), out_(out), errors_(errors)
-    {
-    }
+    Interpreter(ReviewSession& session, Output& out, Output& errors) : session_(session), out_(out), errors_(errors) {}
 
     // Runs every line of the source, or up to quit.
     void run(LineSource& source);

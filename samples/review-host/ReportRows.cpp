@@ -99,9 +99,12 @@ RecordTexts recordTexts(const samplehost::SampleInstance& instance)
         std::wstring RecordTexts::*text;
     };
     static constexpr Field kFields[] = {
-        {L"_DisplayType", &RecordTexts::displayType}, {L"Label", &RecordTexts::label},
-        {L"Status", &RecordTexts::status},            {L"Author", &RecordTexts::author},
-        {L"Name", &RecordTexts::name},                {L"_Version", &RecordTexts::version},
+        {L"_DisplayType", &RecordTexts::displayType},
+        {L"Label", &RecordTexts::label},
+        {L"Status", &RecordTexts::status},
+        {L"Author", &RecordTexts::author},
+        {L"Name", &RecordTexts::name},
+        {L"_Version", &RecordTexts::version},
         {L"History", &RecordTexts::history},
     };
     RecordTexts texts;

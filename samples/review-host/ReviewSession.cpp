@@ -131,7 +131,8 @@ std::wstring ReviewSession::nextInstanceId()
     // markups gone before the document was saved lie above the document's own
     // sequence, which then names the id itself: one call either way.
     hostcom::ScopedBstr generated;
-    check(steps_.run(L"getNextInstanceId", [&] { return document_->host.idMap().getNextInstanceId(generated.receive()); }),
+    check(steps_.run(L"getNextInstanceId",
+                     [&] { return document_->host.idMap().getNextInstanceId(generated.receive()); }),
           L"getNextInstanceId");
     std::wstring instanceId = bstrText(generated.get());
     const std::optional<long> number = instanceNumberOf(instanceId);
@@ -280,8 +281,8 @@ void ReviewSession::remove(const MarkupRef& markup)
     IIdMap3& idMap = document_->host.idMap();
     // Out of the map first: the deletion message and the index need the instance, which the deletion removes.
     check(steps_.run(L"unmap", [&] { return idMap.unmap(markup.id); }), L"unmap");
-    const HRESULT deleted =
-        steps_.run(L"DeleteMetaData", [&] { return document_->host.factory().DeleteMetaData(metaData.Get(), step->delta()); });
+    const HRESULT deleted = steps_.run(
+        L"DeleteMetaData", [&] { return document_->host.factory().DeleteMetaData(metaData.Get(), step->delta()); });
     if (FAILED(deleted)) {
         // The markup goes back into the map as it was; the listeners, who heard of its deletion, hear of its return.
         ComPtr<IMetaData2> record;

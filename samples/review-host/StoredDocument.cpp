@@ -110,7 +110,8 @@ public:
 
     static std::wstring textField(const json& object, const std::wstring& path, const char* key, bool required)
     {
-        return textField(object, [&path] { return path; }, key, required);
+        return textField(
+            object, [&path] { return path; }, key, required);
     }
 };
 
@@ -402,9 +403,9 @@ std::string writeDocument(const StoredDocument& document)
 {
     std::string out = "{\n  \"format\": \"";
     out += kDocumentFormat;
-    out += "\",\n  \"version\": " + std::to_string(kDocumentVersion) + ",\n  \"nextMarkupId\": " +
-           std::to_string(document.nextMarkupId) + ",\n  \"nextInstanceNumber\": " +
-           std::to_string(document.nextInstanceNumber) + ",\n  \"instances\": [";
+    out += "\",\n  \"version\": " + std::to_string(kDocumentVersion) +
+           ",\n  \"nextMarkupId\": " + std::to_string(document.nextMarkupId) +
+           ",\n  \"nextInstanceNumber\": " + std::to_string(document.nextInstanceNumber) + ",\n  \"instances\": [";
     for (std::size_t at = 0; at < document.instances.size(); ++at) {
         const StoredInstance& stored = document.instances[at];
         out += at == 0 ? "\n    {\n" : ",\n    {\n";

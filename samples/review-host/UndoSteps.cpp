@@ -56,7 +56,8 @@ void CreationUndo::undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, 
         // Out of the map first: the deletion message reads the instance, which the undo takes away.
         check(steps.run(L"unmap", [&] { return host.idMap().unmap(named->id); }), L"unmap");
     }
-    const HRESULT undone = steps.run(L"UndoCreateMetaData", [&] { return host.factory().UndoCreateMetaData(heldDelta()); });
+    const HRESULT undone =
+        steps.run(L"UndoCreateMetaData", [&] { return host.factory().UndoCreateMetaData(heldDelta()); });
     if (FAILED(undone)) {
         // Back into the map as it was; the listeners, who heard of its deletion, hear of its return.
         if (mapped && SUCCEEDED(host.idMap().addDrawObjectMapping(named->id, drawing.Get())) &&
@@ -101,8 +102,9 @@ void DeletionUndo::undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, 
     // Mapped before the record is restored, which uses up the delta: until then a failure keeps the step whole.
     IIdMap3& idMap = host.idMap();
     try {
-        check(steps.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(markup().id, drawing.Get()); }),
-              L"addDrawObjectMapping");
+        check(
+            steps.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(markup().id, drawing.Get()); }),
+            L"addDrawObjectMapping");
         check(steps.run(L"addMetaDataMapping", [&] { return idMap.addMetaDataMapping(markup().id, metaData.Get()); }),
               L"addMetaDataMapping");
         bool called = false;

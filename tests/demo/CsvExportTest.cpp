@@ -47,7 +47,8 @@ TEST(DemoCsvExport, NeutralisesFormulasAndKeepsLineBreaks)
     script += "create lines Text Lines bob L-1 Sheet\n"
               "notes lines \"[bob]\\nfirst line\\nC:\\\\plans\\\\level 1\"\n"
               "status lines Done\n"
-              "export " + toUtf8(file) + "\n";
+              "export " +
+              toUtf8(file) + "\n";
 
     const DemoRun run = runDemo({L"-"}, script);
     const std::string bytes = readBytes(file);

@@ -281,7 +281,8 @@ TEST(DemoDocumentFile, HandsOutTheLastMarkupIdOnceAndSavesWhatOpensAgain)
     const std::wstring file = temporaryName(L"tessel-last-id.json");
     const std::string script = "create last Text Last bob L-1 Sheet\n"
                                "create beyond Text Beyond bob B-1 Sheet\n"
-                               "save " + toUtf8(file) + "\nopen " + toUtf8(file) + "\nmarkups\n";
+                               "save " +
+                               toUtf8(file) + "\nopen " + toUtf8(file) + "\nmarkups\n";
 
     const DemoRun run = runDemo({L"--open", document.path(), L"-"}, script);
     const std::string output = toUtf8(run.output);
@@ -316,8 +317,7 @@ TEST(DemoDocumentFile, SavesWithoutAFileWhereTheDocumentCameFromAndUnderLongName
               std::string::npos)
         << output;
     EXPECT_NE(toUtf8(readTextFile(opened)).find("Status changed to: Done"), std::string::npos);
-    EXPECT_NE(output.find("  saved 2 instance(s), 2 of them mapped markups, to " + toUtf8(longName)),
-              std::string::npos)
+    EXPECT_NE(output.find("  saved 2 instance(s), 2 of them mapped markups, to " + toUtf8(longName)), std::string::npos)
         << output;
     EXPECT_FALSE(readTextFile(longName).empty());
     DeleteFileW(opened.c_str());

@@ -97,8 +97,7 @@ std::vector<Mutation> mutations(const std::string& saved)
     }
     for (int flip = 0; flip < 400; ++flip) {
         std::string text = saved;
-        text[sequence.next(static_cast<std::uint32_t>(text.size()))] ^=
-            static_cast<char>(1u << sequence.next(8));
+        text[sequence.next(static_cast<std::uint32_t>(text.size()))] ^= static_cast<char>(1u << sequence.next(8));
         made.push_back({"flipped byte", text});
     }
     const char* const invalidUtf8[] = {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xFF", "\xE2\x82", "\xF4\x90\x80\x80"};
@@ -107,11 +106,24 @@ std::vector<Mutation> mutations(const std::string& saved)
         text.insert(strings[sequence.next(static_cast<std::uint32_t>(strings.size()))], invalidUtf8[insert % 6]);
         made.push_back({"invalid UTF-8", text});
     }
-    const char* const numbers[] = {"1e400", "-1e400", "-1", "0", "1", "2147483646", "2147483647", "2147483648",
-                                   "4294967296", "-2147483648", "9223372036854775808", "18446744073709551616",
-                                   "1.5", "1e9", "-0", "99999999999999999999999"};
-    const char* const instanceNumbers[] = {"2147483647", "2147483648", "4294967295", "99999999999", "0", "-1",
-                                           "00000000001", "1", "+5", ""};
+    const char* const numbers[] = {"1e400",
+                                   "-1e400",
+                                   "-1",
+                                   "0",
+                                   "1",
+                                   "2147483646",
+                                   "2147483647",
+                                   "2147483648",
+                                   "4294967296",
+                                   "-2147483648",
+                                   "9223372036854775808",
+                                   "18446744073709551616",
+                                   "1.5",
+                                   "1e9",
+                                   "-0",
+                                   "99999999999999999999999"};
+    const char* const instanceNumbers[] = {"2147483647", "2147483648",  "4294967295", "99999999999", "0",
+                                           "-1",         "00000000001", "1",          "+5",          ""};
     for (const std::string& pointer : pointers) {
         const json& value = whole.at(json::json_pointer(pointer));
         if (value.is_number()) {
@@ -135,8 +147,8 @@ std::vector<Mutation> mutations(const std::string& saved)
             continue;
         }
         // Three of the wrong kinds at each place, in turn, so that every kind meets every field.
-        const json wrongTypes[] = {nullptr, true, 7, -7, 2.5, "", "text", json::array(), json::object(),
-                                   json::array({1, 2}), json{{"a", 1}}};
+        const json wrongTypes[] = {
+            nullptr, true, 7, -7, 2.5, "", "text", json::array(), json::object(), json::array({1, 2}), json{{"a", 1}}};
         for (int kind = 0; kind < 3; ++kind) {
             const json& wrong = wrongTypes[(made.size() + static_cast<std::size_t>(kind) * 5) % std::size(wrongTypes)];
             json changed = whole;

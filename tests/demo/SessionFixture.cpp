@@ -24,8 +24,8 @@ void SessionFixture::SetUp()
     ASSERT_TRUE(SUCCEEDED(apartment_->result()));
     // The session prints every step; the test reads none of it.
     transcriptPath_ = scratchFile(L"session-transcript.txt");
-    transcript_ = CreateFileW(transcriptPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    transcript_ = CreateFileW(transcriptPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     savedOutput_ = GetStdHandle(STD_OUTPUT_HANDLE);
     SetStdHandle(STD_OUTPUT_HANDLE, transcript_);
     out_ = std::make_unique<demo::Output>(STD_OUTPUT_HANDLE);
@@ -72,8 +72,8 @@ std::string SessionFixture::fingerprint()
 
 demo::NewMarkup SessionFixture::markup(const std::wstring& name, std::optional<demo::MarkupRef> parent) const
 {
-    return demo::NewMarkup{name, L"Rectangle Cloud", L"Label of " + name, L"alice", name + L"-1", L"Sheet 1",
-                           L"Rectangle Cloud", std::move(parent)};
+    return demo::NewMarkup{name,         L"Rectangle Cloud", L"Label of " + name, L"alice",
+                           name + L"-1", L"Sheet 1",         L"Rectangle Cloud",  std::move(parent)};
 }
 
 } // namespace demotest
