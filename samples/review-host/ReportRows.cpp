@@ -15,8 +15,6 @@
 #include <optional>
 #include <unordered_map>
 
-using Microsoft::WRL::ComPtr;
-
 namespace demo {
 
 namespace {

@@ -163,10 +163,10 @@ void ReviewSession::create(const NewMarkup& markup)
     document_->names.add(named);
     // Until the markup is mapped, a failure takes back what the creation made:
     // the mapping, the helper's instance through its undo record, the name.
-    bool created = false;
     const auto takeBack = [&] {
         idMap.unmap(id);
-        if (created || step->undoable()) {
+        // The helper made an instance once the delta names its undo record, whatever CreateMetaData answered.
+        if (step->undoable()) {
             document_->host.factory().UndoCreateMetaData(step->heldDelta());
         }
         if (samplehost::SampleInstance* left = document_->host.document().find(instanceId)) {
@@ -193,7 +193,6 @@ void ReviewSession::create(const NewMarkup& markup)
                                  &metaData);
                          }),
               L"CreateMetaData");
-        created = true;
         const ComPtr<DrawingObject> drawing = DrawingObject::create(markup.displayType);
         check(steps_.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(id, drawing.Get()); }),
               L"addDrawObjectMapping");
