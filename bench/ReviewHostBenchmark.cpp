@@ -113,8 +113,7 @@ Row measure(std::size_t markups, const std::wstring& folder, demo::Output& out)
     const std::wstring document = folder + L"bench-review.json";
     const std::wstring saved = folder + L"bench-review-saved.json";
     const std::wstring exported = folder + L"bench-review.csv";
-    const demo::StoredDocument stored = documentOf(markups);
-    demo::replaceFile(document, demo::writeDocument(stored));
+    demo::replaceFile(document, demo::writeDocument(documentOf(markups)));
     Row row{markups, 0, 0, 0, 0, 0};
     {
         demo::ReviewSession session(out);
@@ -123,7 +122,7 @@ Row measure(std::size_t markups, const std::wstring& folder, demo::Output& out)
         row.report = secondsOf([&] { session.report(); });
         row.exportCsv = secondsOf([&] { session.exportReport(exported); });
     }
-    row.moduleReport = moduleReportOf(stored, out);
+    row.moduleReport = moduleReportOf(demo::readDocument(demo::readFileBytes(document)), out);
     DeleteFileW(document.c_str());
     DeleteFileW(saved.c_str());
     DeleteFileW(exported.c_str());
@@ -162,7 +161,7 @@ double lineSeconds(std::size_t bytes, demo::Output& out)
 } // namespace
 
 int main(int argc, char** argv)
-{
+try {
     std::vector<std::size_t> sizes{10000, 50000, 100000};
     std::vector<std::size_t> lineMegabytes{1, 2, 4, 10};
     for (int at = 1; at + 1 < argc; at += 2) {
@@ -206,4 +205,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     return 0;
+} catch (const std::exception& error) {
+    std::printf("FAILED: %s\n", error.what());
+    return 1;
 }

@@ -425,7 +425,9 @@ void ReviewSession::open(const std::wstring& path)
     }
     std::unique_ptr<OpenDocument> opened;
     try {
-        const StoredDocument stored = readDocument(bytes);
+        StoredDocument stored = readDocument(bytes);
+        // The file's bytes are not needed while the document is made: a large one holds much memory.
+        std::string().swap(bytes);
         out_.line(L"  opening " + path + L" as a new document");
         opened = loadDocument(stored, out_, steps_);
     } catch (const HostError& error) {
