@@ -28,6 +28,8 @@ struct Command {
     std::size_t mostArguments;
     // Throws CommandError or ComFailure.
     void (*run)(CommandContext& context, std::span<const std::wstring> arguments);
+    // A line that uses the command, for help.
+    std::wstring_view example;
 };
 
 // The command of that name (letter case ignored), or null.
@@ -35,5 +37,9 @@ const Command* findCommand(std::wstring_view name);
 
 // "create, status, ...": the names, for a message that lists what is expected.
 std::wstring commandNames();
+
+// What a line of an unknown command is told: the nearest command, if one is
+// close enough to be meant, else every command there is.
+std::wstring unknownCommand(std::wstring_view name);
 
 } // namespace demo

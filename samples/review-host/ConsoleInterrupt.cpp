@@ -13,7 +13,9 @@ constexpr DWORD kPollMilliseconds = 20;
 
 std::atomic<bool> interruptedFlag{false};
 std::atomic<bool> seenFlag{false};
+std::atomic<bool> unsavedFlag{false};
 Output* errorOutput = nullptr;
+std::atomic<void (*)()> forcedEndCleanUp{nullptr};
 
 BOOL WINAPI onControl(DWORD event)
 {
@@ -27,8 +29,13 @@ BOOL WINAPI onControl(DWORD event)
         }
         Sleep(kPollMilliseconds);
     }
+    if (void (*cleanUp)() = forcedEndCleanUp.exchange(nullptr)) {
+        cleanUp();
+    }
     if (errorOutput) {
-        errorOutput->line(L"tessel-demo: interrupted; the session ends here");
+        errorOutput->line(unsavedFlag ? L"tessel-demo: interrupted; the session ends here, and the document's "
+                                        L"unsaved changes with it"
+                                      : L"tessel-demo: interrupted; the session ends here");
     }
     ExitProcess(kInterrupted);
 }
@@ -49,6 +56,22 @@ bool interrupted()
 void interruptionSeen()
 {
     seenFlag = true;
+}
+
+void noteUnsavedChanges(bool unsaved)
+{
+    unsavedFlag = unsaved;
+}
+
+void interruptionCancelled()
+{
+    interruptedFlag = false;
+    seenFlag = false;
+}
+
+void atForcedEnd(void (*cleanUp)())
+{
+    forcedEndCleanUp = cleanUp;
 }
 
 } // namespace demo

@@ -20,6 +20,8 @@
 
 #include <objbase.h>
 
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
@@ -31,6 +33,39 @@ namespace {
 constexpr int kAllLinesRan = 0;
 constexpr int kSomeLinesFailed = 1;
 constexpr int kNotStarted = 2;
+
+#if defined(_WIN64)
+constexpr wchar_t kArchitecture[] = L"x64";
+#else
+constexpr wchar_t kArchitecture[] = L"x86";
+#endif
+
+// The locale setting of the session, which the interrupt handler puts back when it ends the process itself.
+std::atomic<demo::LocaleOverride*> activeLocale{nullptr};
+
+void restoreLocale()
+{
+    if (demo::LocaleOverride* locale = activeLocale.load()) {
+        locale->restore();
+    }
+}
+
+// Holds the setting in activeLocale for as long as the session runs.
+class LocaleWatch {
+public:
+    explicit LocaleWatch(demo::LocaleOverride& locale)
+    {
+        activeLocale = &locale;
+        demo::atForcedEnd(restoreLocale);
+    }
+    ~LocaleWatch()
+    {
+        demo::atForcedEnd(nullptr);
+        activeLocale = nullptr;
+    }
+    LocaleWatch(const LocaleWatch&) = delete;
+    LocaleWatch& operator=(const LocaleWatch&) = delete;
+};
 
 std::unique_ptr<demo::LineSource> sessionLines(const demo::Options& options, demo::Output& out)
 {
@@ -64,10 +99,12 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     std::unique_ptr<demo::LineSource> lines = sessionLines(options, out);
     // Before Tessel.dll is used: it reads the setting once, at its first use.
     std::optional<demo::LocaleOverride> locale;
+    std::optional<LocaleWatch> watch;
     if (options.locale) {
         const std::vector<std::wstring> locales = demo::availableLocales();
         if (demo::hasLocale(locales, *options.locale)) {
             locale.emplace(*options.locale);
+            watch.emplace(*locale);
         } else {
             std::wstring names;
             for (const std::wstring& name : locales) {
@@ -84,16 +121,16 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     demo::ReviewSession session(out);
     // The session has created the factory: Tessel.dll is loaded, and the banner shows its version.
     const std::wstring version = demo::loadedModuleVersion(demo::kTesselModuleName);
-    out.line(L"Tessel review host with Tessel.dll " + (version.empty() ? std::wstring(L"(no version)") : version) +
-             L": " + sessionTitle(options) + L", as " + session.userName() +
-             (locale ? L", texts for " + *options.locale : L""));
+    out.line(L"Tessel review host (" + std::wstring(kArchitecture) + L") with Tessel.dll " +
+             (version.empty() ? std::wstring(L"(no version)") : version) + L": " + sessionTitle(options) + L", as " +
+             session.userName() + (locale ? L", texts for " + *options.locale : L""));
     out.line(std::wstring(L"Factory ") + demo::kFactoryProgId + L" and id map " + demo::kIdMapProgId +
              L" created through COM; listening to the four markup messages.");
     out.line();
     if (options.document) {
         try {
             session.open(*options.document);
-        } catch (const demo::CommandError& error) {
+        } catch (const demo::HostError& error) {
             errors.line(L"tessel-demo: --open: " + error.message());
             return kNotStarted;
         }
@@ -108,7 +145,7 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
         }
         out.line();
     }
-    demo::Interpreter interpreter(session, out);
+    demo::Interpreter interpreter(session, out, errors);
     interpreter.run(*lines);
     if (demo::interrupted()) {
         errors.line(L"tessel-demo: interrupted; the session ends here");
@@ -138,10 +175,14 @@ int wmain(int argc, wchar_t** argv)
     } catch (const demo::CommandError& error) {
         errors.line(L"tessel-demo: " + error.message());
         errors.line(demo::usage());
-    } catch (const demo::ComFailure& failure) {
-        errors.line(L"tessel-demo: " + failure.call() + L" failed with " + demo::describeHresult(failure.result()));
+    } catch (const demo::HostError& error) {
+        errors.line(L"tessel-demo: " + error.message());
     } catch (const std::bad_alloc&) {
         errors.line(L"tessel-demo: out of memory");
+    } catch (const std::exception& error) {
+        errors.line(L"tessel-demo: internal error: " + hostcom::fromUtf8(error.what()));
+    } catch (...) {
+        errors.line(L"tessel-demo: internal error of an unknown kind");
     }
     return kNotStarted;
 }

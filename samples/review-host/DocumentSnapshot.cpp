@@ -55,13 +55,17 @@ void addProperties(samplehost::SampleInstance& instance, const StoredInstance& s
     }
 }
 
-ComPtr<IMetaData2> mapInstance(OpenDocument& document, samplehost::SampleInstance& instance,
+ComPtr<IMetaData2> mapInstance(OpenDocument& document, HostSteps& steps, samplehost::SampleInstance& instance,
                                const StoredInstance& stored, const std::wstring& where)
 {
     IIdMap3& idMap = document.host.idMap();
     ComPtr<IMetaData2> metaData;
     const hostcom::ScopedBstr page(kPageDescriptor);
-    checkLoad(document.host.factory().CreateMetaDataFromInstance(instanceHandle(instance), page.get(), &metaData),
+    checkLoad(steps.run(L"CreateMetaDataFromInstance",
+                        [&] {
+                            return document.host.factory().CreateMetaDataFromInstance(instanceHandle(instance),
+                                                                                      page.get(), &metaData);
+                        }),
               where, L"CreateMetaDataFromInstance");
     // A record of the older form may have no display type: the drawing then shows no shape.
     ComPtr<IMetaData3> record;
@@ -70,8 +74,21 @@ ComPtr<IMetaData2> mapInstance(OpenDocument& document, samplehost::SampleInstanc
         record->get_displayType(shape.receive());
     }
     const ComPtr<DrawingObject> drawing = DrawingObject::create(bstrText(shape.get()));
-    checkLoad(idMap.addDrawObjectMapping(*stored.markupId, drawing.Get()), where, L"addDrawObjectMapping");
-    checkLoad(idMap.addMetaDataMapping(*stored.markupId, metaData.Get()), where, L"addMetaDataMapping");
+    checkLoad(
+        steps.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(*stored.markupId, drawing.Get()); }),
+        where, L"addDrawObjectMapping");
+    checkLoad(
+        steps.run(L"addMetaDataMapping", [&] { return idMap.addMetaDataMapping(*stored.markupId, metaData.Get()); }),
+        where, L"addMetaDataMapping");
+    // The id map compares instance ids as the platform compares texts, which may
+    // take two different texts for one: each must find its own markup again.
+    const std::optional<MarkupId> found = mappedIdOf(idMap, stored.instanceId);
+    if (found != stored.markupId) {
+        throw DocumentError(where + L".instanceId: the id map finds " +
+                            (found ? L"markup " + std::to_wstring(*found) : std::wstring(L"no markup")) +
+                            L" under this instance id, not markup " + std::to_wstring(*stored.markupId) +
+                            L"; expected instance ids that the id map tells apart");
+    }
     return metaData;
 }
 
@@ -86,19 +103,6 @@ void nameMarkup(MarkupNames& names, const StoredInstance& stored, const std::wst
     } catch (const CommandError& error) {
         throw DocumentError(where + L".name: " + error.message());
     }
-}
-
-// A fresh id map hands out markup ids from 1: it is stepped up to the stored
-// next id, so that no markup id of the saved session comes round again. The
-// instance ids of markups that are gone are skipped by the session's creation.
-void stepMarkupIds(OpenDocument& document, const StoredDocument& stored)
-{
-    MarkupId id = 0;
-    for (MarkupId used = 1; used < stored.nextMarkupId; ++used) {
-        check(document.host.idMap().getNextMarkupId(&id), L"getNextMarkupId");
-    }
-    document.nextMarkupId = stored.nextMarkupId;
-    document.nextInstanceNumber = stored.nextInstanceNumber;
 }
 
 } // namespace
@@ -130,10 +134,11 @@ StoredDocument storeDocument(OpenDocument& document)
     return stored;
 }
 
-std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output& out)
+std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output& out, HostSteps& steps)
 {
     auto document = std::make_unique<OpenDocument>(out);
     std::vector<LoadedMarkup> loaded;
+    loaded.reserve(stored.instances.size());
     for (std::size_t at = 0; at < stored.instances.size(); ++at) {
         const StoredInstance& entry = stored.instances[at];
         const std::wstring where = instancePath(at, entry);
@@ -142,13 +147,16 @@ std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output&
         addProperties(instance, entry);
         nameMarkup(document->names, entry, where);
         if (entry.markupId) {
-            loaded.push_back(LoadedMarkup{mapInstance(*document, instance, entry, where)});
+            loaded.push_back(LoadedMarkup{mapInstance(*document, steps, instance, entry, where)});
         }
     }
-    stepMarkupIds(*document, stored);
+    // The document's own sequences take over where the saved session stopped, in one step.
+    document->nextMarkupId = stored.nextMarkupId;
+    document->nextInstanceNumber = stored.nextInstanceNumber;
     // The viewer's listeners hear of every markup of the opened document, as of a new one.
     for (const LoadedMarkup& markup : loaded) {
-        check(markup.metaData->_FireCreationEvent(), L"_FireCreationEvent");
+        check(steps.run(L"_FireCreationEvent", [&] { return markup.metaData->_FireCreationEvent(); }),
+              L"_FireCreationEvent");
     }
     return document;
 }

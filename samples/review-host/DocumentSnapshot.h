@@ -4,6 +4,7 @@
 // map takes it under its stored id, and the listeners hear of it.
 #pragma once
 
+#include "HostSteps.h"
 #include "OpenDocument.h"
 #include "Output.h"
 #include "StoredDocument.h"
@@ -17,7 +18,8 @@ StoredDocument storeDocument(OpenDocument& document);
 
 // Throws DocumentError when the stored document cannot be loaded (saying
 // which instance), ComFailure when Tessel cannot be set up. Nothing of the
-// half-made document is kept.
-std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output& out);
+// half-made document is kept. Its time is in proportion to the instances
+// and properties the document holds.
+std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output& out, HostSteps& steps);
 
 } // namespace demo

@@ -13,6 +13,9 @@ public:
     virtual std::optional<std::wstring> next() = 0;
     // Whether a person types the lines as they are read, so that they need no echo.
     virtual bool typed() const = 0;
+    // The answer to a question just asked: the next line, read without a
+    // prompt, after the end of input too where more can be typed.
+    virtual std::optional<std::wstring> answer() { return next(); }
 };
 
 } // namespace demo

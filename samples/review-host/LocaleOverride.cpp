@@ -45,8 +45,11 @@ LocaleOverride::LocaleOverride(const std::wstring& locale)
         L"RegSetValueExW(Locale)");
 }
 
-LocaleOverride::~LocaleOverride()
+void LocaleOverride::restore()
 {
+    if (restored_.exchange(true)) {
+        return;
+    }
     hostcom::ScopedKey key;
     if (RegOpenKeyExW(hive_, kSettingsKey, 0, KEY_WRITE, key.receive()) != ERROR_SUCCESS) {
         return;

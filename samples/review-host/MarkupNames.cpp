@@ -1,6 +1,7 @@
 #include "MarkupNames.h"
 
 #include "Failures.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -15,31 +16,12 @@ bool isNameCharacter(wchar_t c)
     return std::iswalnum(c) || c == L'-' || c == L'_';
 }
 
-constexpr std::size_t kFarthestSuggestion = 2;
-
-wchar_t folded(wchar_t c)
+template <class Key>
+std::optional<NamedMarkup> lookUp(const std::unordered_map<Key, std::size_t>& index, const Key& key,
+                                  const std::vector<NamedMarkup>& markups)
 {
-    return static_cast<wchar_t>(std::towlower(c));
-}
-
-// Letters to add, drop or change to make one text the other.
-std::size_t editDistance(std::wstring_view a, std::wstring_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t change = diagonal + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
-            row[j] = std::min({change, above + 1, row[j - 1] + 1});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
+    const auto found = index.find(key);
+    return found == index.end() ? std::nullopt : std::optional(markups[found->second]);
 }
 
 } // namespace
@@ -47,12 +29,12 @@ std::size_t editDistance(std::wstring_view a, std::wstring_view b)
 std::optional<std::wstring> MarkupNames::nearest(std::wstring_view name) const
 {
     std::optional<std::wstring> best;
-    std::size_t bestDistance = kFarthestSuggestion + 1;
+    std::size_t bestDistance = 0;
     for (const NamedMarkup& markup : markups_) {
-        const std::size_t distance = editDistance(name, markup.name);
-        if (distance < bestDistance && distance < name.size()) {
+        const std::optional<std::size_t> distance = nearness(name, markup.name);
+        if (distance && (!best || *distance < bestDistance)) {
             best = markup.name;
-            bestDistance = distance;
+            bestDistance = *distance;
         }
     }
     return best;
@@ -73,43 +55,90 @@ void MarkupNames::checkNew(std::wstring_view name) const
 void MarkupNames::add(NamedMarkup markup)
 {
     checkNew(markup.name);
+    if (const auto held = byInstanceId_.find(markup.instanceId); held != byInstanceId_.end()) {
+        throw CommandError(L"the instance id " + markup.instanceId + L" is named \"" + markups_[held->second].name +
+                           L"\" already");
+    }
+    // Either wholly in or not at all: an index entry made before a failure is taken out again.
+    const std::size_t at = markups_.size();
     markups_.push_back(std::move(markup));
+    const NamedMarkup& added = markups_.back();
+    try {
+        byName_.emplace(added.name, at);
+        try {
+            byInstanceId_.emplace(added.instanceId, at);
+            if (added.mapped) {
+                try {
+                    byMappedId_[added.id] = at;
+                } catch (...) {
+                    byInstanceId_.erase(added.instanceId);
+                    throw;
+                }
+            }
+        } catch (...) {
+            byName_.erase(added.name);
+            throw;
+        }
+    } catch (...) {
+        markups_.pop_back();
+        throw;
+    }
 }
 
 void MarkupNames::remove(std::wstring_view name)
 {
-    std::erase_if(markups_, [name](const NamedMarkup& markup) { return markup.name == name; });
-}
-
-std::optional<NamedMarkup> MarkupNames::byName(std::wstring_view name) const
-{
-    const auto found = std::find_if(markups_.begin(), markups_.end(),
-                                    [name](const NamedMarkup& markup) { return markup.name == name; });
-    return found == markups_.end() ? std::nullopt : std::optional(*found);
-}
-
-void MarkupNames::setMapped(std::wstring_view name, bool mapped)
-{
-    for (NamedMarkup& markup : markups_) {
-        if (markup.name == name) {
-            markup.mapped = mapped;
+    const auto found = byName_.find(std::wstring(name));
+    if (found == byName_.end()) {
+        return;
+    }
+    const std::size_t at = found->second;
+    markups_.erase(markups_.begin() + static_cast<std::ptrdiff_t>(at));
+    byName_.clear();
+    byInstanceId_.clear();
+    byMappedId_.clear();
+    for (std::size_t index = 0; index < markups_.size(); ++index) {
+        byName_.emplace(markups_[index].name, index);
+        byInstanceId_.emplace(markups_[index].instanceId, index);
+        if (markups_[index].mapped) {
+            byMappedId_[markups_[index].id] = index;
         }
     }
 }
 
+NamedMarkup* MarkupNames::find(std::wstring_view name)
+{
+    const auto found = byName_.find(std::wstring(name));
+    return found == byName_.end() ? nullptr : &markups_[found->second];
+}
+
+std::optional<NamedMarkup> MarkupNames::byName(std::wstring_view name) const
+{
+    return lookUp(byName_, std::wstring(name), markups_);
+}
+
+void MarkupNames::setMapped(std::wstring_view name, bool mapped)
+{
+    NamedMarkup* markup = find(name);
+    if (!markup) {
+        return;
+    }
+    if (mapped) {
+        byMappedId_[markup->id] = byName_.at(markup->name);
+    } else if (const auto held = byMappedId_.find(markup->id);
+               held != byMappedId_.end() && markups_[held->second].name == markup->name) {
+        byMappedId_.erase(held);
+    }
+    markup->mapped = mapped;
+}
+
 std::optional<NamedMarkup> MarkupNames::byMappedId(MarkupId id) const
 {
-    const auto found = std::find_if(markups_.begin(), markups_.end(),
-                                    [id](const NamedMarkup& markup) { return markup.mapped && markup.id == id; });
-    return found == markups_.end() ? std::nullopt : std::optional(*found);
+    return lookUp(byMappedId_, id, markups_);
 }
 
 std::optional<NamedMarkup> MarkupNames::byInstanceId(std::wstring_view instanceId) const
 {
-    const auto found = std::find_if(markups_.begin(), markups_.end(), [instanceId](const NamedMarkup& markup) {
-        return markup.instanceId == instanceId;
-    });
-    return found == markups_.end() ? std::nullopt : std::optional(*found);
+    return lookUp(byInstanceId_, std::wstring(instanceId), markups_);
 }
 
 } // namespace demo

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace demo {
@@ -44,7 +45,14 @@ public:
     void checkNew(std::wstring_view name) const;
 
 private:
+    NamedMarkup* find(std::wstring_view name);
+
+    // In the order they were named, so that a suggestion among equally close names is the first.
     std::vector<NamedMarkup> markups_;
+    // Indexes into markups_, so that every lookup takes the same time however many markups there are.
+    std::unordered_map<std::wstring, std::size_t> byName_;
+    std::unordered_map<std::wstring, std::size_t> byInstanceId_;
+    std::unordered_map<MarkupId, std::size_t> byMappedId_;
 };
 
 } // namespace demo

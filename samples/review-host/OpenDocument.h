@@ -1,15 +1,20 @@
 // One document open in the review host: the viewer's objects with Tessel's
 // factory and id map over them, the names the session gave its markups, the
-// steps it can undo, and the ids the next creation gets. Members go in this
-// order: the undo steps first, then the host, last the names its printer reads.
+// steps it can undo, the ids the next creation gets, and whether it has
+// changes that no save holds. Members go in this order: the undo steps first,
+// then the host, last the names its printer reads.
 #pragma once
 
 #include "MarkupNames.h"
 #include "Output.h"
 #include "ReviewHost.h"
+#include "StoredDocument.h"
 #include "UndoSteps.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace demo {
@@ -24,10 +29,15 @@ struct OpenDocument {
     ReviewHost host;
     // The newest last.
     std::vector<std::unique_ptr<UndoStep>> undoSteps;
-    // What the id map hands out next, followed as the session creates markups:
-    // the id map has no way to tell without using them up.
-    MarkupId nextMarkupId = 1;
-    long nextInstanceNumber = 2147483646;
+    // The ids the next creation gets at least, followed as the session creates
+    // markups: the id map's own sequences know nothing of the ids of a saved
+    // session, and have no way to be told but one call per id.
+    std::int64_t nextMarkupId = 1;
+    std::int64_t nextInstanceNumber = kFirstInstanceNumber;
+    // The file it was opened from or last saved to, where a save without a file goes.
+    std::optional<std::wstring> path;
+    // Whether anything has changed since it was opened or last saved.
+    bool changed = false;
 };
 
 } // namespace demo

@@ -1,13 +1,19 @@
 #include "ReportRows.h"
 
 #include "Failures.h"
+#include "HostInstances.h"
 #include "Text.h"
+
+#include "contracts/kvx/KVXPropertyContainer.h"
 
 #include "hostcom/Scoped.h"
 
+#include <cwchar>
+#include <deque>
+#include <iterator>
+#include <memory>
 #include <optional>
-
-using Microsoft::WRL::ComPtr;
+#include <unordered_map>
 
 namespace demo {
 
@@ -29,41 +35,99 @@ struct KnownMarkup {
     std::wstring reportAuthor;
     std::wstring reportStatus;
     std::wstring reportHistory;
-    bool matched = false;
+    // The fields of an export: as the report has them, with line breaks kept.
+    std::array<std::wstring, 5> exported;
 };
 
-// The report's cleaning of a line: CR dropped, "\n\n" made one "\n", then each "\n" a backslash.
-std::wstring cleaned(std::wstring_view text)
+// The fields that a report line is found by among the markups.
+std::wstring matchKey(std::wstring_view label, std::wstring_view name, std::wstring_view history)
 {
-    std::wstring noReturns;
-    for (const wchar_t c : text) {
-        if (c != L'\r') {
-            noReturns += c;
-        }
-    }
+    // No text of a record holds a NUL: the toolkit's texts end at the first one.
+    std::wstring key(label);
+    key += L'\0';
+    key += name;
+    key += L'\0';
+    key += history;
+    return key;
+}
+
+// The report's cleaning of a text: CR dropped and "\n\n" made one "\n"; the
+// report then writes each line break as a backslash, an export as a line break.
+enum class LineBreaks { AsBackslash, Kept };
+
+std::wstring cleaned(std::wstring_view text, LineBreaks breaks = LineBreaks::AsBackslash)
+{
     std::wstring result;
-    for (std::size_t at = 0; at < noReturns.size(); ++at) {
-        if (noReturns[at] == L'\n') {
-            if (at + 1 < noReturns.size() && noReturns[at + 1] == L'\n') {
-                ++at;
-            }
-            result += L'\n';
-        } else {
-            result += noReturns[at];
+    result.reserve(text.size());
+    bool afterBreak = false;
+    for (const wchar_t c : text) {
+        if (c == L'\r') {
+            continue;
         }
-    }
-    for (wchar_t& c : result) {
         if (c == L'\n') {
-            c = L'\\';
+            if (!afterBreak) {
+                result += breaks == LineBreaks::Kept ? L'\n' : L'\\';
+            }
+            afterBreak = !afterBreak;
+            continue;
         }
+        afterBreak = false;
+        result += c;
     }
     return result;
 }
 
-std::wstring read(IMetaData3& metaData, HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*))
+// The record's texts that a report line shows, read from the instance's own
+// properties in one pass (as the module's getters read them), not through a
+// call per field.
+struct RecordTexts {
+    std::wstring displayType;
+    std::wstring label;
+    std::wstring status;
+    std::wstring author;
+    std::wstring name;
+    std::wstring version;
+    std::wstring history;
+};
+
+RecordTexts recordTexts(const samplehost::SampleInstance& instance)
 {
-    hostcom::ScopedBstr value;
-    return SUCCEEDED((metaData.*get)(value.receive())) ? bstrText(value.get()) : std::wstring();
+    struct Field {
+        const wchar_t* property;
+        std::wstring RecordTexts::*text;
+    };
+    static constexpr Field kFields[] = {
+        {L"_DisplayType", &RecordTexts::displayType},
+        {L"Label", &RecordTexts::label},
+        {L"Status", &RecordTexts::status},
+        {L"Author", &RecordTexts::author},
+        {L"Name", &RecordTexts::name},
+        {L"_Version", &RecordTexts::version},
+        {L"History", &RecordTexts::history},
+    };
+    RecordTexts texts;
+    const KVXToolkit::KVXPropertyContainer* container = instance.properties();
+    if (!container) {
+        return texts;
+    }
+    bool seen[std::size(kFields)] = {};
+    const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
+        container->getPropertiesInOrder(KVXCore::KVXString()));
+    for (; properties && properties->valid(); properties->next()) {
+        const KVXToolkit::KVXProperty& property = *properties->get();
+        const wchar_t* name = property.name();
+        if (!name) {
+            continue;
+        }
+        for (std::size_t at = 0; at < std::size(kFields); ++at) {
+            if (!seen[at] && std::wcscmp(name, kFields[at].property) == 0) {
+                texts.*kFields[at].text = kvxText(property.value());
+                seen[at] = true;
+                break;
+            }
+        }
+    }
+    return texts;
 }
 
 std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
@@ -71,33 +135,35 @@ std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
     std::vector<KnownMarkup> known;
     samplehost::SampleDocument& instances = document.host.document();
     IIdMap3& idMap = document.host.idMap();
+    known.reserve(instances.size());
     for (std::size_t at = 0; at < instances.size(); ++at) {
-        const hostcom::ScopedBstr instanceId(instances.at(at).instanceId().c_str());
+        const samplehost::SampleInstance& instance = instances.at(at);
+        const hostcom::ScopedBstr instanceId(instance.instanceId().c_str());
         MarkupId id = 0;
-        ComPtr<IMetaData2> metaData;
-        ComPtr<IMetaData3> record;
-        if (FAILED(idMap.getMarkupIdFromInstanceId(instanceId.get(), &id)) ||
-            FAILED(idMap.getMetaDataFromId(id, &metaData)) || FAILED(metaData.As(&record))) {
+        if (FAILED(idMap.getMarkupIdFromInstanceId(instanceId.get(), &id))) {
             continue;
         }
+        RecordTexts texts = recordTexts(instance);
         KnownMarkup markup;
         markup.id = id;
         if (const std::optional<NamedMarkup> named = document.names.byMappedId(id)) {
             markup.name = named->name;
         }
-        markup.displayType = read(*record.Get(), &IMetaData3::get_displayType);
-        markup.label = read(*record.Get(), &IMetaData3::get_Label);
-        markup.status = read(*record.Get(), &IMetaData3::get_Status);
-        markup.author = read(*record.Get(), &IMetaData3::get_author);
-        std::wstring name = read(*record.Get(), &IMetaData3::get_Name);
-        if (name.empty() && read(*record.Get(), &IMetaData3::get_version) != kRecordVersion) {
-            name = markup.label;
+        if (texts.name.empty() && texts.version != kRecordVersion) {
+            texts.name = texts.label;
         }
-        markup.reportLabel = cleaned(markup.label);
-        markup.reportName = cleaned(name);
-        markup.reportAuthor = cleaned(markup.author);
-        markup.reportStatus = cleaned(markup.status);
-        markup.reportHistory = cleaned(read(*record.Get(), &IMetaData3::get_history));
+        markup.reportLabel = cleaned(texts.label);
+        markup.reportName = cleaned(texts.name);
+        markup.reportAuthor = cleaned(texts.author);
+        markup.reportStatus = cleaned(texts.status);
+        markup.reportHistory = cleaned(texts.history);
+        markup.exported = {cleaned(texts.label, LineBreaks::Kept), cleaned(texts.name, LineBreaks::Kept),
+                           cleaned(texts.author, LineBreaks::Kept), cleaned(texts.status, LineBreaks::Kept),
+                           cleaned(texts.history, LineBreaks::Kept)};
+        markup.displayType = std::move(texts.displayType);
+        markup.label = std::move(texts.label);
+        markup.status = std::move(texts.status);
+        markup.author = std::move(texts.author);
         known.push_back(std::move(markup));
     }
     return known;
@@ -239,6 +305,10 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
     }
     check(made, L"getMetaDataMapText");
 
+    std::unordered_map<std::wstring, std::deque<std::size_t>> candidates;
+    for (std::size_t at = 0; at < known.size(); ++at) {
+        candidates[matchKey(known[at].reportLabel, known[at].reportName, known[at].reportHistory)].push_back(at);
+    }
     std::vector<ReportRow> rows;
     std::wstring_view text(report.get() ? report.get() : L"", SysStringLen(report.get()));
     while (!text.empty()) {
@@ -249,20 +319,29 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
         std::optional<SplitLine> split = splitLine(row.line);
         if (!split) {
             row.fields[0] = row.line;
+            row.exported = row.fields;
             rows.push_back(std::move(row));
             continue;
         }
         KnownMarkup* markup = nullptr;
-        for (KnownMarkup& candidate : known) {
-            if (!candidate.matched && candidate.reportLabel == split->fields[1] &&
-                candidate.reportName == split->fields[2] && candidate.reportHistory == split->fields[7] &&
-                splitMiddle(split->middle, candidate, *split)) {
-                markup = &candidate;
-                break;
+        const auto found = candidates.find(matchKey(split->fields[1], split->fields[2], split->fields[7]));
+        if (found != candidates.end()) {
+            std::deque<std::size_t>& waiting = found->second;
+            for (auto candidate = waiting.begin(); candidate != waiting.end(); ++candidate) {
+                if (splitMiddle(split->middle, known[*candidate], *split)) {
+                    markup = &known[*candidate];
+                    waiting.erase(candidate);
+                    break;
+                }
             }
         }
         if (markup) {
-            markup->matched = true;
+            row.exported = split->fields;
+            row.exported[1] = markup->exported[0];
+            row.exported[2] = markup->exported[1];
+            row.exported[3] = markup->exported[2];
+            row.exported[5] = markup->exported[3];
+            row.exported[7] = markup->exported[4];
             row.id = markup->id;
             row.name = markup->name;
             row.displayType = markup->displayType;
@@ -271,6 +350,7 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
             row.author = markup->author;
         } else {
             splitMiddleAtCommas(split->middle, *split);
+            row.exported = split->fields;
         }
         row.fields = std::move(split->fields);
         rows.push_back(std::move(row));

@@ -24,6 +24,9 @@ struct ReportRow {
     std::wstring line;
     // The fields as the module wrote them, quotes taken off quoted ones.
     std::array<std::wstring, kReportFieldCount> fields;
+    // The fields as an export writes them: those of a known markup with the
+    // line breaks that the report writes as backslashes.
+    std::array<std::wstring, kReportFieldCount> exported;
     // The markup of the line; id 0 when no mapped markup matches it.
     MarkupId id = 0;
     std::wstring name;

@@ -175,7 +175,7 @@ private:
             }
             used_.insert(fresh);
             if (const std::optional<long> number = instanceNumberOf(fresh)) {
-                result_.document.nextInstanceNumber = std::min(result_.document.nextInstanceNumber, *number - 1);
+                result_.document.nextInstanceNumber = std::min(result_.document.nextInstanceNumber, std::int64_t{*number} - 1);
             }
             renumbered_.emplace(instance.instanceId, std::move(fresh));
         }
@@ -354,14 +354,14 @@ MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& 
     return Merger(open, incoming, nextInstanceId).run();
 }
 
-std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out)
+std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out, HostSteps& steps)
 {
     const std::wstring unchanged = L"; the open document is unchanged";
     std::string bytes;
     try {
         bytes = readFileBytes(path);
     } catch (const ComFailure& failure) {
-        throw CommandError(L"cannot read " + path + L": " + describeHresult(failure.result()) + unchanged);
+        throw CommandError(L"cannot read " + path + L": " + describeHresult(failure.code()) + unchanged);
     }
     MergedDocument merged;
     std::unique_ptr<OpenDocument> document;
@@ -370,8 +370,8 @@ std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& 
         FreshInstanceIds fresh(open);
         merged = mergeDocuments(storeDocument(open), incoming, std::ref(fresh));
         out.line(L"  merging " + path + L" into the open document, as a new document");
-        document = loadDocument(merged.document, out);
-    } catch (const DocumentError& error) {
+        document = loadDocument(merged.document, out, steps);
+    } catch (const HostError& error) {
         throw CommandError(path + L": " + error.message() + unchanged);
     }
     for (const std::wstring& line : merged.lines) {

@@ -18,6 +18,7 @@
 // - Instances of the other document that are not in its id map stay out.
 #pragma once
 
+#include "HostSteps.h"
 #include "OpenDocument.h"
 #include "Output.h"
 #include "StoredDocument.h"
@@ -51,7 +52,7 @@ MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& 
 // new document; prints what the merge did, one line per markup and a count.
 // Throws CommandError (saying what is wrong with the file, and where) or
 // ComFailure; the open document is left as it was either way.
-std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out);
+std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out, HostSteps& steps);
 
 // What undo brings back: the document as it was before a merge, undo steps and all.
 struct DocumentBeforeMerge {

@@ -4,6 +4,7 @@
 // reference or value that cannot be used ends it with CommandError.
 #pragma once
 
+#include "HostSteps.h"
 #include "MarkupNames.h"
 #include "MarkupProperties.h"
 #include "OpenDocument.h"
@@ -68,8 +69,15 @@ public:
     // The summary page of the review (HTML).
     void summary(const std::wstring& path);
 
-    // Writes the open document to the file; a failed save leaves the file as it was.
-    void save(const std::wstring& path);
+    // Writes the open document to the file, or without one to the file it was
+    // opened from or last saved to; a failed save leaves the file as it was.
+    void save(const std::optional<std::wstring>& file);
+    // Whether the open document has changes that no save holds.
+    bool hasUnsavedChanges() const { return document_->changed; }
+    // Where a save without a file goes, if anywhere.
+    const std::optional<std::wstring>& documentPath() const { return document_->path; }
+    // The host-side steps of create, delete, undo and open, which a test can have fail.
+    HostSteps& steps() { return steps_; }
     // Replaces the open document by the one in the file; throws CommandError
     // saying what is wrong with the file, and where, and keeps the open
     // document as it was.
@@ -80,6 +88,10 @@ public:
     void merge(const std::wstring& path);
 
 private:
+    // The ids of the next creation: one call of the id map's sequence each,
+    // moved up to the document's own when that is ahead.
+    MarkupId nextMarkupId();
+    std::wstring nextInstanceId();
     Microsoft::WRL::ComPtr<IMetaData3> metaDataOf(const MarkupRef& markup) const;
     std::wstring instanceIdOf(IMetaData2& metaData) const;
     // Reads one value back and prints it as the markup's "what".
@@ -87,6 +99,7 @@ private:
                     HRESULT (STDMETHODCALLTYPE IMetaData3::*get)(BSTR*), IMetaData3& metaData);
 
     Output& out_;
+    HostSteps steps_;
     std::unique_ptr<OpenDocument> document_;
     // The documents that merges replaced, the newest last: undo goes back to
     // one when the merged document has no steps of its own left.

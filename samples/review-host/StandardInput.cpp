@@ -46,11 +46,24 @@ std::optional<std::wstring> StandardInput::next()
     return console_ ? nextTyped() : nextPiped();
 }
 
+std::optional<std::wstring> StandardInput::answer()
+{
+    if (!console_) {
+        return next();
+    }
+    // At a console more can be typed after Ctrl-D or Ctrl-Z.
+    ended_ = false;
+    prompting_ = false;
+    std::optional<std::wstring> line = nextTyped();
+    prompting_ = true;
+    return line;
+}
+
 // A console may hand over several lines at once, as when lines are pasted.
 std::optional<std::wstring> StandardInput::nextTyped()
 {
     // A console hands over whole lines: a CR at the end of what it gave ends a line.
-    if (!firstLineBreak(typedPending_, false)) {
+    if (prompting_ && !firstLineBreak(typedPending_, false)) {
         out_.write(kPrompt);
     }
     while (true) {
@@ -86,14 +99,22 @@ std::optional<std::wstring> StandardInput::nextTyped()
 std::optional<std::wstring> StandardInput::nextPiped()
 {
     while (true) {
-        if (const std::optional<std::string> line = takeLine(pipedPending_, true)) {
-            return fromUtf8(*line);
+        // Only what came since the last look can hold the line break; a CR last may be half of a CR LF.
+        const std::size_t from = pipedScanned_ == 0 ? 0 : pipedScanned_ - 1;
+        if (std::optional<LineBreak> end = firstLineBreak(std::string_view(pipedPending_).substr(from), true)) {
+            const std::size_t at = from + end->at;
+            std::wstring line = fromUtf8(std::string_view(pipedPending_).substr(0, at));
+            pipedPending_.erase(0, at + end->length);
+            pipedScanned_ = 0;
+            return line;
         }
+        pipedScanned_ = pipedPending_.size();
         char buffer[4096];
         DWORD read = 0;
         if (!handle_ || handle_ == INVALID_HANDLE_VALUE || !ReadFile(handle_, buffer, sizeof buffer, &read, nullptr) ||
             read == 0) {
             ended_ = true;
+            pipedScanned_ = 0;
             const std::optional<std::string> line = takeLine(pipedPending_, false);
             return line ? std::optional(fromUtf8(*line)) : std::nullopt;
         }
@@ -102,6 +123,7 @@ std::optional<std::wstring> StandardInput::nextPiped()
             started_ = true;
             if (pipedPending_.starts_with(kByteOrderMark)) {
                 pipedPending_.erase(0, kByteOrderMark.size());
+                pipedScanned_ = 0;
             }
         }
     }

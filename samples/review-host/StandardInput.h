@@ -18,6 +18,7 @@ public:
 
     std::optional<std::wstring> next() override;
     bool typed() const override { return console_; }
+    std::optional<std::wstring> answer() override;
 
 private:
     std::optional<std::wstring> nextTyped();
@@ -28,7 +29,11 @@ private:
     bool console_;
     std::wstring typedPending_;
     std::string pipedPending_;
+    // How much of pipedPending_ is known to hold no line break, so that a long
+    // line is looked through once however many reads it takes.
+    std::size_t pipedScanned_ = 0;
     bool started_ = false;
+    bool prompting_ = true;
     bool ended_ = false;
 };
 

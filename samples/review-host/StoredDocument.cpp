@@ -1,13 +1,17 @@
 #include "StoredDocument.h"
 
+#include "Failures.h"
 #include "Text.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
-#include <set>
+#include <functional>
+#include <unordered_set>
+#include <vector>
 
 namespace demo {
 
@@ -16,12 +20,11 @@ namespace {
 using nlohmann::json;
 
 constexpr std::wstring_view kInstanceIdPrefix = L"__Markup_Instance_Id__";
-constexpr std::int64_t kLargestMarkupId = 2147483647;
-constexpr std::int64_t kLargestInstanceNumber = 2147483646;
-// Opening steps the id map's sequences up to the stored next ids one call at a
-// time; a file whose next ids lie further away than this is refused rather
-// than stepped for minutes.
-constexpr std::int64_t kLongestIdStep = 1000000;
+constexpr std::int64_t kLargestMarkupId = kLastMarkupId;
+constexpr std::int64_t kLargestInstanceNumber = kFirstInstanceNumber;
+// A review document nests five deep (the document, its instances, an instance,
+// its properties, a property); anything deeper is no review document.
+constexpr int kDeepestNesting = 5;
 
 std::wstring typeName(const json& value)
 {
@@ -88,22 +91,43 @@ public:
         return number;
     }
 
+    // The object's path is made only for a message: a document has millions of fields.
+    template <class PathOf>
+    static std::wstring textField(const json& object, const PathOf& pathOf, const char* key, bool required)
+    {
+        const auto found = object.find(key);
+        if (found == object.end()) {
+            if (required) {
+                fail(pathOf(), L"expected the field \"" + fromUtf8(key) + L"\"");
+            }
+            return std::wstring();
+        }
+        if (!found->is_string()) {
+            fail(pathOf() + L"." + fromUtf8(key), L"expected a text, found " + typeName(*found));
+        }
+        return fromUtf8(found->get_ref<const std::string&>());
+    }
+
     static std::wstring textField(const json& object, const std::wstring& path, const char* key, bool required)
     {
-        const json* value = member(object, path, key, required);
-        return value ? text(*value, path + L"." + fromUtf8(key)) : std::wstring();
+        return textField(
+            object, [&path] { return path; }, key, required);
     }
 };
 
-StoredProperty readProperty(const json& value, const std::wstring& path)
+StoredProperty readProperty(const json& value, const std::wstring& instance, std::size_t at)
 {
+    const auto pathOf = [&] { return instance + L".properties[" + std::to_wstring(at) + L"]"; };
     if (!value.is_object()) {
-        FieldReader::fail(path, L"expected an object, found " + typeName(value));
+        FieldReader::fail(pathOf(), L"expected an object, found " + typeName(value));
     }
-    return StoredProperty{
-        FieldReader::textField(value, path, "name", true), FieldReader::textField(value, path, "value", true),
-        FieldReader::textField(value, path, "category", true), FieldReader::textField(value, path, "type", true),
-        FieldReader::textField(value, path, "units", false)};
+    StoredProperty property;
+    property.name = FieldReader::textField(value, pathOf, "name", true);
+    property.value = FieldReader::textField(value, pathOf, "value", true);
+    property.category = FieldReader::textField(value, pathOf, "category", true);
+    property.type = FieldReader::textField(value, pathOf, "type", true);
+    property.units = FieldReader::textField(value, pathOf, "units", false);
+    return property;
 }
 
 StoredInstance readInstance(const json& value, const std::wstring& path)
@@ -125,9 +149,9 @@ StoredInstance readInstance(const json& value, const std::wstring& path)
     if (!properties.is_array()) {
         FieldReader::fail(path + L".properties", L"expected a list, found " + typeName(properties));
     }
+    instance.properties.reserve(properties.size());
     for (std::size_t at = 0; at < properties.size(); ++at) {
-        instance.properties.push_back(
-            readProperty(properties[at], path + L".properties[" + std::to_wstring(at) + L"]"));
+        instance.properties.push_back(readProperty(properties[at], path, at));
     }
     return instance;
 }
@@ -141,10 +165,12 @@ std::wstring instancePath(std::size_t at)
 // be in the file: a reply whose markup was deleted keeps its link.
 void checkLinks(const StoredDocument& document)
 {
-    std::set<std::wstring> instanceIds;
-    std::set<MarkupId> markupIds;
-    MarkupId largestMarkupId = 0;
-    long smallestNumber = static_cast<long>(kLargestInstanceNumber) + 1;
+    std::unordered_set<std::wstring> instanceIds;
+    std::unordered_set<MarkupId> markupIds;
+    instanceIds.reserve(document.instances.size());
+    markupIds.reserve(document.instances.size());
+    std::int64_t largestMarkupId = 0;
+    std::int64_t smallestNumber = kLargestInstanceNumber + 1;
     for (std::size_t at = 0; at < document.instances.size(); ++at) {
         const StoredInstance& instance = document.instances[at];
         if (!instanceIds.insert(instance.instanceId).second) {
@@ -156,28 +182,119 @@ void checkLinks(const StoredDocument& document)
                 FieldReader::fail(instancePath(at) + L".markupId", L"markup id " + std::to_wstring(*instance.markupId) +
                                                                        L" is held by an earlier instance too");
             }
-            largestMarkupId = std::max(largestMarkupId, *instance.markupId);
+            largestMarkupId = std::max<std::int64_t>(largestMarkupId, *instance.markupId);
         }
         if (const std::optional<long> number = instanceNumberOf(instance.instanceId)) {
-            smallestNumber = std::min(smallestNumber, *number);
+            smallestNumber = std::min<std::int64_t>(smallestNumber, *number);
         }
     }
-    if (document.nextMarkupId <= largestMarkupId ||
-        document.nextMarkupId - static_cast<std::int64_t>(largestMarkupId) > kLongestIdStep) {
+    if (document.nextMarkupId <= largestMarkupId) {
         FieldReader::fail(L"nextMarkupId", L"expected a number above the largest markup id " +
-                                               std::to_wstring(largestMarkupId) + L" by at most " +
-                                               std::to_wstring(kLongestIdStep) + L", not " +
+                                               std::to_wstring(largestMarkupId) + L", not " +
                                                std::to_wstring(document.nextMarkupId));
     }
-    if (document.nextInstanceNumber >= smallestNumber ||
-        std::min<std::int64_t>(smallestNumber, kLargestInstanceNumber) - document.nextInstanceNumber > kLongestIdStep) {
-        FieldReader::fail(L"nextInstanceNumber",
-                          L"expected a number below the smallest instance number " +
-                              std::to_wstring(std::min<std::int64_t>(smallestNumber, kLargestInstanceNumber + 1)) +
-                              L" by at most " + std::to_wstring(kLongestIdStep) + L", not " +
-                              std::to_wstring(document.nextInstanceNumber));
+    if (document.nextInstanceNumber >= smallestNumber) {
+        FieldReader::fail(L"nextInstanceNumber", L"expected a number below the smallest instance number " +
+                                                     std::to_wstring(smallestNumber) + L", not " +
+                                                     std::to_wstring(document.nextInstanceNumber));
     }
 }
+
+// Where the parser is, as a field path ("instances[2].properties[0].name"), and
+// the checks that the parser's own tree cannot make afterwards: a key given twice
+// in one object, a NUL inside a text or a key (the toolkit's texts end there),
+// nesting deeper than a review document has.
+class StrictReading {
+public:
+    bool operator()(int depth, json::parse_event_t event, json& parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+        case json::parse_event_t::array_start:
+            if (depth >= kDeepestNesting) {
+                FieldReader::fail(path(), L"expected at most " + std::to_wstring(kDeepestNesting) +
+                                              L" levels of nesting, as a review document has");
+            }
+            frames_.push_back(Frame{event == json::parse_event_t::object_start, {}, {}, {}, 0});
+            break;
+        case json::parse_event_t::key: {
+            const std::string& key = parsed.get_ref<const std::string&>();
+            Frame& frame = frames_.back();
+            frame.key = key;
+            if (key.find('\0') != std::string::npos) {
+                FieldReader::fail(path(), L"expected a field name without a NUL character");
+            }
+            if (!frame.addKey(key)) {
+                FieldReader::fail(path(), L"the field is given twice in one object; expected it once");
+            }
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            elementDone();
+            break;
+        case json::parse_event_t::value:
+            if (parsed.is_string() && parsed.get_ref<const std::string&>().find('\0') != std::string::npos) {
+                FieldReader::fail(path(), L"expected a text without a NUL character (\\u0000)");
+            }
+            elementDone();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        // The keys of the object so far: a few looked through, many hashed.
+        std::vector<std::string> fewKeys;
+        std::unordered_set<std::string> manyKeys;
+        std::string key;
+        std::size_t index;
+
+        bool addKey(const std::string& added)
+        {
+            constexpr std::size_t kFewKeys = 16;
+            if (manyKeys.empty()) {
+                if (std::find(fewKeys.begin(), fewKeys.end(), added) != fewKeys.end()) {
+                    return false;
+                }
+                if (fewKeys.size() < kFewKeys) {
+                    fewKeys.push_back(added);
+                    return true;
+                }
+                manyKeys.insert(fewKeys.begin(), fewKeys.end());
+            }
+            return manyKeys.insert(added).second;
+        }
+        bool anyKey() const { return !fewKeys.empty() || !manyKeys.empty(); }
+    };
+
+    void elementDone()
+    {
+        if (!frames_.empty() && !frames_.back().object) {
+            ++frames_.back().index;
+        }
+    }
+
+    std::wstring path() const
+    {
+        std::wstring where;
+        for (const Frame& frame : frames_) {
+            if (frame.object) {
+                if (frame.anyKey()) {
+                    where += (where.empty() ? L"" : L".") + fromUtf8(frame.key);
+                }
+            } else {
+                where += L"[" + std::to_wstring(frame.index) + L"]";
+            }
+        }
+        return where.empty() ? std::wstring(L"the document") : where;
+    }
+
+    std::vector<Frame> frames_;
+};
 
 // "line 3, column 7" of the byte at offset (0-based) in the text.
 std::wstring placeOf(std::string_view text, std::size_t offset)
@@ -190,12 +307,20 @@ std::wstring placeOf(std::string_view text, std::size_t offset)
     return L"line " + std::to_wstring(line) + L", column " + std::to_wstring(column);
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1, column 2: " lead.
-std::wstring parseDetail(const json::parse_error& error)
+// The library's message without its "[json.exception.parse_error.101] parse error at line 1, column 2: " lead.
+std::wstring detailOf(const json::exception& error)
 {
-    const std::string message = error.what();
+    std::string message = error.what();
+    if (message.starts_with("[json.exception.")) {
+        const std::size_t lead = message.find("] ");
+        message.erase(0, lead == std::string::npos ? 0 : lead + 2);
+    }
     const std::size_t colon = message.find(": ");
-    return fromUtf8(colon == std::string::npos ? message : message.substr(colon + 2));
+    if (message.starts_with("parse error") && colon != std::string::npos) {
+        message.erase(0, colon + 2);
+    }
+    // The library quotes the bytes it read, which need not be UTF-8.
+    return fromUtf8(message);
 }
 
 } // namespace
@@ -219,37 +344,96 @@ std::optional<long> instanceNumberOf(std::wstring_view instanceId)
     return static_cast<long>(number);
 }
 
+std::wstring instanceIdText(std::int64_t number)
+{
+    return std::wstring(kInstanceIdPrefix) + std::to_wstring(number);
+}
+
+namespace {
+
+// A JSON string of UTF-8 text: quotes, backslashes and control characters escaped, the rest as it is.
+void appendString(std::string& out, const std::wstring& text)
+{
+    out += '"';
+    for (const char c : toUtf8(text)) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendField(std::string& out, const char* indent, const char* key, const std::wstring& text, bool last = false)
+{
+    out += indent;
+    out += '"';
+    out += key;
+    out += "\": ";
+    appendString(out, text);
+    out += last ? "\n" : ",\n";
+}
+
+} // namespace
+
+// Written as it goes rather than through the library's tree: a document of a
+// hundred thousand markups is written in one pass over its texts.
 std::string writeDocument(const StoredDocument& document)
 {
-    json instances = json::array();
-    for (const StoredInstance& stored : document.instances) {
-        json properties = json::array();
-        for (const StoredProperty& property : stored.properties) {
-            properties.push_back({{"name", toUtf8(property.name)},
-                                  {"value", toUtf8(property.value)},
-                                  {"category", toUtf8(property.category)},
-                                  {"type", toUtf8(property.type)},
-                                  {"units", toUtf8(property.units)}});
-        }
-        json instance = {{"instanceId", toUtf8(stored.instanceId)}};
+    std::string out = "{\n  \"format\": \"";
+    out += kDocumentFormat;
+    out += "\",\n  \"version\": " + std::to_string(kDocumentVersion) +
+           ",\n  \"nextMarkupId\": " + std::to_string(document.nextMarkupId) +
+           ",\n  \"nextInstanceNumber\": " + std::to_string(document.nextInstanceNumber) + ",\n  \"instances\": [";
+    for (std::size_t at = 0; at < document.instances.size(); ++at) {
+        const StoredInstance& stored = document.instances[at];
+        out += at == 0 ? "\n    {\n" : ",\n    {\n";
+        appendField(out, "      ", "instanceId", stored.instanceId);
         if (stored.markupId) {
-            instance["markupId"] = *stored.markupId;
+            out += "      \"markupId\": " + std::to_string(*stored.markupId) + ",\n";
         }
         if (!stored.name.empty()) {
-            instance["name"] = toUtf8(stored.name);
+            appendField(out, "      ", "name", stored.name);
         }
         if (!stored.parent.empty()) {
-            instance["parent"] = toUtf8(stored.parent);
+            appendField(out, "      ", "parent", stored.parent);
         }
-        instance["properties"] = std::move(properties);
-        instances.push_back(std::move(instance));
+        out += "      \"properties\": [";
+        for (std::size_t property = 0; property < stored.properties.size(); ++property) {
+            const StoredProperty& held = stored.properties[property];
+            out += property == 0 ? "\n        {\n" : ",\n        {\n";
+            appendField(out, "          ", "name", held.name);
+            appendField(out, "          ", "value", held.value);
+            appendField(out, "          ", "category", held.category);
+            appendField(out, "          ", "type", held.type);
+            appendField(out, "          ", "units", held.units, true);
+            out += "        }";
+        }
+        out += stored.properties.empty() ? "]\n    }" : "\n      ]\n    }";
     }
-    const json whole = {{"format", kDocumentFormat},
-                        {"version", kDocumentVersion},
-                        {"nextMarkupId", document.nextMarkupId},
-                        {"nextInstanceNumber", document.nextInstanceNumber},
-                        {"instances", std::move(instances)}};
-    return whole.dump(2) + "\n";
+    out += document.instances.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
 }
 
 StoredDocument readDocument(std::string_view text)
@@ -259,14 +443,18 @@ StoredDocument readDocument(std::string_view text)
     }
     json whole;
     try {
-        whole = json::parse(text);
+        StrictReading strict;
+        whole = json::parse(text, std::ref(strict));
     } catch (const json::parse_error& error) {
         if (error.byte > text.size()) {
             throw DocumentError(L"the file ends early, at " + placeOf(text, text.size()) + L" (truncated?): " +
-                                parseDetail(error));
+                                detailOf(error));
         }
         throw DocumentError(L"the file is not valid JSON at " + placeOf(text, error.byte == 0 ? 0 : error.byte - 1) +
-                            L": " + parseDetail(error));
+                            L": " + detailOf(error));
+    } catch (const json::exception& error) {
+        // A number beyond what a double holds, and whatever else the library may refuse.
+        throw DocumentError(L"the file cannot be read as JSON: " + detailOf(error));
     }
     if (!whole.is_object()) {
         throw DocumentError(L"expected a review document (an object with \"format\": \"tessel-review\"), found " +
@@ -284,15 +472,17 @@ StoredDocument readDocument(std::string_view text)
                             std::to_wstring(kDocumentVersion) + L" and older");
     }
     StoredDocument document;
-    document.nextMarkupId = static_cast<MarkupId>(FieldReader::integer(
-        *FieldReader::member(whole, L"the document", "nextMarkupId", true), L"nextMarkupId", 1, kLargestMarkupId));
+    // One beyond the last markup id, and 0 for the instance numbers: every id is used.
+    document.nextMarkupId = FieldReader::integer(*FieldReader::member(whole, L"the document", "nextMarkupId", true),
+                                                 L"nextMarkupId", 1, kLargestMarkupId + 1);
     document.nextInstanceNumber =
-        static_cast<long>(FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
-                                               L"nextInstanceNumber", 1, kLargestInstanceNumber));
+        FieldReader::integer(*FieldReader::member(whole, L"the document", "nextInstanceNumber", true),
+                             L"nextInstanceNumber", 0, kLargestInstanceNumber);
     const json& instances = *FieldReader::member(whole, L"the document", "instances", true);
     if (!instances.is_array()) {
         FieldReader::fail(L"instances", L"expected a list, found " + typeName(instances));
     }
+    document.instances.reserve(instances.size());
     for (std::size_t at = 0; at < instances.size(); ++at) {
         document.instances.push_back(readInstance(instances[at], instancePath(at)));
     }

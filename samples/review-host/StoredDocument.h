@@ -6,6 +6,7 @@
 
 #include <Tessel.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,33 +38,35 @@ struct StoredInstance {
     std::vector<StoredProperty> properties;
 };
 
+// The last markup id there is, and the first instance number that is handed out
+// (instance numbers count down from it to 1).
+inline constexpr MarkupId kLastMarkupId = 2147483647;
+inline constexpr long kFirstInstanceNumber = 2147483646;
+
 struct StoredDocument {
-    MarkupId nextMarkupId = 1;
-    long nextInstanceNumber = 2147483646;
+    // One beyond kLastMarkupId when every markup id is used.
+    std::int64_t nextMarkupId = 1;
+    // 0 when every instance number is used.
+    std::int64_t nextInstanceNumber = kFirstInstanceNumber;
     std::vector<StoredInstance> instances;
-};
-
-// Thrown by readDocument: what is wrong with the file, and where.
-class DocumentError {
-public:
-    explicit DocumentError(std::wstring message) : message_(std::move(message)) {}
-    const std::wstring& message() const { return message_; }
-
-private:
-    std::wstring message_;
 };
 
 // The document as UTF-8 JSON text.
 std::string writeDocument(const StoredDocument& document);
 
-// The document that the text holds. Throws DocumentError for a text that is
-// empty, truncated, not JSON, of another or a newer format, or whose fields
-// are missing, mistyped or contradict each other (duplicate ids, next ids
-// that collide with stored ones).
+// The document that the text holds. Throws DocumentError (from Failures.h)
+// for a text that is empty, truncated, not JSON, of another or a newer format,
+// that gives a field twice in one object, holds a NUL in a text or nests deeper
+// than a document does, or whose fields are missing, mistyped, out of range or
+// contradict each other (duplicate ids, next ids that collide with stored ones).
+// Its time is in proportion to the length of the text.
 StoredDocument readDocument(std::string_view text);
 
 // The number that a generated instance id carries ("__Markup_Instance_Id__" and
 // digits), or nothing for any other text.
 std::optional<long> instanceNumberOf(std::wstring_view instanceId);
+
+// The instance id that a number makes: "__Markup_Instance_Id__" and its digits.
+std::wstring instanceIdText(std::int64_t number);
 
 } // namespace demo

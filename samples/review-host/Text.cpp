@@ -1,5 +1,8 @@
 #include "Text.h"
 
+#include <algorithm>
+#include <cwctype>
+
 namespace demo {
 
 std::wstring bstrText(BSTR text)
@@ -91,6 +94,42 @@ bool sameWord(std::wstring_view a, std::wstring_view b)
         }
     }
     return true;
+}
+
+std::size_t editDistance(std::wstring_view a, std::wstring_view b)
+{
+    const auto folded = [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); };
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t change = diagonal + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
+            row[j] = std::min({change, above + 1, row[j - 1] + 1});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::optional<std::size_t> nearness(std::wstring_view text, std::wstring_view word)
+{
+    constexpr std::size_t kFarthestSuggestion = 2;
+    const std::size_t lengths = text.size() > word.size() ? text.size() - word.size() : word.size() - text.size();
+    if (lengths > kFarthestSuggestion) {
+        return std::nullopt;
+    }
+    const std::size_t distance = editDistance(text, word);
+    return distance <= kFarthestSuggestion && distance < text.size() ? std::optional(distance) : std::nullopt;
+}
+
+bool isAsciiNumber(std::wstring_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
 } // namespace demo

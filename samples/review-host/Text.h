@@ -41,4 +41,15 @@ std::optional<LineBreak> firstLineBreak(std::wstring_view text, bool more);
 // Case-insensitive equality for command words and keywords (ASCII letters only).
 bool sameWord(std::wstring_view a, std::wstring_view b);
 
+// Letters to add, drop or change to make one text the other, letter case ignored.
+std::size_t editDistance(std::wstring_view a, std::wstring_view b);
+
+// How far a text is from a word when it is close enough to be meant for it:
+// at most two letters added, dropped or changed, and fewer than the text has.
+// A text whose length is further off is not measured at all.
+std::optional<std::size_t> nearness(std::wstring_view text, std::wstring_view word);
+
+// Whether the text is 1 or more ASCII digits (no other script's digits).
+bool isAsciiNumber(std::wstring_view text);
+
 } // namespace demo

@@ -3,6 +3,7 @@
 #include "DemoConstants.h"
 #include "DrawingObject.h"
 #include "Failures.h"
+#include "HResultNames.h"
 #include "HostInstances.h"
 #include "Text.h"
 
@@ -41,19 +42,33 @@ private:
 
 } // namespace
 
-void CreationUndo::undo(ReviewHost& host, MarkupNames& names, Output& out)
+void CreationUndo::undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, Output& out)
 {
     const std::optional<NamedMarkup> named = names.byName(markup().name);
     TypedInstance* current = nullptr;
-    if (named && named->mapped) {
-        ComPtr<IMetaData2> metaData;
+    ComPtr<IMetaData2> metaData;
+    ComPtr<IIdMapItem> drawing;
+    const bool mapped = named && named->mapped;
+    if (mapped) {
         check(host.idMap().getMetaDataFromId(named->id, &metaData), L"getMetaDataFromId");
+        check(host.idMap().getDrawObjectFromId(named->id, &drawing), L"getDrawObjectFromId");
         current = instanceOf(*metaData.Get());
         // Out of the map first: the deletion message reads the instance, which the undo takes away.
-        check(host.idMap().unmap(named->id), L"unmap");
+        check(steps.run(L"unmap", [&] { return host.idMap().unmap(named->id); }), L"unmap");
+    }
+    const HRESULT undone =
+        steps.run(L"UndoCreateMetaData", [&] { return host.factory().UndoCreateMetaData(heldDelta()); });
+    if (FAILED(undone)) {
+        // Back into the map as it was; the listeners, who heard of its deletion, hear of its return.
+        if (mapped && SUCCEEDED(host.idMap().addDrawObjectMapping(named->id, drawing.Get())) &&
+            SUCCEEDED(host.idMap().addMetaDataMapping(named->id, metaData.Get()))) {
+            metaData->_FireCreationEvent();
+        }
+        throw ComFailure(L"UndoCreateMetaData", undone);
+    }
+    if (mapped) {
         names.setMapped(markup().name, false);
     }
-    check(host.factory().UndoCreateMetaData(heldDelta()), L"UndoCreateMetaData");
     // A markup whose deletion was undone lives in an instance of the host's own
     // making, which the helper's undo record does not know.
     if (current && host.document().contains(current)) {
@@ -63,7 +78,7 @@ void CreationUndo::undo(ReviewHost& host, MarkupNames& names, Output& out)
              L" is gone from the document");
 }
 
-void DeletionUndo::undo(ReviewHost& host, MarkupNames& names, Output& out)
+void DeletionUndo::undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, Output& out)
 {
     RestoredInstance instance(host.document(), kind_, markup().instanceId);
     KVXToolkit::KVXPropertyContainer* container = instance.get().properties();
@@ -73,23 +88,47 @@ void DeletionUndo::undo(ReviewHost& host, MarkupNames& names, Output& out)
 
     ComPtr<IMetaData2> metaData;
     const hostcom::ScopedBstr page(kPageDescriptor);
-    check(host.factory().CreateMetaDataFromInstance(instanceHandle(instance.get()), page.get(), &metaData),
+    check(steps.run(L"CreateMetaDataFromInstance",
+                    [&] {
+                        return host.factory().CreateMetaDataFromInstance(instanceHandle(instance.get()), page.get(),
+                                                                         &metaData);
+                    }),
           L"CreateMetaDataFromInstance");
-    check(host.factory().UndoDeleteMetaData(metaData.Get(), heldDelta()), L"UndoDeleteMetaData");
-    instance.keep();
-
     ComPtr<IMetaData3> record;
     check(metaData.As(&record), L"QueryInterface(IMetaData3)");
     hostcom::ScopedBstr shape;
     check(record->get_displayType(shape.receive()), L"get_displayType");
     const ComPtr<DrawingObject> drawing = DrawingObject::create(bstrText(shape.get()));
-    check(host.idMap().addDrawObjectMapping(markup().id, drawing.Get()), L"addDrawObjectMapping");
-    check(host.idMap().addMetaDataMapping(markup().id, metaData.Get()), L"addMetaDataMapping");
+    // Mapped before the record is restored, which uses up the delta: until then a failure keeps the step whole.
+    IIdMap3& idMap = host.idMap();
+    try {
+        check(
+            steps.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(markup().id, drawing.Get()); }),
+            L"addDrawObjectMapping");
+        check(steps.run(L"addMetaDataMapping", [&] { return idMap.addMetaDataMapping(markup().id, metaData.Get()); }),
+              L"addMetaDataMapping");
+        bool called = false;
+        const HRESULT restored = steps.run(L"UndoDeleteMetaData", [&] {
+            called = true;
+            return host.factory().UndoDeleteMetaData(metaData.Get(), heldDelta());
+        });
+        if (called) {
+            // The delta is gone, whatever the answer.
+            spend();
+        }
+        check(restored, L"UndoDeleteMetaData");
+    } catch (...) {
+        idMap.unmap(markup().id);
+        throw;
+    }
+    instance.keep();
     names.setMapped(markup().name, true);
     // The viewer's listeners heard of the deletion; they hear of the markup's return the same way.
-    check(metaData->_FireCreationEvent(), L"_FireCreationEvent");
+    const HRESULT told = steps.run(L"_FireCreationEvent", [&] { return metaData->_FireCreationEvent(); });
     out.line(L"  " + markup().name + L": deletion undone; back as markup " + std::to_wstring(markup().id) + L" [" +
-             markup().instanceId + L"]");
+             markup().instanceId + L"]" +
+             (FAILED(told) ? L"; the listeners were not told: _FireCreationEvent failed with " + describeHresult(told)
+                           : L""));
 }
 
 } // namespace demo

@@ -3,6 +3,7 @@
 // document and the id map in step with what the session did.
 #pragma once
 
+#include "HostSteps.h"
 #include "MarkupNames.h"
 #include "Output.h"
 #include "ReviewHost.h"
@@ -27,19 +28,27 @@ public:
     // Where Tessel puts the command delta of the step.
     VARIANT* delta() { return delta_.receive(); }
 
+    const VARIANT& heldDelta() const { return delta_.get(); }
+    // Whether Tessel handed out a delta for the step.
+    bool undoable() const { return delta_.get().vt == VT_BYREF; }
+
     // "creation", "deletion": what the step takes back.
     virtual std::wstring_view action() const = 0;
-    // Throws ComFailure when a call fails; the step is spent either way.
-    virtual void undo(ReviewHost& host, MarkupNames& names, Output& out) = 0;
+    // Throws ComFailure when a call fails, having put the document back as it
+    // was; the step then stays to be undone again, unless it is spent.
+    virtual void undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, Output& out) = 0;
+    // Whether a failed undo used up what the step needs, so that it cannot be tried again.
+    bool spent() const { return spent_; }
 
 protected:
-    const VARIANT& heldDelta() const { return delta_.get(); }
+    void spend() { spent_ = true; }
 
 private:
     NamedMarkup markup_;
     // A bare VT_BYREF handle, which VariantClear leaves alone: the record
     // behind it is not the VARIANT's to free.
     hostcom::ScopedVariant delta_;
+    bool spent_ = false;
 };
 
 // A creation's delta names the helper's undo record, which the helper owns.
@@ -48,12 +57,12 @@ public:
     using UndoStep::UndoStep;
 
     std::wstring_view action() const override { return L"creation"; }
-    void undo(ReviewHost& host, MarkupNames& names, Output& out) override;
+    void undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, Output& out) override;
 };
 
 // A deletion's delta names Tessel's snapshot of the metadata, which only
-// UndoDeleteMetaData frees; one that is never undone stays until the process
-// ends. The instance itself is the host's to bring back: the step keeps a copy
+// UndoDeleteMetaData frees (whatever it answers); one that is never undone
+// stays until the process ends. The instance itself is the host's to bring back: the step keeps a copy
 // of its properties and its kind.
 class DeletionUndo final : public UndoStep {
 public:
@@ -63,7 +72,7 @@ public:
     }
 
     std::wstring_view action() const override { return L"deletion"; }
-    void undo(ReviewHost& host, MarkupNames& names, Output& out) override;
+    void undo(ReviewHost& host, MarkupNames& names, HostSteps& steps, Output& out) override;
 
 private:
     samplehost::ObservableKind kind_;

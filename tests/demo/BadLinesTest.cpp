@@ -17,9 +17,16 @@ struct BadLine {
 };
 
 const BadLine kBadLines[] = {
-    {"stauts door Done",
-     "unknown command \"stauts\"; expected one of create, status, notes, put, touch, select, delete, undo, unmap, "
+    {"stauts door Done", "unknown command \"stauts\"; did you mean status? (status <markup> <status>)"},
+    {"frobnicate door",
+     "unknown command \"frobnicate\"; expected one of create, status, notes, put, touch, select, delete, undo, unmap, "
      "list, history, show, report, markups, export, summary, save, open, merge, help, quit"},
+    {"help stauts", "help: unknown command \"stauts\"; did you mean status? (status <markup> <status>)"},
+    // Digits of other scripts are no markup id: only ASCII digits are.
+    {"show \xEF\xBC\x91",
+     "show: no markup is named \"\xEF\xBC\x91\"; expected a name given by create, an instance id or a markup id"},
+    {"show \xD9\xA1",
+     "show: no markup is named \"\xD9\xA1\"; expected a name given by create, an instance id or a markup id"},
     {"status door", "status: expected status <markup> <status>"},
     {"status windoe Done",
      "status: no markup is named \"windoe\"; expected a name given by create, an instance id or a markup id"},

@@ -60,12 +60,25 @@ std::wstring quoted(const std::wstring& field)
     return text + L"\"";
 }
 
+// A field of the export as the report writes it: each line break a backslash.
+std::wstring reportForm(const std::wstring& field)
+{
+    std::wstring text;
+    for (std::size_t at = 0; at < field.size(); ++at) {
+        if (field[at] == L'\r' && at + 1 < field.size() && field[at + 1] == L'\n') {
+            continue;
+        }
+        text += field[at] == L'\n' ? L'\\' : field[at];
+    }
+    return text;
+}
+
 // A CSV row written back the way the module writes its report line: the
 // label, the name and the history quoted, the other fields as they are.
 std::wstring asReportLine(const std::vector<std::wstring>& row)
 {
-    return row[0] + L"," + quoted(row[1]) + L"," + quoted(row[2]) + L"," + row[3] + L"," + row[4] + L"," + row[5] +
-           L"," + row[6] + L"," + quoted(row[7]);
+    return row[0] + L"," + quoted(reportForm(row[1])) + L"," + quoted(reportForm(row[2])) + L"," + row[3] + L"," +
+           row[4] + L"," + row[5] + L"," + row[6] + L"," + quoted(reportForm(row[7]));
 }
 
 class DemoDefaultSession : public testing::Test {
@@ -99,14 +112,19 @@ TEST_F(DemoDefaultSession, PlaysToTheExpectedTranscriptAndExportsItsReport)
     }
 }
 
-// The banner shows the version that the registered Tessel.dll carries in its resources: the
-// project's version.
+// The banner shows the architecture of the host and the version that the
+// registered Tessel.dll carries in its resources: the project's version.
 TEST_F(DemoDefaultSession, TheBannerShowsTheVersionOfTessel)
 {
     const DemoRun run = runDemo({});
 
     const std::wstring banner = run.output.substr(0, run.output.find(L'\n'));
     EXPECT_NE(banner.find(L"with Tessel.dll " TESSEL_VERSION L":"), std::wstring::npos) << toUtf8(banner);
+#if defined(_WIN64)
+    EXPECT_TRUE(banner.starts_with(L"Tessel review host (x64) ")) << toUtf8(banner);
+#else
+    EXPECT_TRUE(banner.starts_with(L"Tessel review host (x86) ")) << toUtf8(banner);
+#endif
 }
 
 using nlohmann::json;

@@ -223,6 +223,20 @@ TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
          "instances[0]: expected the field \"properties\""},
         {"colliding ids", withField("nextInstanceNumber", "95"),
          "nextInstanceNumber: expected a number below the smallest instance number 95"},
+        {"a number beyond a double", withField("nextMarkupId", "1e400"),
+         "the file cannot be read as JSON: number overflow parsing '1e400'"},
+        {"a field given twice", withField("nextMarkupId", "8, \"instances\": []"),
+         "instances: the field is given twice in one object; expected it once"},
+        {"a NUL in a text", withField("name", "\"old\\u0000tail\""),
+         "instances[0].name: expected a text without a NUL character"},
+        {"a markup id beyond 2^31 - 1", withField("markupId", "2147483648"),
+         "instances[0].markupId: expected a number from 1 to 2147483647"},
+        {"a next markup id beyond every id", withField("nextMarkupId", "2147483649"),
+         "nextMarkupId: expected a number from 1 to 2147483648"},
+        {"a negative instance number", withField("nextInstanceNumber", "-1"),
+         "nextInstanceNumber: expected a number from 0 to 2147483646, not -1"},
+        {"nested too deep", withField("nextMarkupId", "[[[[[[8]]]]]]"),
+         "nextMarkupId[0][0][0][0]: expected at most 5 levels of nesting, as a review document has"},
     };
     for (const RefusedFile& row : rows) {
         const TemporaryFile bad(row.content);
@@ -239,6 +253,88 @@ TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
         EXPECT_NE(output.find("  2 markup(s), in the report's order"), std::string::npos) << row.what << "\n" << output;
         EXPECT_NE(output.find("    1 door, "), std::string::npos) << row.what;
     }
+}
+
+// Ids far up their ranges cost an open and a creation no more than any others:
+// the next ids are taken over in one step, not counted up to or down to.
+TEST(DemoDocumentFile, OpensIdsFarUpTheirRangesAtOnce)
+{
+    const TemporaryFile document(R"({"format": "tessel-review", "version": 1,
+      "nextMarkupId": 2000000001, "nextInstanceNumber": 4,
+      "instances": [
+        {"instanceId": "__Markup_Instance_Id__2147483646", "markupId": 2000000000, "name": "far",
+         "properties": [{"name": "History", "value": "", "category": "", "type": "string"}]},
+        {"instanceId": "__Markup_Instance_Id__5", "properties": []}]})");
+
+    const DemoRun run = runDemo({L"--open", document.path(), L"-"}, "create next Text New bob N-1 Sheet\n");
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 0u) << output;
+    EXPECT_NE(output.find("  next: markup 2000000001 [__Markup_Instance_Id__4]"), std::string::npos) << output;
+}
+
+// The last markup id is handed out once; the document saved after it opens again.
+TEST(DemoDocumentFile, HandsOutTheLastMarkupIdOnceAndSavesWhatOpensAgain)
+{
+    const TemporaryFile document(R"({"format": "tessel-review", "version": 1,
+      "nextMarkupId": 2147483647, "nextInstanceNumber": 2147483646, "instances": []})");
+    const std::wstring file = temporaryName(L"tessel-last-id.json");
+    const std::string script = "create last Text Last bob L-1 Sheet\n"
+                               "create beyond Text Beyond bob B-1 Sheet\n"
+                               "save " +
+                               toUtf8(file) + "\nopen " + toUtf8(file) + "\nmarkups\n";
+
+    const DemoRun run = runDemo({L"--open", document.path(), L"-"}, script);
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 1u) << output;
+    EXPECT_NE(output.find("  last: markup 2147483647 ["), std::string::npos) << output;
+    EXPECT_NE(output.find("line 2: create: every markup id up to 2147483647 is used; the document takes no new markup"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("    2147483647 last, "), std::string::npos) << output;
+    EXPECT_EQ(output.find("line 4"), std::string::npos) << output;
+    DeleteFileW(file.c_str());
+}
+
+// save without a file goes to the file the document came from or was last
+// saved to; a name as long as the file system takes is saved under its name.
+TEST(DemoDocumentFile, SavesWithoutAFileWhereTheDocumentCameFromAndUnderLongNames)
+{
+    const std::wstring opened = temporaryName(L"tessel-save-again.json");
+    const std::wstring longName = temporaryName((std::wstring(240, L'n') + L".json").c_str());
+    const std::string script = kCreate + "save\nsave " + toUtf8(opened) + "\nopen " + toUtf8(opened) +
+                               "\nstatus door Done\nsave\nsave " + toUtf8(longName) + "\n";
+
+    const DemoRun run = runDemo({L"-"}, script);
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 1u) << output;
+    EXPECT_NE(output.find("line 3: save: expected a file: the document was neither opened from one nor saved yet"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[7] save\n  saved 2 instance(s), 2 of them mapped markups, to " + toUtf8(opened)),
+              std::string::npos)
+        << output;
+    EXPECT_NE(toUtf8(readTextFile(opened)).find("Status changed to: Done"), std::string::npos);
+    EXPECT_NE(output.find("  saved 2 instance(s), 2 of them mapped markups, to " + toUtf8(longName)), std::string::npos)
+        << output;
+    EXPECT_FALSE(readTextFile(longName).empty());
+    DeleteFileW(opened.c_str());
+    DeleteFileW(longName.c_str());
+}
+
+// A session from a file or a pipe that ends with unsaved changes says so on standard error.
+TEST(DemoDocumentFile, WarnsOfUnsavedChangesAtTheEndOfAScriptedSession)
+{
+    const std::string warning = "tessel-demo: warning: the document has unsaved changes";
+    for (const char* ending : {"", "quit\n"}) {
+        const DemoRun changed = runDemo({L"-"}, kCreate + ending);
+        EXPECT_NE(toUtf8(changed.output).find(warning), std::string::npos) << toUtf8(changed.output);
+        EXPECT_EQ(changed.exitCode, 0u);
+    }
+    const DemoRun unchanged = runDemo({L"-"}, "markups\nquit\n");
+    EXPECT_EQ(toUtf8(unchanged.output).find(warning), std::string::npos) << toUtf8(unchanged.output);
 }
 
 TEST(DemoDocumentFile, RefusesAMissingFileAtStartAndPlaysNothing)
@@ -268,11 +364,14 @@ TEST(DemoDocumentFile, ASaveThatCannotCompleteLeavesThePreviousFile)
     const std::string output = toUtf8(run.output);
 
     EXPECT_EQ(run.exitCode, 1u) << output;
-    EXPECT_NE(output.find("line 3: save: writing " + toUtf8(previous.path()) + " failed with "), std::string::npos)
+    EXPECT_NE(output.find("line 3: save: writing " + toUtf8(previous.path()) +
+                          " (putting the complete file in its place) failed with "),
+              std::string::npos)
         << output;
     EXPECT_EQ(readTextFile(previous.path()), L"the previous content\n");
     WIN32_FIND_DATAW found;
-    const HANDLE leftover = FindFirstFileW((previous.path() + L".saving-*").c_str(), &found);
+    const std::wstring folder = previous.path().substr(0, previous.path().find_last_of(L'\\') + 1);
+    const HANDLE leftover = FindFirstFileW((folder + L"~tessel-*.saving").c_str(), &found);
     EXPECT_EQ(leftover, INVALID_HANDLE_VALUE) << "a temporary file was left behind";
     if (leftover != INVALID_HANDLE_VALUE) {
         FindClose(leftover);

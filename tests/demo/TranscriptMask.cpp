@@ -15,6 +15,7 @@ struct Mask {
 
 // In this order: a version would read as a date, and a stamp holds a date and a time of its own.
 const Mask kMasks[] = {
+    {std::wregex(LR"(Tessel review host \((x86|x64)\))"), L"Tessel review host (<arch>)"},
     {std::wregex(LR"(Tessel\.dll \d+\.\d+\.\d+)"), L"Tessel.dll <version>"},
     {std::wregex(LR"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3})"), L"<stamp>"},
     {std::wregex(LR"(\b\d{1,4}[./-]\d{1,2}[./-]\d{1,4}\b)"), L"<date>"},
