@@ -175,7 +175,8 @@ private:
             }
             used_.insert(fresh);
             if (const std::optional<long> number = instanceNumberOf(fresh)) {
-                result_.document.nextInstanceNumber = std::min(result_.document.nextInstanceNumber, std::int64_t{*number} - 1);
+                result_.document.nextInstanceNumber =
+                    std::min(result_.document.nextInstanceNumber, std::int64_t{*number} - 1);
             }
             renumbered_.emplace(instance.instanceId, std::move(fresh));
         }

@@ -98,7 +98,6 @@ public:
         return true;
     }
 
-
 private:
     static char* pageOf(void* address)
     {
