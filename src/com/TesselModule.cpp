@@ -9,7 +9,7 @@ constexpr GUID kLibid = {0x9D4C2F17, 0xE86A, 0x4B03, {0xA7, 0xD9, 0x52, 0xF1, 0x
 
 } // namespace
 
-CTesselModule::CTesselModule()
+CTesselModule::CTesselModule() noexcept
 {
     if (!InitializeCriticalSectionAndSpinCount(&factoryLock_, 0)) {
         initFailed_ = true;
