@@ -27,7 +27,8 @@ MarkupId claimedId(IIdMapItem* item)
 
 CIdMap::~CIdMap()
 {
-    clearAllMaps();
+    // A virtual call in a destructor reaches this class's own version; the qualified name says so.
+    CIdMap::clearAllMaps();
 }
 
 IdMapEntry* CIdMap::entryOf(MarkupId id) const
