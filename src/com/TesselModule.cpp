@@ -1,15 +1,10 @@
 #include "com/TesselModule.h"
 
+#include "Tessel.h"
+
 namespace tessel {
 
-namespace {
-
-// The type library and the AppID share one GUID.
-constexpr GUID kLibid = {0x9D4C2F17, 0xE86A, 0x4B03, {0xA7, 0xD9, 0x52, 0xF1, 0xC0, 0xB8, 0x3E, 0x6A}};
-
-} // namespace
-
-CTesselModule::CTesselModule()
+CTesselModule::CTesselModule() noexcept
 {
     if (!InitializeCriticalSectionAndSpinCount(&factoryLock_, 0)) {
         initFailed_ = true;
@@ -31,12 +26,13 @@ void CTesselModule::setModuleHandle(HMODULE module)
 
 const GUID& CTesselModule::libid() const
 {
-    return kLibid;
+    return LIBID_Tessel;
 }
 
+// The AppID is the type library's GUID.
 const GUID& CTesselModule::appid() const
 {
-    return kLibid;
+    return LIBID_Tessel;
 }
 
 bool CTesselModule::modulePath(wchar_t (&path)[MAX_PATH]) const

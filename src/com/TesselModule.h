@@ -11,7 +11,7 @@ namespace tessel {
 
 class CTesselModule {
 public:
-    CTesselModule();
+    CTesselModule() noexcept;
     ~CTesselModule();
     CTesselModule(const CTesselModule&) = delete;
     CTesselModule& operator=(const CTesselModule&) = delete;

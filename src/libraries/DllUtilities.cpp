@@ -132,7 +132,7 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
 std::optional<std::wstring> notificationsReferencePath()
 {
     if (const std::optional<std::wstring> own = fileNameOf(theModule().moduleHandle())) {
-        const std::optional<std::wstring> inViewer = DllUtilities::viewerFolderReferencePath(*own);
+        std::optional<std::wstring> inViewer = DllUtilities::viewerFolderReferencePath(*own);
         if (inViewer && fileExists(*inViewer)) {
             return inViewer;
         }

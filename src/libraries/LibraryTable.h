@@ -18,7 +18,7 @@ struct LibraryEntry {
 template <std::size_t Size>
 class LibraryTable {
 public:
-    explicit LibraryTable(unsigned mask)
+    explicit LibraryTable(unsigned mask) noexcept
     {
         for (std::size_t index = 0; index < Size; ++index) {
             entries_[index].enabled = (bitOf(index) & mask) != 0;

@@ -2,6 +2,8 @@
 
 #include "com/Scoped.h"
 
+#include <cstddef>
+
 namespace tessel {
 
 namespace {
@@ -37,8 +39,10 @@ HRESULT setRegistryString(HKEY root, const std::wstring& path, const wchar_t* na
     if (status != ERROR_SUCCESS) {
         return fromStatus(status);
     }
-    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
-    return fromStatus(RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes));
+    // Counted in size_t, then handed over as the DWORD the call takes.
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    return fromStatus(RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>(bytes)));
 }
 
 HRESULT deleteRegistryTree(HKEY root, const std::wstring& path)
