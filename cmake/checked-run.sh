@@ -31,7 +31,7 @@ status=0
 exec {stderr}>&2
 exec 2> >(tee "$log" >&"$stderr")
 tee_pid=$!
-wine "$@" || status=$?
+"$(dirname "$0")/wine.sh" "$@" || status=$?
 exec 2>&"$stderr"
 # The copy of stderr ends when the last writer has gone; a process that the program left
 # running may hold it longer, and what it writes later is no verdict on this program.
