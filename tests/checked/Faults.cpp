@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -14,6 +15,8 @@ volatile std::size_t pastTheEnd = 8;
 volatile int largest = INT_MAX;
 volatile int one = 1;
 volatile int fourth = 4;
+volatile std::size_t overlong = 32;
+const char source[64] = {};
 
 // Blocks that a test leaves allocated, so that the check at the end of the test sees them live.
 std::vector<char*> liveBlocks;
@@ -27,6 +30,27 @@ std::vector<char*> liveBlocks;
 {
     int values[4] = {1, 2, 3, 4};
     return values[index]; // fault: index out of bounds
+}
+
+[[gnu::noipa]] void fill(char* start, std::size_t count)
+{
+    for (std::size_t index = 0; index < count; ++index) {
+        start[index] = 'x';
+    }
+}
+
+[[gnu::noipa]] int smashTheStack()
+{
+    char buffer[8];
+    fill(buffer, overlong);
+    return buffer[0];
+}
+
+[[gnu::noipa]] int copyPastTheEnd()
+{
+    char buffer[8];
+    std::memcpy(buffer, source, overlong);
+    return buffer[0];
 }
 
 TEST(CheckerFaults, Clean)
@@ -71,6 +95,16 @@ TEST(CheckerFaults, SignedOverflowTrap)
 TEST(CheckerFaults, IndexOutOfBoundsTrap)
 {
     EXPECT_NE(readPastEnd(fourth), 0);
+}
+
+TEST(CheckerFaults, StackSmash)
+{
+    EXPECT_NE(smashTheStack(), 0);
+}
+
+TEST(CheckerFaults, FortifiedCopy)
+{
+    EXPECT_NE(copyPastTheEnd(), 0);
 }
 
 TEST(CheckerFaults, ContainerAssertion)
