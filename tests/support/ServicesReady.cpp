@@ -5,11 +5,14 @@
 // (LC_ALL ...) into the prefix's registry, where every program reads its formats: a service
 // that started during a test run under another locale gave that test the service's formats.
 // The manager starts the services that start with the system one after another, each marked
-// as starting until it runs or the manager gives up on it; the device manager then starts its
-// drivers. The services count as started when none has been starting or stopping, and the
-// running ones have stayed the same, for a few seconds.
+// as starting until it runs or the manager gives up on it, and the device manager then has the
+// driver hosts started. They count as started when no service of a process of its own has
+// been starting or stopping, and the running services and drivers have stayed the same, for
+// longer than the manager's pauses between two starts (about ten seconds when a service is
+// slow to answer). A driver that stays "starting" is not waited for: it starts inside a host
+// that runs already, and may stay so for minutes on a loaded machine.
 // Prints how long it waited; after SECONDS it says what is still starting and ends with 2.
-//   wine-services-ready [SECONDS]   (default: 180)
+//   wine-services-ready [SECONDS]   (default: 120)
 #include <windows.h>
 
 #include <cstdio>
@@ -29,7 +32,7 @@ using ServiceHandle = std::unique_ptr<std::remove_pointer_t<SC_HANDLE>, ServiceH
 
 // Each look is one call to the service manager: it is busy starting the services.
 constexpr DWORD kPauseMs = 500;
-constexpr ULONGLONG kSettledMs = 3000;
+constexpr ULONGLONG kSettledMs = 12000;
 
 bool pending(DWORD state)
 {
@@ -67,7 +70,8 @@ public:
         for (DWORD index = 0; index < count; ++index) {
             const std::wstring name = entries[index].lpServiceName;
             const DWORD state = entries[index].ServiceStatusProcess.dwCurrentState;
-            if (result.pending.empty() && pending(state)) {
+            const bool ownProcess = (entries[index].ServiceStatusProcess.dwServiceType & SERVICE_WIN32) != 0;
+            if (result.pending.empty() && ownProcess && pending(state)) {
                 result.pending = name;
             }
             if (state == SERVICE_RUNNING) {
@@ -86,7 +90,7 @@ private:
 
 int wmain(int argc, wchar_t** argv)
 {
-    const long seconds = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 180;
+    const long seconds = argc > 1 ? std::wcstol(argv[1], nullptr, 10) : 120;
     const ServiceHandle manager{OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE | SC_MANAGER_CONNECT)};
     if (!manager) {
         std::fwprintf(stderr, L"wine-services-ready: no service manager (error %lu)\n", GetLastError());
