@@ -2,12 +2,12 @@
 # Soak of the test command: runs `./tessel test` RUNS times (default 20) at full
 # parallelism beside a CPU load of its own, then prints `N runs, K failed` and
 # the tests that failed, with how often. Not part of CI.
-#   tests/soak.sh [RUNS] [--load BURNERS] [--new-prefix]
+#   tests/soak.sh [RUNS] [--load BURNERS] [--new-prefix] [-- TEST_ARGS...]
 # The load is BURNERS busy processes (default: half the processors), each ended
 # after at most two hours and all of them when the soak ends. With --new-prefix
 # every run starts in a new Wine prefix, as a first run does, which keeps the
 # Wine server busier. Every run's output is kept in the build tree, under
-# logs/soak/.
+# logs/soak/. TEST_ARGS go to every `./tessel test` (e.g. `-- --arch x64 -R de_DE`).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,12 +18,14 @@ LOAD_LIMIT=2h
 runs=20
 new_prefix=false
 burners=$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))
+test_args=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --load) burners=$2; shift 2 ;;
         --new-prefix) new_prefix=true; shift ;;
         [0-9]*) runs=$1; shift ;;
-        *) echo "usage: $0 [RUNS] [--load BURNERS] [--new-prefix]" >&2; exit 2 ;;
+        --) shift; test_args=("$@"); break ;;
+        *) echo "usage: $0 [RUNS] [--load BURNERS] [--new-prefix] [-- TEST_ARGS...]" >&2; exit 2 ;;
     esac
 done
 
@@ -54,7 +56,7 @@ main() {
     mkdir -p "$SOAK_LOGS"
     trap stop_load EXIT
     start_load
-    echo "soak: $runs runs of ./tessel test beside $burners busy processes$($new_prefix && echo ', each in a new prefix'); logs in $SOAK_LOGS"
+    echo "soak: $runs runs of ./tessel test${test_args[*]:+ ${test_args[*]}} beside $burners busy processes$($new_prefix && echo ', each in a new prefix'); logs in $SOAK_LOGS"
     local run failed=0 log status failures=()
     for ((run = 1; run <= runs; run++)); do
         log=$SOAK_LOGS/run-$run.log
@@ -64,7 +66,7 @@ main() {
             # shellcheck disable=SC2016
             mkdir -p "$BUILD" && flock "$BUILD/tessel.lock" sh -c 'rm -rf "$1"/*/wineprefix' sh "$BUILD"
         fi
-        "$ROOT/tessel" test </dev/null >"$log" 2>&1 || status=$?
+        "$ROOT/tessel" test "${test_args[@]}" </dev/null >"$log" 2>&1 || status=$?
         if [ "$status" -eq 0 ]; then
             echo "run $run: passed"
             continue

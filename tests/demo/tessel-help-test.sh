@@ -35,7 +35,7 @@ expect() {
 }
 
 expect "--help" 0 "usage: ./tessel COMMAND" --help
-expect "help" 0 "./tessel test [--arch x86|x64]" help
+expect "help" 0 "./tessel test [--checked] [--arch x86|x64]" help
 expect "help demo" 0 "--locale NAME" help demo
 expect "demo --help" 0 "--arch x86|x64     the architecture" demo --help
 expect "demo --arch x86 --help" 0 "usage: ./tessel demo" demo --arch x86 --help
@@ -51,6 +51,7 @@ expect "demo unknown option" 2 "tessel: unknown option --frob" demo --frob
 expect "demo two sessions" 2 "tessel: one session at most" demo - -
 expect "demo --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" demo --arch arm
 expect "test --arch" 2 "tessel: --arch takes x86 or x64" test --arch
+expect "test --checked --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" test --checked --arch arm
 expect "sdk two folders" 2 "tessel: one FOLDER at most" sdk a b
 
 [ "$failures" -eq 0 ]

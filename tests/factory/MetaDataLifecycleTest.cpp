@@ -406,8 +406,11 @@ TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)
     ComPtr<IMetaData3> restored;
     ASSERT_EQ(S_OK, wrapped.As(&restored));
     for (std::size_t index = 0; index < std::size(getters); ++index) {
+        // Called through a copy: GCC 12's undefined-behaviour checks of a call through an
+        // element of an array of member functions read the index uninitialized.
+        const Getter getter = getters[index];
         ScopedBstr value;
-        (restored.Get()->*getters[index])(value.receive());
+        (restored.Get()->*getter)(value.receive());
         EXPECT_EQ(before[index], text(value.get())) << "getter " << index;
     }
     EXPECT_EQ(L"2011-02-03T04:05:06.000", before[10]);

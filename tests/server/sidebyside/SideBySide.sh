@@ -11,6 +11,8 @@ WINEARCH=win64
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
+# The 64-bit client is started by the 64-bit loader; see cmake/wine.sh.
+WINE=$(cd "$(dirname "$0")/../../.." && pwd)/cmake/wine.sh
 
 mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
@@ -18,7 +20,7 @@ trap 'wineserver -k </dev/null >/dev/null 2>&1' EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i </dev/null >/dev/null 2>&1
 fi
-wine cmd /c exit </dev/null >/dev/null 2>&1
+"$WINE" cmd /c exit </dev/null >/dev/null 2>&1
 
 # regsvr32 ARCH [/u]: the system's regsvr32 of that architecture, run on that build's Tessel.dll.
 regsvr32() {
@@ -28,7 +30,7 @@ regsvr32() {
     esac
     shift
     printf 'regsvr32 (%s) %s Tessel.dll\n' "$program" "$*"
-    if ! (cd "$folder" && wine "$program" /s "$@" Tessel.dll </dev/null); then
+    if ! (cd "$folder" && "$WINE" "$program" /s "$@" Tessel.dll </dev/null); then
         echo "FAILED: regsvr32 $* of $folder/Tessel.dll" >&2
         exit 1
     fi
@@ -36,8 +38,8 @@ regsvr32() {
 
 # expect X86_STATE X64_STATE: what each architecture's client finds (see SideBySideClient.cpp).
 expect() {
-    wine "$X86_BIN/side_by_side_client.exe" "$1" </dev/null || { echo "FAILED: x86 client, $1" >&2; exit 1; }
-    wine "$X64_BIN/side_by_side_client.exe" "$2" </dev/null || { echo "FAILED: x64 client, $2" >&2; exit 1; }
+    "$WINE" "$X86_BIN/side_by_side_client.exe" "$1" </dev/null || { echo "FAILED: x86 client, $1" >&2; exit 1; }
+    "$WINE" "$X64_BIN/side_by_side_client.exe" "$2" </dev/null || { echo "FAILED: x64 client, $2" >&2; exit 1; }
 }
 
 expect gone gone
