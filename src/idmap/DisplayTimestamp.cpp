@@ -66,12 +66,52 @@ bool appendFormatted(std::wstring& text, Format&& format, Fallback&& fallback)
     return true;
 }
 
-bool appendTime(std::wstring& text, LCID locale, DWORD flags, const SYSTEMTIME& moment)
+unsigned secondOfDay(const SYSTEMTIME& moment)
 {
-    return appendFormatted(
-        text,
-        [&](wchar_t* buffer, int length) { return GetTimeFormatW(locale, flags, &moment, nullptr, buffer, length); },
-        [&](std::wstring& longer) { return formatTime(locale, flags, moment, longer); });
+    constexpr unsigned kSecondsPerHour = 3600;
+    constexpr unsigned kSecondsPerMinute = 60;
+    return moment.wHour * kSecondsPerHour + moment.wMinute * kSecondsPerMinute + moment.wSecond;
+}
+
+// The text under key, made by format (answering as the system's formatting calls do) and
+// fallback (asking for the length first) when the key is new; null when the system gives none.
+template <class Texts, class Format, class Fallback>
+const std::wstring* cachedText(Texts& texts, unsigned key, Format&& format, Fallback&& fallback)
+{
+    const auto found = texts.find(key);
+    if (found != texts.end()) {
+        return &found->second;
+    }
+    std::wstring text;
+    if (!appendFormatted(text, format, fallback)) {
+        return nullptr;
+    }
+    return &texts.emplace(key, std::move(text)).first->second;
+}
+
+LONGLONG fileTimeUnits(const FILETIME& time)
+{
+    return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+FILETIME fileTimeOf(LONGLONG units)
+{
+    const auto value = static_cast<ULONGLONG>(units);
+    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+}
+
+// The local clock's offset from UTC at a UTC moment, in file time units; nothing when the
+// system cannot convert it.
+std::optional<LONGLONG> offsetAt(const TIME_ZONE_INFORMATION& zone, const SYSTEMTIME& utc)
+{
+    SYSTEMTIME local;
+    FILETIME utcTime;
+    FILETIME localTime;
+    if (!SystemTimeToTzSpecificLocalTime(&zone, &utc, &local) || !SystemTimeToFileTime(&utc, &utcTime) ||
+        !SystemTimeToFileTime(&local, &localTime)) {
+        return std::nullopt;
+    }
+    return fileTimeUnits(localTime) - fileTimeUnits(utcTime);
 }
 
 } // namespace
@@ -79,20 +119,61 @@ bool appendTime(std::wstring& text, LCID locale, DWORD flags, const SYSTEMTIME& 
 const std::wstring* StampDisplay::dateOf(const SYSTEMTIME& moment)
 {
     const unsigned key = (static_cast<unsigned>(moment.wYear) * 13u + moment.wMonth) * 32u + moment.wDay;
-    const auto found = dates_.find(key);
-    if (found != dates_.end()) {
-        return &found->second;
+    return cachedText(
+        dates_, key,
+        [&](wchar_t* buffer, int length) {
+            return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, buffer, length);
+        },
+        [&](std::wstring& longer) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, longer); });
+}
+
+const std::wstring* StampDisplay::localTimeOf(const SYSTEMTIME& moment)
+{
+    return cachedText(
+        localTimes_, secondOfDay(moment),
+        [&](wchar_t* buffer, int length) {
+            return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &moment, nullptr, buffer, length);
+        },
+        [&](std::wstring& longer) { return formatTime(LOCALE_USER_DEFAULT, 0, moment, longer); });
+}
+
+const std::wstring* StampDisplay::utcTimeOf(const SYSTEMTIME& moment)
+{
+    return cachedText(
+        utcTimes_, secondOfDay(moment),
+        [&](wchar_t* buffer, int length) {
+            return GetTimeFormatW(LOCALE_NEUTRAL, kUtcTimeFlags, &moment, nullptr, buffer, length);
+        },
+        [&](std::wstring& longer) { return formatTime(LOCALE_NEUTRAL, kUtcTimeFlags, moment, longer); });
+}
+
+// A zone's rules change its offset at most twice a year, never twice in one day: when the offset
+// is the same at the first and the last second of a UTC day, it holds through the day, and the
+// local time of every moment of that day is the UTC time moved by it. A day in which it changes
+// is converted moment by moment.
+bool StampDisplay::toLocal(const SYSTEMTIME& utc, SYSTEMTIME& local)
+{
+    const unsigned day = (static_cast<unsigned>(utc.wYear) * 13u + utc.wMonth) * 32u + utc.wDay;
+    auto found = dayOffsets_.find(day);
+    if (found == dayOffsets_.end()) {
+        SYSTEMTIME first = utc;
+        first.wHour = 0;
+        first.wMinute = 0;
+        first.wSecond = 0;
+        SYSTEMTIME last = utc;
+        last.wHour = 23;
+        last.wMinute = 59;
+        last.wSecond = 59;
+        const std::optional<LONGLONG> atFirst = offsetAt(zone_, first);
+        const std::optional<LONGLONG> atLast = offsetAt(zone_, last);
+        found = dayOffsets_.emplace(day, atFirst && atFirst == atLast ? atFirst : std::nullopt).first;
     }
-    std::wstring date;
-    if (!appendFormatted(
-            date,
-            [&](wchar_t* buffer, int length) {
-                return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, buffer, length);
-            },
-            [&](std::wstring& longer) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, longer); })) {
-        return nullptr;
+    FILETIME utcTime;
+    if (!found->second || !SystemTimeToFileTime(&utc, &utcTime)) {
+        return SystemTimeToTzSpecificLocalTime(&zone_, &utc, &local) != FALSE;
     }
-    return &dates_.emplace(key, std::move(date)).first->second;
+    const FILETIME localTime = fileTimeOf(fileTimeUnits(utcTime) + *found->second);
+    return FileTimeToSystemTime(&localTime, &local) != FALSE;
 }
 
 bool StampDisplay::appendShown(const StampFields& fields, std::wstring& text)
@@ -111,28 +192,27 @@ bool StampDisplay::appendShown(const StampFields& fields, std::wstring& text)
                          static_cast<WORD>(fields.second),
                          0};
     SYSTEMTIME local;
-    if (!SystemTimeToTzSpecificLocalTime(&zone_, &utc, &local)) {
+    if (!toLocal(utc, local)) {
         return false;
     }
     const std::wstring* const localDate = dateOf(local);
-    const std::wstring* const utcDate = utc.wDay != local.wDay ? dateOf(utc) : nullptr;
-    if (!localDate || (utc.wDay != local.wDay && !utcDate)) {
+    const std::wstring* const localTime = localTimeOf(local);
+    const std::wstring* const utcTime = utcTimeOf(utc);
+    const bool otherDay = utc.wDay != local.wDay;
+    const std::wstring* const utcDate = otherDay ? dateOf(utc) : nullptr;
+    if (!localDate || !localTime || !utcTime || (otherDay && !utcDate)) {
         return false;
     }
     text += *localDate;
     text += idmap::kDisplaySeparator;
-    if (!appendTime(text, LOCALE_USER_DEFAULT, 0, local)) {
-        return false;
-    }
+    text += *localTime;
     text += idmap::kDisplaySeparator;
     text += idmap::kUtcOpen;
-    if (utcDate) {
+    if (otherDay) {
         text += *utcDate;
         text += metadata::kClockSeparator;
     }
-    if (!appendTime(text, LOCALE_NEUTRAL, kUtcTimeFlags, utc)) {
-        return false;
-    }
+    text += *utcTime;
     text += metadata::kUtcSuffix;
     text += idmap::kUtcClose;
     return true;
@@ -146,10 +226,7 @@ void StampDisplay::append(const wchar_t* stamp, const StampReading& reading, std
         std::swscanf(stamp ? stamp : L"", metadata::kTimeStampFormat, &scanned.year, &scanned.month, &scanned.day,
                      &scanned.hour, &scanned.minute, &scanned.second);
     }
-    const std::size_t before = text.size();
-    if (!appendShown(reading.fields ? *reading.fields : scanned, text)) {
-        text.resize(before);
-    }
+    appendShown(reading.fields ? *reading.fields : scanned, text);
 }
 
 std::wstring displayTimestamp(const wchar_t* stamp, const TIME_ZONE_INFORMATION& zone)
