@@ -25,6 +25,8 @@
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
 #include "idmap/InstanceIdKey.h"
+#include "idmap/MapReport.h"
+#include "libraries/ToolkitGate.h"
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
@@ -58,6 +60,8 @@ using tessel::bench::Review;
 namespace {
 
 constexpr int kRuns = 3;
+// Two paths timed in turn take the median of this many runs each.
+constexpr int kAlternateRuns = 5;
 // Single calls are timed over at most this many markups of the map.
 constexpr std::size_t kCallsPerRow = 10000;
 constexpr std::size_t kOtherListeners = 100000;
@@ -80,6 +84,12 @@ double milliseconds(Work&& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 template <class Work>
 double medianMilliseconds(Work&& work)
 {
@@ -87,8 +97,7 @@ double medianMilliseconds(Work&& work)
     for (int run = 0; run < kRuns; ++run) {
         times.push_back(milliseconds(work));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 // Microseconds per call, the median of the runs, each making one call for every item.
@@ -240,17 +249,22 @@ void printFirstDifference(const std::wstring& before, const std::wstring& now)
     std::printf("  before: %ls\n  now:    %ls\n", lineOf(before, inBefore).c_str(), lineOf(now, inNow).c_str());
 }
 
-// The report over the module's own objects as the module makes it, beside the report as it was
-// made before its stages were made cheaper (run in this process over the same instances); the
-// two texts must be the same. The speed-up of each size, by map size.
+// The report over the module's own objects beside the report as it was made before its stages
+// were made cheaper. Both run in this process, over the same instances and with the same
+// toolkit, so that they differ only in their stages; the module's own report through Tessel.dll
+// is timed beside them. The three texts must be the same. The speed-up of each size, by map size.
 std::map<std::size_t, double> todayTable(const std::vector<std::size_t>& sizes)
 {
     std::map<std::size_t, double> speedUps;
     if (sizes.empty()) {
         return speedUps;
     }
-    std::printf("\nMap report today vs new: the earlier stages beside the module's report (same text)\n");
-    std::printf("%10s %14s %14s %10s\n", "markups", "today ms", "new ms", "speed-up");
+    std::printf("\nMap report today vs new: the earlier stages beside the module's (in this process), same text\n");
+    std::printf("%10s %14s %14s %10s %14s\n", "markups", "today ms", "new ms", "speed-up", "Tessel.dll ms");
+    if (FAILED(tessel::toolkitGate::reach())) {
+        fail("the toolkit cannot be reached in this process", 0);
+        return speedUps;
+    }
     for (const std::size_t size : sizes) {
         Review review;
         const std::vector<Markup> markups = review.ready() ? review.markups(size) : std::vector<Markup>();
@@ -264,18 +278,37 @@ std::map<std::size_t, double> todayTable(const std::vector<std::size_t>& sizes)
             visits.push_back({static_cast<MarkupId>(i + 1), markups[i].metaData});
         }
         std::wstring today;
-        const double todayTime = medianMilliseconds([&] { today = tessel::bench::mapReportAsBefore(visits); });
-        const Report fresh = reportOf(own.Get());
-        if (fresh.milliseconds < 0) {
+        std::wstring fresh;
+        double todayTime = 0;
+        double freshTime = 0;
+        {
+            // The two are made in turn, so that a swing of the machine's load falls on both.
+            const tessel::bench::ModuleResources resources;
+            std::vector<double> todayTimes;
+            std::vector<double> freshTimes;
+            for (int run = 0; run < kAlternateRuns; ++run) {
+                todayTimes.push_back(milliseconds([&] { today = tessel::bench::mapReportAsBefore(visits); }));
+                freshTimes.push_back(milliseconds([&] { fresh = tessel::buildMapReport(visits).text; }));
+            }
+            todayTime = median(todayTimes);
+            freshTime = median(freshTimes);
+        }
+        const Report module = reportOf(own.Get());
+        if (module.milliseconds < 0) {
             fail("the report failed", size);
             continue;
         }
-        if (today != fresh.text) {
+        if (today != module.text) {
             fail("the report differs from the report as it was made before", size);
-            printFirstDifference(today, fresh.text);
+            printFirstDifference(today, module.text);
         }
-        speedUps[size] = ratio(todayTime, fresh.milliseconds);
-        std::printf("%10zu %14.1f %14.1f %9.2fx\n", size, todayTime, fresh.milliseconds, speedUps[size]);
+        if (fresh != module.text) {
+            fail("the report in this process differs from the report of Tessel.dll", size);
+            printFirstDifference(fresh, module.text);
+        }
+        speedUps[size] = ratio(todayTime, freshTime);
+        std::printf("%10zu %14.1f %14.1f %9.2fx %14.1f\n", size, todayTime, freshTime, speedUps[size],
+                    module.milliseconds);
     }
     return speedUps;
 }

@@ -178,29 +178,22 @@ void appendLine(std::wstring& report, const Reading& reading, const std::optiona
     report += idmap::kLineEnd;
 }
 
-// The type names come from the locale resource library that the module loaded, made this
-// process's resource instance for as long as this lives.
-class ModuleResources {
-public:
-    ModuleResources() : previous_(theModule().resourceHandle())
-    {
-        if (const HMODULE loaded = GetModuleHandleW(L"QuiltworkViewerRes.dll")) {
-            theModule().setResourceHandle(loaded);
-        }
-    }
-    ~ModuleResources() { theModule().setResourceHandle(previous_); }
-    ModuleResources(const ModuleResources&) = delete;
-    ModuleResources& operator=(const ModuleResources&) = delete;
-
-private:
-    HINSTANCE previous_;
-};
-
 } // namespace
+
+ModuleResources::ModuleResources() : previous_(theModule().resourceHandle())
+{
+    if (const HMODULE loaded = GetModuleHandleW(L"QuiltworkViewerRes.dll")) {
+        theModule().setResourceHandle(loaded);
+    }
+}
+
+ModuleResources::~ModuleResources()
+{
+    theModule().setResourceHandle(previous_);
+}
 
 std::wstring mapReportAsBefore(const std::vector<MarkupVisit>& visits)
 {
-    const ModuleResources resources;
     MarkupTypeNames typeNames;
     const std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
     const int offset = zone ? standardOffsetHours(*zone) : 0;
