@@ -4,7 +4,9 @@
 // The map report first: through the getters, as it reads a metadata object of another maker (a
 // forwarding view of each markup), beside the report over the module's own objects, which reads
 // each markup once; the two texts, and the orders in them, must be the same, and the order must
-// be the one the insertion describes, built literally for the smaller maps. Then the cost of
+// be the one the insertion describes, built literally for the smaller maps. Then the report
+// beside the report as it was made before its stages were made cheaper (today vs new), which
+// must give the same text. Then the cost of
 // single calls for maps of growing size, with a plain hash map's lookup beside the module's, and
 // the bytes per markup of the id map and of its instance id index; then the report of a large map
 // with every stamp readable and with 1% of the creation stamps unreadable. It ends with two
@@ -14,14 +16,17 @@
 // deletions and undos of one markup, and after many more; a delta that was used already must be
 // refused after each step (the stale-delta case), or the run fails.
 //
-//   idmap_bench [--sizes 1000,10000,20000,50000] [--literal-sizes 1000,2000] [--hot-sizes 1000,10000,100000]
-//               [--unreadable-size 100000] [--cycles 1000000]
+//   idmap_bench [--sizes 1000,10000,20000,50000] [--today-sizes 20000,50000] [--literal-sizes 1000,2000]
+//               [--hot-sizes 1000,10000,100000] [--unreadable-size 100000] [--cycles 1000000]
 #include "EarlierPaths.h"
+#include "EarlierReport.h"
 #include "LiteralReportOrder.h"
 #include "Review.h"
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
 #include "idmap/InstanceIdKey.h"
+#include "idmap/MapReport.h"
+#include "libraries/ToolkitGate.h"
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
@@ -55,6 +60,8 @@ using tessel::bench::Review;
 namespace {
 
 constexpr int kRuns = 3;
+// Two paths timed in turn take the median of this many runs each.
+constexpr int kAlternateRuns = 5;
 // Single calls are timed over at most this many markups of the map.
 constexpr std::size_t kCallsPerRow = 10000;
 constexpr std::size_t kOtherListeners = 100000;
@@ -77,6 +84,12 @@ double milliseconds(Work&& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+double median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 template <class Work>
 double medianMilliseconds(Work&& work)
 {
@@ -84,8 +97,7 @@ double medianMilliseconds(Work&& work)
     for (int run = 0; run < kRuns; ++run) {
         times.push_back(milliseconds(work));
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(std::move(times));
 }
 
 // Microseconds per call, the median of the runs, each making one call for every item.
@@ -223,6 +235,82 @@ ReportFigures reportTable(const std::vector<std::size_t>& sizes)
                     sizeLabel(before->first).c_str());
     }
     return figures;
+}
+
+// The first line in which two reports differ, as each gives it.
+void printFirstDifference(const std::wstring& before, const std::wstring& now)
+{
+    const auto [inBefore, inNow] = std::mismatch(before.begin(), before.end(), now.begin(), now.end());
+    const auto lineOf = [](const std::wstring& text, std::wstring::const_iterator at) {
+        const std::size_t position = static_cast<std::size_t>(at - text.begin());
+        const std::size_t start = position == 0 ? 0 : text.rfind(L'\n', position - 1) + 1;
+        return text.substr(start, text.find(L'\n', position) - start);
+    };
+    std::printf("  before: %ls\n  now:    %ls\n", lineOf(before, inBefore).c_str(), lineOf(now, inNow).c_str());
+}
+
+// The report over the module's own objects beside the report as it was made before its stages
+// were made cheaper. Both run in this process, over the same instances and with the same
+// toolkit, so that they differ only in their stages; the module's own report through Tessel.dll
+// is timed beside them. The three texts must be the same. The speed-up of each size, by map size.
+std::map<std::size_t, double> todayTable(const std::vector<std::size_t>& sizes)
+{
+    std::map<std::size_t, double> speedUps;
+    if (sizes.empty()) {
+        return speedUps;
+    }
+    std::printf("\nMap report today vs new: the earlier stages beside the module's (in this process), same text\n");
+    std::printf("%10s %14s %14s %10s %14s\n", "markups", "today ms", "new ms", "speed-up", "Tessel.dll ms");
+    if (FAILED(tessel::toolkitGate::reach())) {
+        fail("the toolkit cannot be reached in this process", 0);
+        return speedUps;
+    }
+    for (const std::size_t size : sizes) {
+        Review review;
+        const std::vector<Markup> markups = review.ready() ? review.markups(size) : std::vector<Markup>();
+        const ComPtr<IIdMap3> own = markups.empty() ? nullptr : tessel::bench::mapOf(markups, false);
+        if (!own) {
+            fail("the map could not be built", size);
+            continue;
+        }
+        std::vector<tessel::MarkupVisit> visits;
+        for (std::size_t i = 0; i < markups.size(); ++i) {
+            visits.push_back({static_cast<MarkupId>(i + 1), markups[i].metaData});
+        }
+        std::wstring today;
+        std::wstring fresh;
+        double todayTime = 0;
+        double freshTime = 0;
+        {
+            // The two are made in turn, so that a swing of the machine's load falls on both.
+            const tessel::bench::ModuleResources resources;
+            std::vector<double> todayTimes;
+            std::vector<double> freshTimes;
+            for (int run = 0; run < kAlternateRuns; ++run) {
+                todayTimes.push_back(milliseconds([&] { today = tessel::bench::mapReportAsBefore(visits); }));
+                freshTimes.push_back(milliseconds([&] { fresh = tessel::buildMapReport(visits).text; }));
+            }
+            todayTime = median(todayTimes);
+            freshTime = median(freshTimes);
+        }
+        const Report module = reportOf(own.Get());
+        if (module.milliseconds < 0) {
+            fail("the report failed", size);
+            continue;
+        }
+        if (today != module.text) {
+            fail("the report differs from the report as it was made before", size);
+            printFirstDifference(today, module.text);
+        }
+        if (fresh != module.text) {
+            fail("the report in this process differs from the report of Tessel.dll", size);
+            printFirstDifference(fresh, module.text);
+        }
+        speedUps[size] = ratio(todayTime, freshTime);
+        std::printf("%10zu %14.1f %14.1f %9.2fx %14.1f\n", size, todayTime, freshTime, speedUps[size],
+                    module.milliseconds);
+    }
+    return speedUps;
 }
 
 void literalTable(const std::vector<std::size_t>& sizes)
@@ -700,6 +788,7 @@ SpentRecordFigures spentRecordTable(std::size_t cycles)
 int main(int argc, char** argv)
 {
     std::vector<std::size_t> sizes = {1000, 10000, 20000, 50000};
+    std::vector<std::size_t> todaySizes = {20000, 50000};
     std::vector<std::size_t> literalSizes = {1000, 2000};
     std::vector<std::size_t> hotSizes = {1000, 10000, 100000};
     std::size_t unreadableSize = 100000;
@@ -707,6 +796,8 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) {
             sizes = sizesFrom(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--today-sizes") == 0) {
+            todaySizes = sizesFrom(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--literal-sizes") == 0) {
             literalSizes = sizesFrom(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--hot-sizes") == 0) {
@@ -723,6 +814,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const ReportFigures report = reportTable(sizes);
+    const std::map<std::size_t, double> today = todayTable(todaySizes);
     literalTable(literalSizes);
     const HotFigures hot = hotTable(hotSizes);
     const UnreadableFigures unreadable = unreadableTable(unreadableSize);
@@ -741,9 +833,14 @@ int main(int argc, char** argv)
                     ratio(last->second, before->second), ratio(hot.labelWideEarlier, hot.labelWide),
                     ratio(hot.lookupEarlier, hot.lookup), spent.cycles, spent.growthMegabytes);
     }
-    // The report's stages are not measured apart in this version of the benchmark.
-    std::printf("summary2: report stages 20k n/a, unreadable 1%% %s %.1fx, put_Status %.0f us, lookup vs map %.2fx, "
+    // The report's speed-up over its earlier stages at 20k when the run has it, else at its
+    // largest map.
+    const std::size_t stagesAt = today.count(20000) || today.empty() ? 20000 : std::prev(today.end())->first;
+    char stagesText[32];
+    std::snprintf(stagesText, sizeof(stagesText), "%.1fx", today.count(stagesAt) ? today.at(stagesAt) : 0.0);
+    std::printf("summary2: report stages %s %s, unreadable 1%% %s %.1fx, put_Status %.0f us, lookup vs map %.2fx, "
                 "index %.0f bytes\n",
+                sizeLabel(stagesAt).c_str(), today.count(stagesAt) ? stagesText : "n/a",
                 sizeLabel(unreadableSize).c_str(), ratio(unreadable.unreadable, unreadable.readable),
                 hot.putStatusAt10k, ratio(hot.lookup, hot.lookupPlain), hot.indexBeyondKeys);
     CoUninitialize();

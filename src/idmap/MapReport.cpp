@@ -35,6 +35,8 @@ struct MarkupReading {
     std::wstring status;
     std::wstring modified;
     std::wstring history;
+    StampReading createdStamp;
+    StampReading modifiedStamp;
 };
 
 // What the report reads with, once for all markups.
@@ -46,8 +48,10 @@ struct ReportSetting {
 
 void placeInOrder(MarkupReading& reading, const ReportSetting& setting)
 {
-    reading.key.created = timestampPoint(reading.created.c_str(), setting.standardOffsetHours);
-    reading.key.modified = timestampPoint(reading.modified.c_str(), setting.standardOffsetHours);
+    reading.createdStamp = readStamp(reading.created.c_str(), setting.standardOffsetHours);
+    reading.modifiedStamp = readStamp(reading.modified.c_str(), setting.standardOffsetHours);
+    reading.key.created = reading.createdStamp.point;
+    reading.key.modified = reading.modifiedStamp.point;
 }
 
 // The value of a text getter; a getter that fails gives the empty text, one that
@@ -138,26 +142,62 @@ MarkupReading readMarkup(IMetaData2* metaData, std::optional<RecordFields>& fiel
     return readByGetters(metaData, setting);
 }
 
-std::wstring shown(const std::wstring& stamp, const ReportSetting& setting)
-{
-    return setting.zone ? displayTimestamp(stamp.c_str(), *setting.zone) : std::wstring();
-}
+// Writes the lines into one report: the display texts of each line are made in two buffers
+// that every line uses again.
+class LineWriter {
+public:
+    explicit LineWriter(const ReportSetting& setting)
+    {
+        if (setting.zone) {
+            display_.emplace(*setting.zone);
+        }
+    }
 
-void appendLine(std::wstring& report, const MarkupReading& reading, const ReportSetting& setting)
+    void append(std::wstring& report, const MarkupReading& reading)
+    {
+        shown(reading.created, reading.createdStamp, created_);
+        shown(reading.modified, reading.modifiedStamp, modified_);
+        ReportFields line;
+        line.typeName = *reading.typeName;
+        line.label = reading.key.label;
+        line.name = reading.name;
+        line.version = reading.version;
+        line.author = reading.author;
+        line.created = created_;
+        line.status = reading.status;
+        line.modified = modified_;
+        line.history = reading.history;
+        appendReportLine(report, line);
+    }
+
+private:
+    void shown(const std::wstring& stamp, const StampReading& reading, std::wstring& text)
+    {
+        text.clear();
+        if (display_) {
+            display_->append(stamp.c_str(), reading, text);
+        }
+    }
+
+    std::optional<StampDisplay> display_;
+    std::wstring created_;
+    std::wstring modified_;
+};
+
+// Room for a line's texts as they stand, its separators and quotes and two display texts of
+// common length, so that the report is mostly written without growing.
+constexpr std::size_t kLineRoom = 128;
+
+std::size_t roomFor(const std::vector<MarkupReading>& readings)
 {
-    const std::wstring created = shown(reading.created, setting);
-    const std::wstring modified = shown(reading.modified, setting);
-    ReportFields line;
-    line.typeName = *reading.typeName;
-    line.label = reading.key.label;
-    line.name = reading.name;
-    line.version = reading.version;
-    line.author = reading.author;
-    line.created = created;
-    line.status = reading.status;
-    line.modified = modified;
-    line.history = reading.history;
-    appendReportLine(report, line);
+    std::size_t room = 0;
+    for (const MarkupReading& reading : readings) {
+        if (reading.hasLine) {
+            room += kLineRoom + reading.typeName->size() + 2 * reading.key.label.size() + reading.name.size() +
+                    reading.author.size() + reading.status.size() + reading.history.size();
+        }
+    }
+    return room;
 }
 
 } // namespace
@@ -180,12 +220,16 @@ MapReport buildMapReport(const std::vector<MarkupVisit>& visits)
 
     MapReport report;
     report.order.reserve(visits.size());
+    for (std::size_t position = 0; position < readings.size(); ++position) {
+        readings[position].key = std::move(keys[position]);
+    }
+    report.text.reserve(roomFor(readings));
+    LineWriter writer(setting);
     for (const std::size_t position : order) {
         report.order.push_back(visits[position].id);
-        MarkupReading& reading = readings[position];
+        const MarkupReading& reading = readings[position];
         if (reading.hasLine) {
-            reading.key = std::move(keys[position]);
-            appendLine(report.text, reading, setting);
+            writer.append(report.text, reading);
         }
     }
     return report;

@@ -13,11 +13,21 @@ enum class Quoting { None, Quoted };
 
 // Fields are separated by characters that are neither carriage returns nor line feeds, so the
 // line breaks of each field are cleaned on their own, as one pass over the whole line would.
+// The characters between two that need cleaning or quoting are appended as one run.
 void appendField(std::wstring& report, std::wstring_view value, Quoting quoting)
 {
     // A line feed made a backslash that a next line feed, carriage returns aside, pairs with.
     bool unpairedLineFeed = false;
-    for (const wchar_t character : value) {
+    std::size_t runStart = 0;
+    for (std::size_t at = 0; at < value.size(); ++at) {
+        const wchar_t character = value[at];
+        const bool quote = quoting == Quoting::Quoted && character == idmap::kQuote;
+        if (character != kCarriageReturn && character != kLineFeed && !quote) {
+            unpairedLineFeed = false;
+            continue;
+        }
+        report.append(value.data() + runStart, at - runStart);
+        runStart = at + 1;
         if (character == kCarriageReturn) {
             continue;
         }
@@ -29,11 +39,10 @@ void appendField(std::wstring& report, std::wstring_view value, Quoting quoting)
             continue;
         }
         unpairedLineFeed = false;
-        if (quoting == Quoting::Quoted && character == idmap::kQuote) {
-            report += idmap::kQuote;
-        }
-        report += character;
+        report += idmap::kQuote;
+        report += idmap::kQuote;
     }
+    report.append(value.data() + runStart, value.size() - runStart);
 }
 
 void appendQuoted(std::wstring& report, std::wstring_view value)

@@ -64,36 +64,92 @@ bool separatorsInPlace(std::wstring_view stamp)
     return stamp.size() != kOffsetLength || stamp[kOffsetSeparator.at] == kOffsetSeparator.mark;
 }
 
-} // namespace
+constexpr std::size_t kPlainFieldsLength = 19;
 
-std::optional<__time64_t> timestampPoint(const wchar_t* stamp, int standardOffsetHours)
+// The field's value when all its characters are decimal digits.
+std::optional<int> plainDigits(std::wstring_view stamp, const Field& field)
 {
-    const std::wstring_view text = stamp ? std::wstring_view(stamp) : std::wstring_view();
+    int value = 0;
+    for (std::size_t at = field.at; at < field.at + field.width; ++at) {
+        const wchar_t digit = stamp[at];
+        if (digit < L'0' || digit > L'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (digit - L'0');
+    }
+    return value;
+}
+
+// The leading fields when they are plain digits between the separators in their places; the
+// formatted scan of the stored form reads exactly these values from such a text.
+std::optional<StampFields> plainFields(std::wstring_view stamp)
+{
+    if (stamp.size() < kPlainFieldsLength) {
+        return std::nullopt;
+    }
+    for (const Separator& separator : kSeparators) {
+        if (separator.at < kPlainFieldsLength && stamp[separator.at] != separator.mark) {
+            return std::nullopt;
+        }
+    }
+    const auto year = plainDigits(stamp, kYear);
+    const auto month = plainDigits(stamp, kMonth);
+    const auto day = plainDigits(stamp, kDay);
+    const auto hour = plainDigits(stamp, kHour);
+    const auto minute = plainDigits(stamp, kMinute);
+    const auto second = plainDigits(stamp, kSecond);
+    if (!year || !month || !day || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    return StampFields{*year, *month, *day, *hour, *minute, *second};
+}
+
+// The fields as the C library's decimal conversion reads them, each in its range; nothing
+// when one is not. Plain digits read as themselves.
+std::optional<StampFields> convertedFields(std::wstring_view stamp, const std::optional<StampFields>& plain)
+{
+    const auto fraction = readField(stamp, kFraction);
+    if (!fraction) {
+        return std::nullopt;
+    }
+    if (plain) {
+        const bool inRange = plain->month >= kMonth.lowest && plain->month <= kMonth.highest &&
+                             plain->day >= kDay.lowest && plain->day <= kDay.highest && plain->hour <= kHour.highest &&
+                             plain->minute <= kMinute.highest && plain->second <= kSecond.highest;
+        return inRange ? plain : std::nullopt;
+    }
+    const auto year = readField(stamp, kYear);
+    const auto month = readField(stamp, kMonth);
+    const auto day = readField(stamp, kDay);
+    const auto hour = readField(stamp, kHour);
+    const auto minute = readField(stamp, kMinute);
+    const auto second = readField(stamp, kSecond);
+    if (!year || !month || !day || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    return StampFields{*year, *month, *day, *hour, *minute, *second};
+}
+
+std::optional<__time64_t> pointOf(std::wstring_view text, const std::optional<StampFields>& plain,
+                                  int standardOffsetHours)
+{
     if (text.size() != kPlainLength && text.size() != kUtcLength && text.size() != kOffsetLength) {
         return std::nullopt;
     }
     if (!separatorsInPlace(text)) {
         return std::nullopt;
     }
-    const auto year = readField(text, kYear);
-    const auto month = readField(text, kMonth);
-    const auto day = readField(text, kDay);
-    const auto hour = readField(text, kHour);
-    const auto minute = readField(text, kMinute);
-    const auto second = readField(text, kSecond);
-    if (!year || !month || !day || !hour || !minute || !second || !readField(text, kFraction)) {
-        return std::nullopt;
-    }
-    if (*year < kFirstYear) {
+    const std::optional<StampFields> read = convertedFields(text, plain);
+    if (!read || read->year < kFirstYear) {
         return std::nullopt;
     }
     tm fields{};
-    fields.tm_year = *year - 1900;
-    fields.tm_mon = *month - 1;
-    fields.tm_mday = *day;
-    fields.tm_hour = *hour;
-    fields.tm_min = *minute;
-    fields.tm_sec = *second;
+    fields.tm_year = read->year - 1900;
+    fields.tm_mon = read->month - 1;
+    fields.tm_mday = read->day;
+    fields.tm_hour = read->hour;
+    fields.tm_min = read->minute;
+    fields.tm_sec = read->second;
     if (text.size() == kUtcLength) {
         if (text[kSuffixAt] != kUtcMark) {
             return std::nullopt;
@@ -117,6 +173,22 @@ std::optional<__time64_t> timestampPoint(const wchar_t* stamp, int standardOffse
         return std::nullopt;
     }
     return point;
+}
+
+} // namespace
+
+StampReading readStamp(const wchar_t* stamp, int standardOffsetHours)
+{
+    const std::wstring_view text = stamp ? std::wstring_view(stamp) : std::wstring_view();
+    StampReading reading;
+    reading.fields = plainFields(text);
+    reading.point = pointOf(text, reading.fields, standardOffsetHours);
+    return reading;
+}
+
+std::optional<__time64_t> timestampPoint(const wchar_t* stamp, int standardOffsetHours)
+{
+    return readStamp(stamp, standardOffsetHours).point;
 }
 
 int comparePoints(const std::optional<__time64_t>& a, const std::optional<__time64_t>& b)

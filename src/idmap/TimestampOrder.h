@@ -9,6 +9,27 @@
 
 namespace tessel {
 
+// The calendar fields of a stamp's leading YYYY-MM-DDThh:mm:ss as written there.
+struct StampFields {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+};
+
+// A stamp read once for the report: its point in time for the order and, when its leading
+// fields are plain digits between the separators of the stored form, those fields for its display.
+struct StampReading {
+    std::optional<__time64_t> point;
+    std::optional<StampFields> fields;
+};
+
+// The reading of a stamp with the local zone's standard offset from UTC in whole hours
+// (positive east); the point as timestampPoint gives it.
+StampReading readStamp(const wchar_t* stamp, int standardOffsetHours);
+
 // The point in time of a stamp in whole seconds, read with the local zone's standard offset from
 // UTC in whole hours (positive east); nothing when the stamp cannot be read.
 std::optional<__time64_t> timestampPoint(const wchar_t* stamp, int standardOffsetHours);

@@ -11,9 +11,6 @@ namespace tessel {
 
 namespace {
 
-// The UTC time does not follow the user's 12-hour habits: it is always shown on a 24-hour clock.
-constexpr DWORD kUtcTimeFlags = TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER;
-
 void store(const std::wstring& text, BSTR* out)
 {
     *out = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();

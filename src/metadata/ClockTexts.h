@@ -10,6 +10,9 @@
 
 namespace tessel {
 
+// The UTC time does not follow the user's 12-hour habits: it is always shown on a 24-hour clock.
+inline constexpr DWORD kUtcTimeFlags = TIME_FORCE24HOURFORMAT | TIME_NOTIMEMARKER;
+
 struct ClockTextParts {
     std::wstring localDate;
     std::wstring localTime;

@@ -10,6 +10,7 @@
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXString.h"
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -32,12 +33,23 @@ public:
     void acceptProperty(KVXToolkit::KVXProperty* property) override;
 
 private:
+    // A property's name is matched by a key made of its length and its first and last
+    // characters, which sorts the wanted names into slots; only the names of its slot are
+    // compared with it.
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
+    static std::size_t slotOf(const KVXCore::KVXString& name);
+
     struct Field {
         KVXCore::KVXString name;
         const KVXCore::KVXString* category;
         std::optional<std::wstring> text;
+        // The next wanted name of the same slot.
+        std::size_t next;
     };
     std::vector<Field> fields_;
+    // The first wanted name of each slot.
+    std::array<std::size_t, kSlots> slots_;
     std::size_t missing_ = 0;
 };
 

@@ -8,6 +8,7 @@
 
 #include "idmap/DisplayTimestamp.h"
 #include "idmap/TimeZone.h"
+#include "metadata/ClockTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,69 @@ TEST(DisplayTimestamp, FieldsNotGivenCountAsZero)
     EXPECT_EQ(midnight, displayTimestamp(L"2010-01-15T00"));
     // Only the fields are read: what follows the seconds does not matter.
     EXPECT_EQ(displayTimestamp(L"2010-01-15T12:30:45.000"), displayTimestamp(L"2010-01-15T12:30:45.999Z"));
+}
+
+struct Moment {
+    const char* name;
+    const wchar_t* stamp;
+    // The UTC moment that the stamp shows; a year of 0 when it shows none.
+    SYSTEMTIME utc;
+};
+
+SYSTEMTIME utcAt(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
+{
+    SYSTEMTIME moment{year, month, 0, day, hour, minute, second, 0};
+    FILETIME time;
+    // The round trip gives the day of the week.
+    if (!SystemTimeToFileTime(&moment, &time) || !FileTimeToSystemTime(&time, &moment)) {
+        return {};
+    }
+    return moment;
+}
+
+// Moments of one report, several on one day and on the days on which New York and Athens
+// change between standard and summer time, with stamps between them that show nothing.
+// clang-format off
+const Moment kMoments[] = {
+    {"morning", L"2010-03-14T06:30:00.000", utcAt(2010, 3, 14, 6, 30, 0)},
+    {"same day, New York summer time begun", L"2010-03-14T07:30:00.000", utcAt(2010, 3, 14, 7, 30, 0)},
+    {"same day, later", L"2010-03-14T23:30:15.000", utcAt(2010, 3, 14, 23, 30, 15)},
+    {"unreadable", L"garbage", {}},
+    {"the first moment again", L"2010-03-14T06:30:00.000", utcAt(2010, 3, 14, 6, 30, 0)},
+    {"fields of another width, read by the scan", L"2010-3-14T6:30:0.000", utcAt(2010, 3, 14, 6, 30, 0)},
+    {"next day, another local day", L"2010-03-15T03:30:00.000", utcAt(2010, 3, 15, 3, 30, 0)},
+    {"before 1970", L"1969-03-14T06:30:00.000", {}},
+    {"Athens summer time about to begin", L"2010-03-28T00:59:59.000", utcAt(2010, 3, 28, 0, 59, 59)},
+    {"Athens summer time begun", L"2010-03-28T01:00:00.000", utcAt(2010, 3, 28, 1, 0, 0)},
+    {"New York standard time back", L"2010-11-07T06:00:00.000", utcAt(2010, 11, 7, 6, 0, 0)},
+    {"New York summer time ending", L"2010-11-07T05:59:59.000", utcAt(2010, 11, 7, 5, 59, 59)},
+    {"Athens summer time ending", L"2010-10-31T00:59:59Z", utcAt(2010, 10, 31, 0, 59, 59)},
+    {"Athens standard time back", L"2010-10-31T01:00:00.000+02:00", utcAt(2010, 10, 31, 1, 0, 0)},
+    {"a day that the month lacks", L"2010-04-31T01:00:00.000", {}},
+};
+// clang-format on
+
+// The display text of a moment as its clock texts give it: local date, local time and, in
+// parentheses, the UTC text.
+std::wstring byClockTexts(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zone)
+{
+    tessel::ClockTextParts parts;
+    if (utc.wYear == 0 || FAILED(tessel::formatClockTexts(utc, zone, parts))) {
+        return L"";
+    }
+    return parts.localDate + L"  " + parts.localTime + L"  (" + parts.utcText + L")";
+}
+
+TEST(DisplayTimestampLocalized, OneReportsTextsAreTheClockTextsOfEachMoment)
+{
+    const auto zone = tessel::currentTimeZone();
+    ASSERT_TRUE(zone);
+    tessel::StampDisplay display(*zone);
+    for (const Moment& moment : kMoments) {
+        std::wstring text = L"before,";
+        display.append(moment.stamp, tessel::readStamp(moment.stamp, tessel::standardOffsetHours(*zone)), text);
+        EXPECT_EQ(L"before," + byClockTexts(moment.utc, *zone), text) << moment.name;
+    }
 }
 
 struct Shown {
