@@ -58,6 +58,8 @@ RunFigures runCase(const char* testCase, int runs)
         PROCESS_INFORMATION process = {};
         std::wstring line = commandLine;
         if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            std::printf("[ figures  ] %s: run %d could not be started, error %lu\n", testCase, run + 1,
+                        static_cast<unsigned long>(GetLastError()));
             ++figures.failures;
             continue;
         }
