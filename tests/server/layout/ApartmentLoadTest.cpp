@@ -3,6 +3,7 @@
 // registered and not loaded yet, so the module has COM load it and asks the host's service
 // handler finder for the host's language, COM starting apartment threads of its own for both.
 #include "LayoutProbe.h"
+#include "com/Scoped.h"
 
 #include "oxcommon/OxCommonHooks.h"
 
@@ -26,11 +27,6 @@ using Microsoft::WRL::ComPtr;
 
 // Far above what the load takes on any thread (milliseconds), far below the test's own limit.
 constexpr DWORD kTimeLimitMilliseconds = 30000;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ScopedHandle = std::unique_ptr<void, HandleCloser>;
 
 enum class Apartment { SingleThreaded, Multithreaded, ImplicitlyMultithreaded };
 
