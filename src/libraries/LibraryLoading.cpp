@@ -67,7 +67,7 @@ std::optional<std::wstring> loadedFileName(const wchar_t* libraryName)
 
 // Drive and directory of a full file name, as the run time splits it; none when it does not
 // fit or names no drive and folder, so that nothing is looked for relative to the current folder.
-std::optional<std::wstring> folderOf(const wchar_t* fileName)
+std::optional<std::wstring> driveAndDirectoryOf(const wchar_t* fileName)
 {
     wchar_t drive[_MAX_DRIVE] = {};
     wchar_t directory[_MAX_DIR] = {};
@@ -119,7 +119,7 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
         return;
     }
     // LOAD_WITH_ALTERED_SEARCH_PATH is defined for a full path only.
-    if (const std::optional<std::wstring> folder = folderOf(referencePath)) {
+    if (const std::optional<std::wstring> folder = driveAndDirectoryOf(referencePath)) {
         entry.module.reset(LoadLibraryExW((*folder + file).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         if (entry.module.get()) {
             return;
@@ -136,7 +136,7 @@ std::optional<std::wstring> notificationsReferencePath()
         if (inViewer && fileExists(*inViewer)) {
             return inViewer;
         }
-        if (const std::optional<std::wstring> folder = folderOf(own->c_str())) {
+        if (const std::optional<std::wstring> folder = driveAndDirectoryOf(own->c_str())) {
             const std::wstring besideModule =
                 *folder + libraries::kNotificationsLibraryNames[0] + libraries::kLibraryExtension;
             if (fileExists(besideModule)) {
