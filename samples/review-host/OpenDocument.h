@@ -1,8 +1,9 @@
 // One document open in the review host: the viewer's objects with Tessel's
 // factory and id map over them, the names the session gave its markups, the
 // steps it can undo, the ids the next creation gets, and whether it has
-// changes that no save holds. Members go in this order: the undo steps first,
-// then the host, last the names its printer reads.
+// changes that no save holds. Members are destroyed in the reverse of their
+// order here: the undo steps first (their deltas name records the host's
+// helper keeps), then the host, last the names its printer reads.
 #pragma once
 
 #include "MarkupNames.h"

@@ -1,11 +1,13 @@
 // Owners of the platform's resources: one wrapper per kind, move-only.
-// receive() frees what the wrapper holds, then hands out its address for an
-// [out] argument; release() hands ownership back to the caller.
+// receive() hands out the address of an empty owner for an [out] argument (a
+// held value there would leak, so debug builds check it is empty);
+// release() hands ownership back to the caller.
 #pragma once
 
 #include <windows.h>
 #include <oleauto.h>
 
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -29,6 +31,12 @@ public:
 
     BSTR get() const { return bstr_; }
     BSTR* receive()
+    {
+        assert(!bstr_ && "receive() into an owner that still holds text");
+        return &bstr_;
+    }
+    // For reusing an owner across [out] calls: frees the held text, then receives.
+    BSTR* resetAndReceive()
     {
         reset();
         return &bstr_;
@@ -87,10 +95,26 @@ class ScopedVariant {
 public:
     ScopedVariant() { VariantInit(&variant_); }
     ~ScopedVariant() { VariantClear(&variant_); }
+    ScopedVariant(ScopedVariant&& other) noexcept : variant_(other.release()) {}
+    ScopedVariant& operator=(ScopedVariant&& other) noexcept
+    {
+        if (this != &other) {
+            VariantClear(&variant_);
+            variant_ = other.release();
+        }
+        return *this;
+    }
     ScopedVariant(const ScopedVariant&) = delete;
     ScopedVariant& operator=(const ScopedVariant&) = delete;
 
     const VARIANT& get() const { return variant_; }
+    // Hands the value to the caller, who clears it; the owner is left VT_EMPTY.
+    VARIANT release() noexcept
+    {
+        VARIANT value = variant_;
+        VariantInit(&variant_);
+        return value;
+    }
     VARIANT* receive()
     {
         VariantClear(&variant_);
@@ -124,78 +148,88 @@ private:
     SAFEARRAY* array_ = nullptr;
 };
 
-class ScopedHKey {
+// One owner for every handle kind: Traits names the handle type, the value that
+// means "none" and the function that closes it.
+template <typename Traits>
+class ScopedHandleOf {
 public:
-    ScopedHKey() = default;
-    ~ScopedHKey() { reset(); }
-    ScopedHKey(const ScopedHKey&) = delete;
-    ScopedHKey& operator=(const ScopedHKey&) = delete;
+    using Handle = typename Traits::Handle;
 
-    HKEY get() const { return key_; }
-    HKEY* receive()
-    {
-        reset();
-        return &key_;
-    }
-    void reset()
-    {
-        if (key_) {
-            RegCloseKey(key_);
-            key_ = nullptr;
-        }
-    }
-
-private:
-    HKEY key_ = nullptr;
-};
-
-class ScopedHandle {
-public:
-    ScopedHandle() = default;
-    explicit ScopedHandle(HANDLE handle) : handle_(handle) {}
-    ~ScopedHandle() { reset(); }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-    void reset(HANDLE handle = nullptr)
-    {
-        if (handle_) {
-            CloseHandle(handle_);
-        }
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_ = nullptr;
-};
-
-class ScopedHModule {
-public:
-    ScopedHModule() = default;
-    explicit ScopedHModule(HMODULE module) : module_(module) {}
-    ~ScopedHModule() { reset(); }
-    ScopedHModule(ScopedHModule&& other) noexcept : module_(other.release()) {}
-    ScopedHModule& operator=(ScopedHModule&& other) noexcept
+    ScopedHandleOf() = default;
+    explicit ScopedHandleOf(Handle handle) noexcept : handle_(handle) {}
+    ~ScopedHandleOf() { reset(); }
+    ScopedHandleOf(ScopedHandleOf&& other) noexcept : handle_(other.release()) {}
+    ScopedHandleOf& operator=(ScopedHandleOf&& other) noexcept
     {
         reset(other.release());
         return *this;
     }
-    ScopedHModule(const ScopedHModule&) = delete;
-    ScopedHModule& operator=(const ScopedHModule&) = delete;
+    ScopedHandleOf(const ScopedHandleOf&) = delete;
+    ScopedHandleOf& operator=(const ScopedHandleOf&) = delete;
 
-    HMODULE get() const { return module_; }
-    HMODULE release() { return std::exchange(module_, nullptr); }
-    void reset(HMODULE module = nullptr)
+    Handle get() const noexcept { return handle_; }
+    bool valid() const noexcept { return handle_ != Traits::invalid(); }
+    explicit operator bool() const noexcept { return valid(); }
+    Handle release() noexcept { return std::exchange(handle_, Traits::invalid()); }
+    void reset(Handle handle = Traits::invalid()) noexcept
     {
-        if (module_) {
-            FreeLibrary(module_);
+        if (handle != handle_) {
+            if (valid()) {
+                Traits::close(handle_);
+            }
+            handle_ = handle;
         }
-        module_ = module;
+    }
+    Handle* receive() noexcept
+    {
+        assert(!valid() && "receive() into an owner that still holds a handle");
+        return &handle_;
     }
 
 private:
-    HMODULE module_ = nullptr;
+    Handle handle_ = Traits::invalid();
 };
+
+namespace handleTraits {
+
+// Events, threads, processes: null means none.
+struct Kernel {
+    using Handle = HANDLE;
+    static Handle invalid() noexcept { return nullptr; }
+    static void close(Handle handle) noexcept { CloseHandle(handle); }
+};
+
+// CreateFileW answers INVALID_HANDLE_VALUE, not null, when it fails.
+struct File {
+    using Handle = HANDLE;
+    static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(Handle handle) noexcept { CloseHandle(handle); }
+};
+
+struct Find {
+    using Handle = HANDLE;
+    static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void close(Handle handle) noexcept { FindClose(handle); }
+};
+
+struct RegistryKey {
+    using Handle = HKEY;
+    static Handle invalid() noexcept { return nullptr; }
+    static void close(Handle handle) noexcept { RegCloseKey(handle); }
+};
+
+struct Library {
+    using Handle = HMODULE;
+    static Handle invalid() noexcept { return nullptr; }
+    static void close(Handle handle) noexcept { FreeLibrary(handle); }
+};
+
+} // namespace handleTraits
+
+using ScopedHandle = ScopedHandleOf<handleTraits::Kernel>;
+using ScopedFile = ScopedHandleOf<handleTraits::File>;
+using ScopedFind = ScopedHandleOf<handleTraits::Find>;
+using ScopedHKey = ScopedHandleOf<handleTraits::RegistryKey>;
+using ScopedHModule = ScopedHandleOf<handleTraits::Library>;
 
 } // namespace tessel

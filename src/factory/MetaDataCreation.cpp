@@ -17,8 +17,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-// The instance number is everything after the id's first 22 characters, whatever they are.
-KVXString instanceNumberOf(BSTR instanceId)
+// The text of the instance number: everything after the id's first 22 characters, whatever they are.
+KVXString instanceNumberTextOf(BSTR instanceId)
 {
     const UINT length = SysStringLen(instanceId);
     return KVXString(length > record::kInstanceIdPrefixLength ? instanceId + record::kInstanceIdPrefixLength : L"");
@@ -60,7 +60,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
     const SelfReference self(unknown());
     return comBoundary([&] {
         const KVXString instanceId(bstrInstanceId);
-        const KVXString instanceNumber = instanceNumberOf(bstrInstanceId);
+        const KVXString instanceNumber = instanceNumberTextOf(bstrInstanceId);
         typedInstanceHelper->setMarkupType(bstrMarkupType);
 
         // For an undoable creation the helper leaves its undo record here. The delta carries it

@@ -40,6 +40,7 @@ public:
         }
         bool watching = false;
         for (std::size_t i = 0; i < kClassRootCount; ++i) {
+            keys_[i].reset();
             if (RegOpenKeyExW(kClassRoots[i], kClassesKey, 0, KEY_NOTIFY, keys_[i].receive()) != ERROR_SUCCESS) {
                 continue;
             }

@@ -36,6 +36,10 @@ inline constexpr wchar_t kHostLibraryProgId[] = L"Sketchbinder.OxAboutBox.1";
 // that holds the viewer's; matched in the lowercased module path.
 inline constexpr wchar_t kViewerFolder[] = L"quiltwork\\";
 
+// What a failed load of a toolkit or notifications library throws (LibraryLoadError): message,
+// function, source file and line. They are not this code's own names and line numbers but the
+// texts the host's loader has always put in that exception, which hosts that log or match it
+// rely on; they are fixed by the host contract and must not follow this source.
 inline constexpr wchar_t kLoadFailureMessage[] = L"Could not load library";
 inline constexpr char kKvxLoaderFunction[] = "DllUtilities::_loadKvxLibrary";
 inline constexpr char kNotificationsLoaderFunction[] = "DllUtilities::_loadNotificationsLibrary";

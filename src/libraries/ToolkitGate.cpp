@@ -1,6 +1,6 @@
 #include "libraries/ToolkitGate.h"
 
-#include "libraries/DllUtilities.h"
+#include "libraries/LibraryLoading.h"
 #include "libraries/LibraryNames.h"
 
 #include <objbase.h>
@@ -61,13 +61,13 @@ void decide()
     }
     searcher.store(GetCurrentThreadId(), std::memory_order_relaxed);
     try {
-        DllUtilities::loadKvxLibraries();
+        libraryLoading::loadKvxLibraries();
     } catch (...) {
         // What was loaded stays held until unload; the toolkit as a whole is not reached.
         finish(State::Unreachable);
         throw;
     }
-    finish(DllUtilities::kvxLibrariesLoaded() ? State::Reached : State::Unreachable);
+    finish(libraryLoading::kvxLibrariesLoaded() ? State::Reached : State::Unreachable);
 }
 
 HRESULT reach() noexcept
@@ -94,7 +94,7 @@ HMODULE bindingModule(const char* fileName, HMODULE* slot) noexcept
     }
     std::optional<std::size_t> index;
     try {
-        index = DllUtilities::kvxLibraryIndex(fileName);
+        index = libraryLoading::kvxLibraryIndex(fileName);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -103,7 +103,7 @@ HMODULE bindingModule(const char* fileName, HMODULE* slot) noexcept
     }
     HMODULE reference = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCWSTR>(DllUtilities::kvxLibrary(*index)), &reference)) {
+                            reinterpret_cast<LPCWSTR>(libraryLoading::kvxLibrary(*index)), &reference)) {
         return nullptr;
     }
     bindingSlots[*index].store(slot, std::memory_order_release);
@@ -121,7 +121,7 @@ void release() noexcept
             }
         }
     }
-    DllUtilities::unloadKvxLibraries();
+    libraryLoading::unloadKvxLibraries();
     state.store(State::Undecided, std::memory_order_release);
     if (HANDLE event = decidedEvent.exchange(nullptr)) {
         CloseHandle(event);

@@ -16,7 +16,7 @@ namespace tessel::toolkitGate {
 inline constexpr HRESULT kToolkitNotLoaded = static_cast<HRESULT>(0x80070485);
 
 // Decides, the first time it is called, whether the toolkit can be reached, loading its
-// libraries (DllUtilities::loadKvxLibraries); the decision then stands until the module is
+// libraries (libraryLoading::loadKvxLibraries); the decision then stands until the module is
 // unloaded. No lock is held while the search runs: it may have COM load the host's common
 // library. A call on another thread meanwhile waits for the decision on an event, holding no
 // lock and, in a single-threaded apartment, serving the calls COM brings to that apartment; a

@@ -16,7 +16,8 @@ namespace tessel {
 
 namespace {
 
-std::wstring textOf(BSTR text)
+// A BSTR as a string, its length as SysStringLen gives it; null is the empty string.
+std::wstring stringOf(BSTR text)
 {
     return std::wstring(text ? text : L"", SysStringLen(text));
 }
@@ -90,8 +91,8 @@ HRESULT CMetaData::statusLine(std::wstring& line)
     }
     ScopedBstr current;
     TESSEL_RETURN_IF_FAILED(get_Status(current.receive()));
-    const std::wstring status = textOf(current.get());
-    if (status == textOf(initialStatus.get())) {
+    const std::wstring status = stringOf(current.get());
+    if (status == stringOf(initialStatus.get())) {
         return S_OK;
     }
     line = loadResourceString(strings::kStatusLinePrefix);
@@ -103,7 +104,7 @@ HRESULT CMetaData::statusLine(std::wstring& line)
 HRESULT CMetaData::composeHistory(BSTR* result)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, result);
-    std::wstring entry = textOf(pendingNotes.get());
+    std::wstring entry = stringOf(pendingNotes.get());
     std::wstring line;
     TESSEL_RETURN_IF_FAILED(statusLine(line));
     if (!entry.empty()) {
@@ -115,12 +116,12 @@ HRESULT CMetaData::composeHistory(BSTR* result)
             entry.insert(header + std::char_traits<wchar_t>::length(metadata::kHeaderLineEnd), line);
         }
     } else if (!line.empty()) {
-        entry = textOf(statusHeader.get());
+        entry = stringOf(statusHeader.get());
         entry += metadata::kLineEnd;
         entry += line;
         entry += metadata::kSeparatorLine;
     }
-    entry += textOf(originalHistory.get());
+    entry += stringOf(originalHistory.get());
     ScopedBstr(entry.c_str(), static_cast<UINT>(entry.size())).replaceInto(result);
     return S_OK;
 }

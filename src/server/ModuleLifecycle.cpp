@@ -3,7 +3,7 @@
 #include "factory/DeletionRecords.h"
 #include "factory/UserName.h"
 #include "metadata/MarkupRecord.h"
-#include "libraries/DllUtilities.h"
+#include "libraries/LibraryLoading.h"
 #include "libraries/ToolkitGate.h"
 #include "locale/LocaleFollowHost.h"
 #include "locale/LocaleResources.h"
@@ -23,7 +23,7 @@ void completeAttach() noexcept
     const HMODULE module = server.moduleHandle();
     try {
         toolkitGate::decide();
-        DllUtilities::loadNotificationsLibraries();
+        libraryLoading::loadNotificationsLibraries();
         const HMODULE resources = loadLocaleResources(nullptr, module);
         if (!resources || resources == INVALID_HANDLE_VALUE) {
             return;
@@ -46,7 +46,7 @@ void detachModule() noexcept
     // The records and texts hold toolkit strings and task memory: they go before the toolkit.
     deletionRecords::release();
     record::releaseTexts();
-    DllUtilities::unloadNotificationsLibraries();
+    libraryLoading::unloadNotificationsLibraries();
     toolkitGate::release();
     CTesselModule& server = theModule();
     const HMODULE resources = server.resourceHandle();

@@ -2,7 +2,7 @@
 // that the module's own constants and registry scripts hold stands in docs/hosts.md, word for word.
 // A name added to the module and not to the guide fails here.
 #include "factory/FactoryConstants.h"
-#include "libraries/DllUtilities.h"
+#include "libraries/LibraryLoading.h"
 #include "libraries/LibraryNames.h"
 #include "locale/LocaleConstants.h"
 
@@ -56,7 +56,7 @@ std::vector<Name> lookedUpNames()
         if ((bit & libraries::kKvxLibraryMask) == 0) {
             continue;
         }
-        if (const std::optional<std::wstring> name = DllUtilities::kvxLibraryName(bit)) {
+        if (const std::optional<std::wstring> name = libraryLoading::kvxLibraryName(bit)) {
             names.push_back({"toolkit library", narrow(*name + libraries::kLibraryExtension)});
         }
     }

@@ -459,7 +459,7 @@ TEST_F(IdMapMapping, ClearAllMapsGivesBackEverythingAndKeepsTheCounters)
 
     ASSERT_EQ(S_OK, map->getNextMarkupId(&id));
     EXPECT_EQ(3, id);
-    ASSERT_EQ(S_OK, map->getNextInstanceId(instanceId.receive()));
+    ASSERT_EQ(S_OK, map->getNextInstanceId(instanceId.resetAndReceive()));
     EXPECT_STREQ(L"__Markup_Instance_Id__98", instanceId.c_str());
 }
 

@@ -190,10 +190,10 @@ TEST(InstanceIdSequence, IsDerivedOnceByTheLazyPaths)
     // A lower number indexed later does not lower the sequence, until it is derived again.
     auto second = metaDataWithInstanceId(kPrefix + L"30");
     ASSERT_TRUE(mapMarkup(map.Get(), 2, second.Get()));
-    ASSERT_EQ(S_OK, map->getNextInstanceId(next.receive()));
+    ASSERT_EQ(S_OK, map->getNextInstanceId(next.resetAndReceive()));
     EXPECT_EQ(kPrefix + L"498", next.c_str());
     ASSERT_EQ(S_OK, map->initializeInstanceIdSeq());
-    ASSERT_EQ(S_OK, map->getNextInstanceId(next.receive()));
+    ASSERT_EQ(S_OK, map->getNextInstanceId(next.resetAndReceive()));
     EXPECT_EQ(kPrefix + L"29", next.c_str());
 }
 
@@ -207,7 +207,7 @@ TEST(InstanceIdSequence, AnExplicitDerivationDoesNotStandInForTheLazyOne)
     ASSERT_EQ(S_OK, map->getNextInstanceId(next.receive()));
     EXPECT_EQ(kPrefix + L"9", next.c_str());
     EXPECT_EQ(E_POINTER, map->getNextInstanceId(nullptr));
-    ASSERT_EQ(S_OK, map->getNextInstanceId(next.receive()));
+    ASSERT_EQ(S_OK, map->getNextInstanceId(next.resetAndReceive()));
     EXPECT_EQ(kPrefix + L"8", next.c_str());
 }
 

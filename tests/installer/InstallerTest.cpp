@@ -4,6 +4,7 @@
 // registers is what DllRegisterServer registers, key for key.
 //   installer_test <package> <staged bin/ folder> <installer_client.exe> [GoogleTest options]
 #include "RegistrySnapshot.h"
+#include "com/Scoped.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -106,8 +107,8 @@ std::wstring installFolder()
 void listFiles(const std::wstring& folder, const std::wstring& relative, std::vector<std::wstring>& files)
 {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const ScopedFind search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) {
         return;
     }
     do {
@@ -120,8 +121,7 @@ void listFiles(const std::wstring& folder, const std::wstring& relative, std::ve
         } else {
             files.push_back(relative + name);
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
 }
 
 std::vector<std::wstring> filesBelow(const std::wstring& folder)
@@ -164,15 +164,14 @@ void deleteByHand(const std::wstring& folder)
         EXPECT_TRUE(DeleteFileW((folder + L"\\" + file).c_str())) << testing::PrintToString(file);
     }
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
+    // Closed before the folder itself is removed.
+    if (const ScopedFind search(FindFirstFileW((folder + L"\\*").c_str(), &found)); search) {
         do {
             const std::wstring name = found.cFileName;
             if (name != L"." && name != L".." && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 RemoveDirectoryW((folder + L"\\" + name).c_str());
             }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
     }
     EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
 }

@@ -120,7 +120,7 @@ TEST(KVXPropertyPtrContainer, RefusesANullPropertyAndStaysUnchanged)
         EXPECT_STREQ(exception.type(), L"KVXNullPointerException");
         EXPECT_STREQ(exception.message(), L"Property was null");
         EXPECT_STREQ(exception.function(), "ObjectFramework::KVXPropertyPtrContainer::addProperty");
-        const std::wstring file = objfwtest::textOf(exception.file());
+        const std::wstring file = objfwtest::stringOf(exception.file());
         const std::wstring source = L"KVXPropertyPtrContainer.cpp";
         EXPECT_TRUE(file.ends_with(source)) << file.c_str();
         EXPECT_GT(exception.line(), 0u);

@@ -24,7 +24,7 @@ public:
     static inline int live = 0;
 };
 
-inline std::wstring textOf(const wchar_t* text)
+inline std::wstring stringOf(const wchar_t* text)
 {
     return text ? text : L"";
 }
@@ -32,7 +32,7 @@ inline std::wstring textOf(const wchar_t* text)
 // "category/name=value".
 inline std::wstring describe(const KVXToolkit::KVXProperty& property)
 {
-    return textOf(property.category()) + L"/" + textOf(property.name()) + L"=" + textOf(property.value());
+    return stringOf(property.category()) + L"/" + stringOf(property.name()) + L"=" + stringOf(property.value());
 }
 
 inline std::vector<std::wstring> describe(const std::vector<KVXToolkit::KVXProperty>& properties)

@@ -276,7 +276,7 @@ TEST_F(BadInput, MetaData)
     ASSERT_EQ(S_OK, object->get_Label(label.receive()));
     EXPECT_EQ(huge.length(), label.length());
     ASSERT_EQ(S_OK, object->put_Label(nul.get()));
-    ASSERT_EQ(S_OK, object->get_Label(label.receive()));
+    ASSERT_EQ(S_OK, object->get_Label(label.resetAndReceive()));
     EXPECT_EQ(0u, label.length()) << "the toolkit's texts end at the first NUL";
 }
 

@@ -4,13 +4,14 @@
 // cases below, which never return); each must end with its own exit code, and none may hang.
 #include "ReviewHost.h"
 
+#include "com/Scoped.h"
+
 #include <gtest/gtest.h>
 #include <objbase.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace tessel::test {
@@ -19,11 +20,6 @@ namespace {
 constexpr UINT kExitCode = 73;
 constexpr DWORD kRunLimitMilliseconds = 10000;
 constexpr int kRunsPerCase = 100;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ScopedHandle = std::unique_ptr<void, HandleCloser>;
 
 struct ExitFigures {
     int runs = 0;

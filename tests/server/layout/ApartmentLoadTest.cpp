@@ -3,6 +3,7 @@
 // registered and not loaded yet, so the module has COM load it and asks the host's service
 // handler finder for the host's language, COM starting apartment threads of its own for both.
 #include "LayoutProbe.h"
+#include "com/Scoped.h"
 
 #include "oxcommon/OxCommonHooks.h"
 
@@ -26,11 +27,6 @@ using Microsoft::WRL::ComPtr;
 
 // Far above what the load takes on any thread (milliseconds), far below the test's own limit.
 constexpr DWORD kTimeLimitMilliseconds = 30000;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ScopedHandle = std::unique_ptr<void, HandleCloser>;
 
 enum class Apartment { SingleThreaded, Multithreaded, ImplicitlyMultithreaded };
 
@@ -125,19 +121,13 @@ void loadAndCreateEachClass()
     TesselModule tessel;
     ASSERT_NE(nullptr, tessel.handle());
     {
-        ComPtr<IClassFactory> factoryClass;
-        ComPtr<IClassFactory> idMapClass;
-        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&factoryClass)));
-        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&idMapClass)));
-        ComPtr<IMetaDataFactory4> factory;
-        ComPtr<IIdMap2> idMap;
-        EXPECT_EQ(S_OK, factoryClass->CreateInstance(nullptr, IID_PPV_ARGS(&factory)));
-        EXPECT_EQ(S_OK, idMapClass->CreateInstance(nullptr, IID_PPV_ARGS(&idMap)));
-        EXPECT_NE(nullptr, factory.Get());
-        EXPECT_NE(nullptr, idMap.Get());
+        BothClasses made;
+        EXPECT_EQ(S_OK, createBothClasses(tessel, made));
+        EXPECT_NE(nullptr, made.factory.Get());
+        EXPECT_NE(nullptr, made.idMap.Get());
         ScopedBstr name;
-        if (factory) {
-            EXPECT_EQ(S_OK, factory->GetUsername(name.receive()));
+        if (made.factory) {
+            EXPECT_EQ(S_OK, made.factory->GetUsername(name.receive()));
         }
         const std::wstring server = registeredServer(oxcommon::toggleClsid);
         ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";

@@ -31,11 +31,6 @@ using Microsoft::WRL::ComPtr;
 constexpr DWORD kRunLimitMilliseconds = 5000;
 constexpr int kRuns = 50;
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using ScopedHandle = std::unique_ptr<void, HandleCloser>;
-
 struct RunFigures {
     int runs = 0;
     int hangs = 0;

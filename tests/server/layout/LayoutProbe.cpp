@@ -187,4 +187,21 @@ HRESULT TesselModule::use() const
     return getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject));
 }
 
+HRESULT createBothClasses(const TesselModule& tessel, BothClasses& made)
+{
+    Microsoft::WRL::ComPtr<IClassFactory> factoryClass;
+    Microsoft::WRL::ComPtr<IClassFactory> idMapClass;
+    HRESULT hr = tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&factoryClass));
+    if (SUCCEEDED(hr)) {
+        hr = tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&idMapClass));
+    }
+    if (SUCCEEDED(hr)) {
+        hr = factoryClass->CreateInstance(nullptr, IID_PPV_ARGS(&made.factory));
+    }
+    if (SUCCEEDED(hr)) {
+        hr = idMapClass->CreateInstance(nullptr, IID_PPV_ARGS(&made.idMap));
+    }
+    return hr;
+}
+
 } // namespace tessel::test

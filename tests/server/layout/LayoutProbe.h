@@ -7,6 +7,7 @@
 #include "contracts/host/TypedInstanceHelper.h"
 
 #include <windows.h>
+#include <wrl/client.h>
 
 #include "Tessel.h"
 
@@ -109,5 +110,14 @@ public:
 private:
     ScopedHModule module_;
 };
+
+// A metadata factory and an id map, each made through its class object of the module.
+struct BothClasses {
+    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
+    Microsoft::WRL::ComPtr<IIdMap2> idMap;
+};
+
+// Makes both classes; the HRESULT of the first call that fails, else S_OK.
+HRESULT createBothClasses(const TesselModule& tessel, BothClasses& made);
 
 } // namespace tessel::test

@@ -86,14 +86,10 @@ void expectAnswersWithoutToolkit(const std::vector<const wchar_t*>& absent)
     ASSERT_NE(nullptr, tessel.handle()) << "Tessel.dll loads (error " << GetLastError() << ")";
     expectRegisters(tessel);
     {
-        ComPtr<IClassFactory> factoryClass;
-        ComPtr<IClassFactory> idMapClass;
-        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&factoryClass)));
-        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&idMapClass)));
-        ComPtr<IMetaDataFactory4> factory;
-        ComPtr<IIdMap2> idMap;
-        ASSERT_EQ(S_OK, factoryClass->CreateInstance(nullptr, IID_PPV_ARGS(&factory)));
-        ASSERT_EQ(S_OK, idMapClass->CreateInstance(nullptr, IID_PPV_ARGS(&idMap)));
+        BothClasses made;
+        ASSERT_EQ(S_OK, createBothClasses(tessel, made));
+        const ComPtr<IMetaDataFactory4>& factory = made.factory;
+        const ComPtr<IIdMap2>& idMap = made.idMap;
 
         // Without a viewer the helper is refused its document, but the factory keeps it.
         int instanceCalls = 0;

@@ -1,4 +1,4 @@
-#include "libraries/DllUtilities.h"
+#include "libraries/LibraryLoading.h"
 
 #include "libraries/LibraryLoadError.h"
 #include "libraries/LibraryNames.h"
@@ -67,7 +67,7 @@ std::optional<std::wstring> loadedFileName(const wchar_t* libraryName)
 
 // Drive and directory of a full file name, as the run time splits it; none when it does not
 // fit or names no drive and folder, so that nothing is looked for relative to the current folder.
-std::optional<std::wstring> folderOf(const wchar_t* fileName)
+std::optional<std::wstring> driveAndDirectoryOf(const wchar_t* fileName)
 {
     wchar_t drive[_MAX_DRIVE] = {};
     wchar_t directory[_MAX_DIR] = {};
@@ -119,7 +119,7 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
         return;
     }
     // LOAD_WITH_ALTERED_SEARCH_PATH is defined for a full path only.
-    if (const std::optional<std::wstring> folder = folderOf(referencePath)) {
+    if (const std::optional<std::wstring> folder = driveAndDirectoryOf(referencePath)) {
         entry.module.reset(LoadLibraryExW((*folder + file).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
         if (entry.module.get()) {
             return;
@@ -132,11 +132,11 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
 std::optional<std::wstring> notificationsReferencePath()
 {
     if (const std::optional<std::wstring> own = fileNameOf(theModule().moduleHandle())) {
-        std::optional<std::wstring> inViewer = DllUtilities::viewerFolderReferencePath(*own);
+        std::optional<std::wstring> inViewer = libraryLoading::viewerFolderReferencePath(*own);
         if (inViewer && fileExists(*inViewer)) {
             return inViewer;
         }
-        if (const std::optional<std::wstring> folder = folderOf(own->c_str())) {
+        if (const std::optional<std::wstring> folder = driveAndDirectoryOf(own->c_str())) {
             const std::wstring besideModule =
                 *folder + libraries::kNotificationsLibraryNames[0] + libraries::kLibraryExtension;
             if (fileExists(besideModule)) {
@@ -153,7 +153,7 @@ std::optional<std::wstring> notificationsReferencePath()
 
 } // namespace
 
-void DllUtilities::loadKvxLibraries()
+void libraryLoading::loadKvxLibraries()
 {
     KvxTable& table = kvxTable();
     // Each library by its name alone first; the host's folder is looked for only for the ones
@@ -186,12 +186,12 @@ void DllUtilities::loadKvxLibraries()
             continue;
         }
         if (const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index))) {
-            _loadKvxLibrary(index, name->c_str(), reference->c_str());
+            loadKvxEntry(index, name->c_str(), reference->c_str());
         }
     }
 }
 
-bool DllUtilities::kvxLibrariesLoaded()
+bool libraryLoading::kvxLibrariesLoaded()
 {
     const KvxTable& table = kvxTable();
     for (std::size_t index = 0; index < table.size(); ++index) {
@@ -202,7 +202,7 @@ bool DllUtilities::kvxLibrariesLoaded()
     return true;
 }
 
-std::optional<std::size_t> DllUtilities::kvxLibraryIndex(const char* fileName)
+std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
 {
     const KvxTable& table = kvxTable();
     for (std::size_t index = 0; index < table.size(); ++index) {
@@ -216,12 +216,12 @@ std::optional<std::size_t> DllUtilities::kvxLibraryIndex(const char* fileName)
     return std::nullopt;
 }
 
-HMODULE DllUtilities::kvxLibrary(std::size_t index)
+HMODULE libraryLoading::kvxLibrary(std::size_t index)
 {
     return kvxTable().at(index).module.get();
 }
 
-void DllUtilities::loadNotificationsLibraries()
+void libraryLoading::loadNotificationsLibraries()
 {
     const std::optional<std::wstring> reference = notificationsReferencePath();
     if (!reference) {
@@ -230,33 +230,33 @@ void DllUtilities::loadNotificationsLibraries()
     NotificationsTable& table = notificationsTable();
     for (std::size_t index = 0; index < table.size(); ++index) {
         if (table.at(index).enabled) {
-            _loadNotificationsLibrary(index, libraries::kNotificationsLibraryNames[index], reference->c_str());
+            loadNotificationsEntry(index, libraries::kNotificationsLibraryNames[index], reference->c_str());
         }
     }
 }
 
-void DllUtilities::unloadNotificationsLibraries()
+void libraryLoading::unloadNotificationsLibraries()
 {
     notificationsTable().unload();
 }
 
-void DllUtilities::unloadKvxLibraries()
+void libraryLoading::unloadKvxLibraries()
 {
     kvxTable().unload();
 }
 
-void DllUtilities::_loadKvxLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
+void libraryLoading::loadKvxEntry(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
 {
     loadEntry(kvxTable(), index, name, referencePath, libraries::kKvxLoaderFunction, libraries::kKvxLoaderLine);
 }
 
-void DllUtilities::_loadNotificationsLibrary(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
+void libraryLoading::loadNotificationsEntry(std::size_t index, const wchar_t* name, const wchar_t* referencePath)
 {
     loadEntry(notificationsTable(), index, name, referencePath, libraries::kNotificationsLoaderFunction,
               libraries::kNotificationsLoaderLine);
 }
 
-std::optional<std::wstring> DllUtilities::kvxLibraryName(unsigned bit)
+std::optional<std::wstring> libraryLoading::kvxLibraryName(unsigned bit)
 {
     for (std::size_t index = 0; index < KvxTable::size(); ++index) {
         if (KvxTable::bitOf(index) == bit) {
@@ -267,7 +267,7 @@ std::optional<std::wstring> DllUtilities::kvxLibraryName(unsigned bit)
     return std::nullopt;
 }
 
-std::optional<std::wstring> DllUtilities::viewerFolderReferencePath(std::wstring_view moduleFileName)
+std::optional<std::wstring> libraryLoading::viewerFolderReferencePath(std::wstring_view moduleFileName)
 {
     std::wstring lowered(moduleFileName);
     if (lowered.empty()) {

@@ -1,7 +1,7 @@
 // Library loading below the attach sequence: names, the reference path of the viewer's folder,
 // the two load attempts and their exception, and unloading. The probe libraries lie in
 // bin/server-probes/, off the program's search path; the dependent one imports the base one.
-#include "libraries/DllUtilities.h"
+#include "libraries/LibraryLoading.h"
 #include "libraries/LibraryLoadError.h"
 #include "com/Scoped.h"
 
@@ -62,7 +62,7 @@ const NameRow kNameRows[] = {
 TEST(KvxLibraryName, IsTheBaseNameAndTheVersionOfTheBit)
 {
     for (const NameRow& row : kNameRows) {
-        EXPECT_EQ(row.name, DllUtilities::kvxLibraryName(row.bit)) << "bit " << row.bit;
+        EXPECT_EQ(row.name, libraryLoading::kvxLibraryName(row.bit)) << "bit " << row.bit;
     }
 }
 
@@ -86,7 +86,7 @@ const ReferenceRow kReferenceRows[] = {
 TEST(ViewerFolderReferencePath, LiesBeforeTheFirstViewerFolderOfTheLowercasedPath)
 {
     for (const ReferenceRow& row : kReferenceRows) {
-        EXPECT_EQ(row.reference, DllUtilities::viewerFolderReferencePath(row.moduleFileName))
+        EXPECT_EQ(row.reference, libraryLoading::viewerFolderReferencePath(row.moduleFileName))
             << testing::PrintToString(row.moduleFileName);
     }
 }
@@ -98,8 +98,8 @@ struct LoaderRow {
 };
 
 const LoaderRow kLoaderRows[] = {
-    {&DllUtilities::_loadKvxLibrary, "DllUtilities::_loadKvxLibrary", 74},
-    {&DllUtilities::_loadNotificationsLibrary, "DllUtilities::_loadNotificationsLibrary", 162},
+    {&libraryLoading::loadKvxEntry, "DllUtilities::_loadKvxLibrary", 74},
+    {&libraryLoading::loadNotificationsEntry, "DllUtilities::_loadNotificationsLibrary", 162},
 };
 
 TEST(LoadLibraryEntry, ThrowsWhenNeitherTheSearchNorTheReferenceFolderOffersTheLibrary)
@@ -122,10 +122,10 @@ TEST(LoadLibraryEntry, LoadsFromTheReferenceFolderWithTheLibrarysOwnDependencies
     const std::wstring dependent = probeFolder() + L"ServerProbeDependent.dll";
     const std::wstring base = probeFolder() + L"ServerProbeBase.dll";
     ASSERT_FALSE(isLoaded(dependent));
-    DllUtilities::_loadKvxLibrary(0, L"ServerProbeDependent", probeReference().c_str());
+    libraryLoading::loadKvxEntry(0, L"ServerProbeDependent", probeReference().c_str());
     EXPECT_TRUE(isLoaded(dependent));
     EXPECT_TRUE(isLoaded(base));
-    DllUtilities::unloadKvxLibraries();
+    libraryLoading::unloadKvxLibraries();
     EXPECT_FALSE(isLoaded(dependent));
     EXPECT_FALSE(isLoaded(base));
 }
@@ -141,12 +141,12 @@ TEST(LoadLibraryEntry, LoadsNothingBesideAReferencePathWithoutAFolder)
     ASSERT_TRUE(SetCurrentDirectoryW(probeFolder().c_str()));
     const std::wstring overlong = L"C:\\" + std::wstring(300, L'd') + L"\\reference.txt";
     for (const wchar_t* reference : {L"reference.txt", L"server-probes\\reference.txt", overlong.c_str()}) {
-        EXPECT_THROW(DllUtilities::_loadKvxLibrary(0, L"ServerProbeBase", reference), LibraryLoadError)
+        EXPECT_THROW(libraryLoading::loadKvxEntry(0, L"ServerProbeBase", reference), LibraryLoadError)
             << testing::PrintToString(reference);
         EXPECT_FALSE(isLoaded(base)) << testing::PrintToString(reference);
     }
     SetCurrentDirectoryW(previous);
-    DllUtilities::unloadKvxLibraries();
+    libraryLoading::unloadKvxLibraries();
 }
 
 // A copy of the notifications library in a folder of its own, removed again with it.
@@ -176,10 +176,10 @@ private:
 TEST(LoadLibraryEntry, TakesWhatTheStandardSearchFindsFirst)
 {
     const NotificationsCopy copy;
-    DllUtilities::_loadNotificationsLibrary(0, L"Notifications", copy.reference().c_str());
+    libraryLoading::loadNotificationsEntry(0, L"Notifications", copy.reference().c_str());
     EXPECT_EQ(programFolder() + L"Notifications.dll", loadedFileName(L"Notifications.dll"))
         << "the program's folder comes first in the standard search";
-    DllUtilities::unloadNotificationsLibraries();
+    libraryLoading::unloadNotificationsLibraries();
     EXPECT_FALSE(isLoaded(programFolder() + L"Notifications.dll"));
 }
 
@@ -189,12 +189,12 @@ TEST(UnloadLibraries, FreesNothingTheSecondTimeNorWithoutALoad)
     // The test's own reference: the library stays loaded unless the unloads free more than they loaded.
     ScopedHModule own(LoadLibraryExW(dependent.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     ASSERT_NE(nullptr, own.get());
-    DllUtilities::unloadKvxLibraries();
-    DllUtilities::unloadNotificationsLibraries();
+    libraryLoading::unloadKvxLibraries();
+    libraryLoading::unloadNotificationsLibraries();
     EXPECT_TRUE(isLoaded(dependent)) << "an unload without a load";
-    DllUtilities::_loadKvxLibrary(0, L"ServerProbeDependent", probeReference().c_str());
-    DllUtilities::unloadKvxLibraries();
-    DllUtilities::unloadKvxLibraries();
+    libraryLoading::loadKvxEntry(0, L"ServerProbeDependent", probeReference().c_str());
+    libraryLoading::unloadKvxLibraries();
+    libraryLoading::unloadKvxLibraries();
     EXPECT_TRUE(isLoaded(dependent)) << "a second unload";
     own.reset();
     EXPECT_FALSE(isLoaded(dependent));

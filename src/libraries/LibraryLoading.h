@@ -1,0 +1,51 @@
+// Loading of the libraries that the module needs beside the host's own: the document toolkit,
+// which the module binds lazily by file name, and the host's notifications library, which it
+// only keeps loaded. The host keeps both in folders that need not be on the search path, so they
+// are loaded here, from the process, the program's or the system folder, or the host's folder,
+// before anything binds to them. The libraries loaded are held until they are unloaded here.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessel::libraryLoading {
+
+// Loads the enabled toolkit libraries that are not loaded yet: each as loaded in the process
+// already or found in the program's or the system folder, else from the folder of the host's
+// "OxCommon.dll", having COM load that library when it is not loaded yet; without it, the
+// libraries not found by name stay unloaded. Throws LibraryLoadError for a library that
+// neither its name nor the common library's folder offers.
+void loadKvxLibraries();
+// Whether every enabled toolkit library is loaded.
+bool kvxLibrariesLoaded();
+// The toolkit table's entry for a library file name as the lazy binding asks for it (letter
+// case ignored); none for a name that is not an enabled toolkit library.
+std::optional<std::size_t> kvxLibraryIndex(const char* fileName);
+// The library that the toolkit table's entry holds; null while it holds none.
+HMODULE kvxLibrary(std::size_t index);
+// Loads the notifications library beside the viewer's folder, this module or the host's
+// "PlanwrightDll.dll"; when none of them offers a folder, loads nothing.
+void loadNotificationsLibraries();
+// Free what the loads above loaded; a second call frees nothing.
+void unloadNotificationsLibraries();
+void unloadKvxLibraries();
+
+// Load entry `index` of the toolkit or notifications table: `name` plus ".dll" as loaded in
+// the process or found in the program's or the system folder, else from the folder of the
+// file `referencePath` (the library's own dependencies then searched there too). Throw
+// LibraryLoadError when neither loads.
+void loadKvxEntry(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
+void loadNotificationsEntry(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
+
+// The name, without extension, of the toolkit library of a table bit; none for a bit
+// outside the table.
+std::optional<std::wstring> kvxLibraryName(unsigned bit);
+// For a module file name inside the viewer's folder, the notifications library in the
+// folder that holds the viewer's, as the lowercased module path names it.
+std::optional<std::wstring> viewerFolderReferencePath(std::wstring_view moduleFileName);
+
+} // namespace tessel::libraryLoading
