@@ -4,11 +4,11 @@
 // undo steps are all there.
 #include "SessionFixture.h"
 
-#include "Failures.h"
-#include "Interpreter.h"
-#include "ScriptText.h"
+#include "session/Failures.h"
+#include "session/Interpreter.h"
+#include "session/ScriptText.h"
 #include "DemoRun.h"
-#include "FileBytes.h"
+#include "document/FileBytes.h"
 
 #include <gtest/gtest.h>
 

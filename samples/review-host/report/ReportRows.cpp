@@ -1,0 +1,361 @@
+#include "report/ReportRows.h"
+
+#include "session/Failures.h"
+#include "viewer/HostInstances.h"
+#include "console/Text.h"
+
+#include "contracts/kvx/KVXPropertyContainer.h"
+
+#include "hostcom/Scoped.h"
+
+#include <cwchar>
+#include <deque>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace demo {
+
+namespace {
+
+constexpr wchar_t kRecordVersion[] = L"2.1";
+
+// What a mapped markup reads back, in the form the report writes it.
+struct KnownMarkup {
+    MarkupId id = 0;
+    std::wstring name;
+    std::wstring displayType;
+    std::wstring label;
+    std::wstring status;
+    std::wstring author;
+    // As the report cleans them.
+    std::wstring reportLabel;
+    std::wstring reportName;
+    std::wstring reportAuthor;
+    std::wstring reportStatus;
+    std::wstring reportHistory;
+    // The fields of an export: as the report has them, with line breaks kept.
+    std::array<std::wstring, 5> exported;
+};
+
+// The fields that a report line is found by among the markups.
+std::wstring matchKey(std::wstring_view label, std::wstring_view name, std::wstring_view history)
+{
+    // No text of a record holds a NUL: the toolkit's texts end at the first one.
+    std::wstring key(label);
+    key += L'\0';
+    key += name;
+    key += L'\0';
+    key += history;
+    return key;
+}
+
+// The report's cleaning of a text: CR dropped and "\n\n" made one "\n"; the
+// report then writes each line break as a backslash, an export as a line break.
+enum class LineBreaks { AsBackslash, Kept };
+
+std::wstring cleaned(std::wstring_view text, LineBreaks breaks = LineBreaks::AsBackslash)
+{
+    std::wstring result;
+    result.reserve(text.size());
+    bool afterBreak = false;
+    for (const wchar_t c : text) {
+        if (c == L'\r') {
+            continue;
+        }
+        if (c == L'\n') {
+            if (!afterBreak) {
+                result += breaks == LineBreaks::Kept ? L'\n' : L'\\';
+            }
+            afterBreak = !afterBreak;
+            continue;
+        }
+        afterBreak = false;
+        result += c;
+    }
+    return result;
+}
+
+// The record's texts that a report line shows, read from the instance's own
+// properties in one pass (as the module's getters read them), not through a
+// call per field.
+struct RecordTexts {
+    std::wstring displayType;
+    std::wstring label;
+    std::wstring status;
+    std::wstring author;
+    std::wstring name;
+    std::wstring version;
+    std::wstring history;
+};
+
+RecordTexts recordTexts(const samplehost::SampleInstance& instance)
+{
+    struct Field {
+        const wchar_t* property;
+        std::wstring RecordTexts::*text;
+    };
+    static constexpr Field kFields[] = {
+        {L"_DisplayType", &RecordTexts::displayType},
+        {L"Label", &RecordTexts::label},
+        {L"Status", &RecordTexts::status},
+        {L"Author", &RecordTexts::author},
+        {L"Name", &RecordTexts::name},
+        {L"_Version", &RecordTexts::version},
+        {L"History", &RecordTexts::history},
+    };
+    RecordTexts texts;
+    const KVXToolkit::KVXPropertyContainer* container = instance.properties();
+    if (!container) {
+        return texts;
+    }
+    bool seen[std::size(kFields)] = {};
+    const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
+        container->getPropertiesInOrder(KVXCore::KVXString()));
+    for (; properties && properties->valid(); properties->next()) {
+        const KVXToolkit::KVXProperty& property = *properties->get();
+        const wchar_t* name = property.name();
+        if (!name) {
+            continue;
+        }
+        for (std::size_t at = 0; at < std::size(kFields); ++at) {
+            if (!seen[at] && std::wcscmp(name, kFields[at].property) == 0) {
+                texts.*kFields[at].text = kvxText(property.value());
+                seen[at] = true;
+                break;
+            }
+        }
+    }
+    return texts;
+}
+
+std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
+{
+    std::vector<KnownMarkup> known;
+    samplehost::SampleDocument& instances = document.host.document();
+    IIdMap3& idMap = document.host.idMap();
+    known.reserve(instances.size());
+    for (std::size_t at = 0; at < instances.size(); ++at) {
+        const samplehost::SampleInstance& instance = instances.at(at);
+        const hostcom::ScopedBstr instanceId(instance.instanceId().c_str());
+        MarkupId id = 0;
+        if (FAILED(idMap.getMarkupIdFromInstanceId(instanceId.get(), &id))) {
+            continue;
+        }
+        RecordTexts texts = recordTexts(instance);
+        KnownMarkup markup;
+        markup.id = id;
+        if (const std::optional<NamedMarkup> named = document.names.byMappedId(id)) {
+            markup.name = named->name;
+        }
+        if (texts.name.empty() && texts.version != kRecordVersion) {
+            texts.name = texts.label;
+        }
+        markup.reportLabel = cleaned(texts.label);
+        markup.reportName = cleaned(texts.name);
+        markup.reportAuthor = cleaned(texts.author);
+        markup.reportStatus = cleaned(texts.status);
+        markup.reportHistory = cleaned(texts.history);
+        markup.exported = {cleaned(texts.label, LineBreaks::Kept), cleaned(texts.name, LineBreaks::Kept),
+                           cleaned(texts.author, LineBreaks::Kept), cleaned(texts.status, LineBreaks::Kept),
+                           cleaned(texts.history, LineBreaks::Kept)};
+        markup.displayType = std::move(texts.displayType);
+        markup.label = std::move(texts.label);
+        markup.status = std::move(texts.status);
+        markup.author = std::move(texts.author);
+        known.push_back(std::move(markup));
+    }
+    return known;
+}
+
+// The quoted field that opens at line[at]; at ends after its closing quote.
+std::optional<std::wstring> quotedField(std::wstring_view line, std::size_t& at)
+{
+    if (at >= line.size() || line[at] != L'"') {
+        return std::nullopt;
+    }
+    std::wstring field;
+    for (++at; at < line.size(); ++at) {
+        if (line[at] == L'"') {
+            if (at + 1 < line.size() && line[at + 1] == L'"') {
+                field += L'"';
+                ++at;
+            } else {
+                ++at;
+                return field;
+            }
+        } else {
+            field += line[at];
+        }
+    }
+    return std::nullopt;
+}
+
+// The last field, quoted, read back from the closing quote that ends the line;
+// opening receives the place of its opening quote.
+std::optional<std::wstring> lastQuotedField(std::wstring_view line, std::size_t& opening)
+{
+    if (line.size() < 2 || line.back() != L'"') {
+        return std::nullopt;
+    }
+    std::wstring reversed;
+    std::size_t at = line.size() - 1;
+    while (at > 0) {
+        --at;
+        if (line[at] != L'"') {
+            reversed += line[at];
+        } else if (at > 0 && line[at - 1] == L'"') {
+            reversed += L'"';
+            --at;
+        } else {
+            opening = at;
+            return std::wstring(reversed.rbegin(), reversed.rend());
+        }
+    }
+    return std::nullopt;
+}
+
+struct SplitLine {
+    std::array<std::wstring, kReportFieldCount> fields;
+    // "author,created,status,modified", which only the markup's own values can split.
+    std::wstring middle;
+};
+
+std::optional<SplitLine> splitLine(std::wstring_view line)
+{
+    SplitLine split;
+    const std::size_t labelQuote = line.find(L",\"");
+    if (labelQuote == std::wstring_view::npos) {
+        return std::nullopt;
+    }
+    split.fields[0] = line.substr(0, labelQuote);
+    std::size_t at = labelQuote + 1;
+    std::optional<std::wstring> label = quotedField(line, at);
+    if (!label || at >= line.size() || line[at] != L',') {
+        return std::nullopt;
+    }
+    ++at;
+    std::optional<std::wstring> name = quotedField(line, at);
+    if (!name || at >= line.size() || line[at] != L',') {
+        return std::nullopt;
+    }
+    std::size_t historyQuote = 0;
+    std::optional<std::wstring> history = lastQuotedField(line, historyQuote);
+    if (!history || historyQuote <= at || line[historyQuote - 1] != L',') {
+        return std::nullopt;
+    }
+    split.fields[1] = std::move(*label);
+    split.fields[2] = std::move(*name);
+    split.fields[7] = std::move(*history);
+    split.middle = line.substr(at + 1, historyQuote - 1 - (at + 1));
+    return split;
+}
+
+// Splits the middle by the markup's author and status; false when they are not there.
+bool splitMiddle(const std::wstring& middle, const KnownMarkup& markup, SplitLine& split)
+{
+    const std::wstring author = markup.reportAuthor + L",";
+    if (!middle.starts_with(author)) {
+        return false;
+    }
+    const std::wstring status = L"," + markup.reportStatus + L",";
+    const std::size_t found = middle.find(status, author.size());
+    if (found == std::wstring::npos) {
+        return false;
+    }
+    split.fields[3] = markup.reportAuthor;
+    split.fields[4] = middle.substr(author.size(), found - author.size());
+    split.fields[5] = markup.reportStatus;
+    split.fields[6] = middle.substr(found + status.size());
+    return true;
+}
+
+// A line of no known markup is split at its first three commas.
+void splitMiddleAtCommas(const std::wstring& middle, SplitLine& split)
+{
+    std::size_t start = 0;
+    for (std::size_t field = 3; field < 6; ++field) {
+        const std::size_t comma = middle.find(L',', start);
+        split.fields[field] = middle.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+        start = comma == std::wstring::npos ? middle.size() : comma + 1;
+    }
+    split.fields[6] = middle.substr(start);
+}
+
+} // namespace
+
+std::wstring reportHeader()
+{
+    std::wstring header;
+    for (const std::wstring_view field : kReportFields) {
+        header += (header.empty() ? L"" : L",") + std::wstring(field);
+    }
+    return header;
+}
+
+std::vector<ReportRow> reportRows(OpenDocument& document)
+{
+    hostcom::ScopedBstr report;
+    const HRESULT made = document.host.idMap().getMetaDataMapText(report.receive());
+    std::vector<KnownMarkup> known = knownMarkups(document);
+    // The module gives E_FAIL and no text when it has no markup to list.
+    if (made == E_FAIL && !report.get() && known.empty()) {
+        return {};
+    }
+    check(made, L"getMetaDataMapText");
+
+    std::unordered_map<std::wstring, std::deque<std::size_t>> candidates;
+    for (std::size_t at = 0; at < known.size(); ++at) {
+        candidates[matchKey(known[at].reportLabel, known[at].reportName, known[at].reportHistory)].push_back(at);
+    }
+    std::vector<ReportRow> rows;
+    std::wstring_view text(report.get() ? report.get() : L"", SysStringLen(report.get()));
+    while (!text.empty()) {
+        const std::size_t end = text.find(L'\n');
+        ReportRow row;
+        row.line = text.substr(0, end);
+        text.remove_prefix(end == std::wstring_view::npos ? text.size() : end + 1);
+        std::optional<SplitLine> split = splitLine(row.line);
+        if (!split) {
+            row.fields[0] = row.line;
+            row.exported = row.fields;
+            rows.push_back(std::move(row));
+            continue;
+        }
+        KnownMarkup* markup = nullptr;
+        const auto found = candidates.find(matchKey(split->fields[1], split->fields[2], split->fields[7]));
+        if (found != candidates.end()) {
+            std::deque<std::size_t>& waiting = found->second;
+            for (auto candidate = waiting.begin(); candidate != waiting.end(); ++candidate) {
+                if (splitMiddle(split->middle, known[*candidate], *split)) {
+                    markup = &known[*candidate];
+                    waiting.erase(candidate);
+                    break;
+                }
+            }
+        }
+        if (markup) {
+            row.exported = split->fields;
+            row.exported[1] = markup->exported[0];
+            row.exported[2] = markup->exported[1];
+            row.exported[3] = markup->exported[2];
+            row.exported[5] = markup->exported[3];
+            row.exported[7] = markup->exported[4];
+            row.id = markup->id;
+            row.name = markup->name;
+            row.displayType = markup->displayType;
+            row.label = markup->label;
+            row.status = markup->status;
+            row.author = markup->author;
+        } else {
+            splitMiddleAtCommas(split->middle, *split);
+            row.exported = split->fields;
+        }
+        row.fields = std::move(split->fields);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace demo

@@ -1,0 +1,33 @@
+#include "session/ScriptText.h"
+
+#include "viewer/DemoConstants.h"
+#include "document/FileBytes.h"
+#include "console/Text.h"
+
+#include <string_view>
+
+namespace demo {
+
+ScriptText::ScriptText(std::wstring_view text) : lines_(splitLines(text))
+{
+}
+
+ScriptText ScriptText::fromFile(const std::wstring& path)
+{
+    const std::string bytes = readFileBytes(path);
+    std::string_view content = bytes;
+    if (content.starts_with(kByteOrderMark)) {
+        content.remove_prefix(kByteOrderMark.size());
+    }
+    return ScriptText(fromUtf8(content));
+}
+
+std::optional<std::wstring> ScriptText::next()
+{
+    if (position_ == lines_.size()) {
+        return std::nullopt;
+    }
+    return lines_[position_++];
+}
+
+} // namespace demo
