@@ -8,7 +8,7 @@
 //   review_host_bench [--sizes 10000,50000,100000] [--line-megabytes 1,2,4,10]
 #include "document/DocumentSnapshot.h"
 #include "document/FileBytes.h"
-#include "session/HostSteps.h"
+#include "viewer/HostSteps.h"
 #include "session/ReviewSession.h"
 #include "console/StandardInput.h"
 #include "document/StoredDocument.h"

@@ -7,7 +7,7 @@
 #include "SessionFixture.h"
 
 #include "DemoRun.h"
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "document/FileBytes.h"
 #include "document/StoredDocument.h"
 

@@ -1,5 +1,5 @@
 // Lines of the session language split into words, and the malformed ones.
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/Text.h"
 #include "session/Tokenizer.h"
 

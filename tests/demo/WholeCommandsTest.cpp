@@ -4,7 +4,7 @@
 // undo steps are all there.
 #include "SessionFixture.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "session/Interpreter.h"
 #include "session/ScriptText.h"
 #include "DemoRun.h"

@@ -1,6 +1,6 @@
 #include "console/StandardInput.h"
 
-#include "viewer/DemoConstants.h"
+#include "DemoConstants.h"
 #include "console/Text.h"
 
 namespace demo {

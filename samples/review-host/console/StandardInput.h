@@ -2,7 +2,7 @@
 // prompt), or piped in as UTF-8.
 #pragma once
 
-#include "session/LineSource.h"
+#include "console/LineSource.h"
 #include "console/Output.h"
 
 #include <windows.h>

@@ -4,7 +4,7 @@
 // map takes it under its stored id, and the listeners hear of it.
 #pragma once
 
-#include "session/HostSteps.h"
+#include "viewer/HostSteps.h"
 #include "document/OpenDocument.h"
 #include "console/Output.h"
 #include "document/StoredDocument.h"

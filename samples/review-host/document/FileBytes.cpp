@@ -1,6 +1,6 @@
 #include "document/FileBytes.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 
 #include <windows.h>
 

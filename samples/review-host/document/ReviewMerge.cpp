@@ -1,7 +1,7 @@
 #include "document/ReviewMerge.h"
 
 #include "document/DocumentSnapshot.h"
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "document/FileBytes.h"
 #include "console/HResultNames.h"
 #include "document/RecordProperties.h"

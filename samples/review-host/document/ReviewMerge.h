@@ -18,7 +18,7 @@
 // - Instances of the other document that are not in its id map stay out.
 #pragma once
 
-#include "session/HostSteps.h"
+#include "viewer/HostSteps.h"
 #include "document/OpenDocument.h"
 #include "console/Output.h"
 #include "document/StoredDocument.h"

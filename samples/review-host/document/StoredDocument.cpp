@@ -1,6 +1,6 @@
 #include "document/StoredDocument.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/Text.h"
 
 #include <nlohmann/json.hpp>

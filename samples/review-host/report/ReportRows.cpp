@@ -1,6 +1,6 @@
 #include "report/ReportRows.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "viewer/HostInstances.h"
 #include "console/Text.h"
 

@@ -1,7 +1,7 @@
 #include "session/CommandLine.h"
 
-#include "viewer/DemoConstants.h"
-#include "session/Failures.h"
+#include "DemoConstants.h"
+#include "console/Failures.h"
 
 namespace demo {
 

@@ -1,6 +1,6 @@
 #include "session/Commands.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "session/MarkupProperties.h"
 #include "console/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include "session/Commands.h"
 #include "console/ConsoleInterrupt.h"
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/HResultNames.h"
 #include "console/Text.h"
 #include "session/Tokenizer.h"

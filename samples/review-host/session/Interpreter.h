@@ -7,7 +7,7 @@
 // warned of them on standard error.
 #pragma once
 
-#include "session/LineSource.h"
+#include "console/LineSource.h"
 #include "console/Output.h"
 #include "session/ReviewSession.h"
 

@@ -1,6 +1,6 @@
 #include "session/MarkupProperties.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/Text.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "session/MarkupViews.h"
 
 #include "viewer/DrawingObject.h"
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/HResultNames.h"
 #include "console/Text.h"
 

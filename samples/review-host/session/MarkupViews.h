@@ -2,7 +2,7 @@
 // listed properties.
 #pragma once
 
-#include "session/MarkupNames.h"
+#include "viewer/MarkupNames.h"
 #include "console/Output.h"
 #include "viewer/PropertyRows.h"
 

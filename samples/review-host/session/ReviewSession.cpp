@@ -4,7 +4,7 @@
 #include "report/CsvText.h"
 #include "document/DocumentSnapshot.h"
 #include "viewer/DrawingObject.h"
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "document/FileBytes.h"
 #include "console/HResultNames.h"
 #include "viewer/HostInstances.h"

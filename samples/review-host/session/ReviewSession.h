@@ -4,8 +4,8 @@
 // reference or value that cannot be used ends it with CommandError.
 #pragma once
 
-#include "session/HostSteps.h"
-#include "session/MarkupNames.h"
+#include "viewer/HostSteps.h"
+#include "viewer/MarkupNames.h"
 #include "session/MarkupProperties.h"
 #include "document/OpenDocument.h"
 #include "console/Output.h"

@@ -1,6 +1,6 @@
 #include "session/ScriptText.h"
 
-#include "viewer/DemoConstants.h"
+#include "DemoConstants.h"
 #include "document/FileBytes.h"
 #include "console/Text.h"
 

@@ -1,7 +1,7 @@
 // A session held as one text: the built-in session or a script file.
 #pragma once
 
-#include "session/LineSource.h"
+#include "console/LineSource.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "session/Tokenizer.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 
 namespace demo {
 

@@ -3,7 +3,7 @@
 // no result. A message is valid only during the call, so it is read at once.
 #pragma once
 
-#include "session/MarkupNames.h"
+#include "viewer/MarkupNames.h"
 #include "console/Output.h"
 
 #include "contracts/host/MessageDispatcher.h"

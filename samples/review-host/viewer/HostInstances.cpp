@@ -1,6 +1,6 @@
 #include "viewer/HostInstances.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 
 #include "contracts/kvx/KVXPropertyContainer.h"
 #include "hostcom/Scoped.h"

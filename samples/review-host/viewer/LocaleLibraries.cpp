@@ -1,6 +1,6 @@
 #include "viewer/LocaleLibraries.h"
 
-#include "viewer/DemoConstants.h"
+#include "DemoConstants.h"
 #include "console/Text.h"
 
 #include <windows.h>

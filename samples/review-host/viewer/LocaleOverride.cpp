@@ -1,7 +1,7 @@
 #include "viewer/LocaleOverride.h"
 
-#include "viewer/DemoConstants.h"
-#include "session/Failures.h"
+#include "DemoConstants.h"
+#include "console/Failures.h"
 
 #include "hostcom/Scoped.h"
 

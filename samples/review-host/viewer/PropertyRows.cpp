@@ -1,6 +1,6 @@
 #include "viewer/PropertyRows.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/Text.h"
 
 #include "hostcom/Scoped.h"

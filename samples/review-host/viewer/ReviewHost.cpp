@@ -1,7 +1,7 @@
 #include "viewer/ReviewHost.h"
 
-#include "viewer/DemoConstants.h"
-#include "session/Failures.h"
+#include "DemoConstants.h"
+#include "console/Failures.h"
 #include "console/Text.h"
 
 #include "hostcom/Scoped.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "viewer/DeliveryPrinter.h"
-#include "session/MarkupNames.h"
+#include "viewer/MarkupNames.h"
 #include "console/Output.h"
 
 #include "samplehost/SampleDocument.h"

@@ -3,8 +3,8 @@
 // document and the id map in step with what the session did.
 #pragma once
 
-#include "session/HostSteps.h"
-#include "session/MarkupNames.h"
+#include "viewer/HostSteps.h"
+#include "viewer/MarkupNames.h"
 #include "console/Output.h"
 #include "viewer/ReviewHost.h"
 

@@ -1,6 +1,6 @@
-#include "session/MarkupNames.h"
+#include "viewer/MarkupNames.h"
 
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/Text.h"
 
 #include <algorithm>

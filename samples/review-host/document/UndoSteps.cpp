@@ -1,8 +1,8 @@
-#include "session/UndoSteps.h"
+#include "document/UndoSteps.h"
 
-#include "viewer/DemoConstants.h"
+#include "DemoConstants.h"
 #include "viewer/DrawingObject.h"
-#include "session/Failures.h"
+#include "console/Failures.h"
 #include "console/HResultNames.h"
 #include "viewer/HostInstances.h"
 #include "console/Text.h"
