@@ -1,3 +1,4 @@
+// The console handler that turns Ctrl-C and Ctrl-Break into the end of the session.
 #include "console/ConsoleInterrupt.h"
 
 #include <windows.h>

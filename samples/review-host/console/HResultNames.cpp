@@ -1,3 +1,4 @@
+// HRESULTs by symbolic name and hex code.
 #include "console/HResultNames.h"
 
 #include <olectl.h>

@@ -1,3 +1,4 @@
+// Where the demo writes: the console as it is, a file or pipe as UTF-8 with CR LF.
 #include "console/Output.h"
 
 #include "console/Text.h"

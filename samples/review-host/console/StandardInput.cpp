@@ -1,3 +1,4 @@
+// Lines read from standard input, typed at a console or piped in as UTF-8.
 #include "console/StandardInput.h"
 
 #include "DemoConstants.h"

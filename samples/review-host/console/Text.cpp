@@ -1,3 +1,4 @@
+// Conversions and display forms of the texts the demo reads and prints.
 #include "console/Text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The open document taken down to its stored form, and a stored one loaded as a new open document.
 #include "document/DocumentSnapshot.h"
 
 #include "DemoConstants.h"

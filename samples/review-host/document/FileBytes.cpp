@@ -1,3 +1,4 @@
+// Whole files read and written as bytes, a failed write leaving the old file as it was.
 #include "document/FileBytes.h"
 
 #include "console/Failures.h"

@@ -1,3 +1,4 @@
+// The record properties of a saved instance read back by name, and the stored form of its time stamps.
 #include "document/RecordProperties.h"
 
 #include <algorithm>

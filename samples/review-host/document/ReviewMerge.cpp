@@ -1,3 +1,4 @@
+// Another reviewer's saved document merged into the open one, on the stored forms.
 #include "document/ReviewMerge.h"
 
 #include "document/DocumentSnapshot.h"

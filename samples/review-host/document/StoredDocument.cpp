@@ -1,3 +1,4 @@
+// The saved review document as JSON, written and read back.
 #include "document/StoredDocument.h"
 
 #include "console/Failures.h"

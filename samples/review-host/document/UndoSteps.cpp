@@ -1,3 +1,4 @@
+// The creations and deletions that `undo` takes back, each with its command delta.
 #include "document/UndoSteps.h"
 
 #include "DemoConstants.h"

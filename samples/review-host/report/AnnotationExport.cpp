@@ -1,3 +1,4 @@
+// The document's markups as W3C Web Annotations in JSON-LD.
 #include "report/AnnotationExport.h"
 
 #include "document/RecordProperties.h"

@@ -1,3 +1,4 @@
+// Comma-separated values as RFC 4180 has them, for the CSV export.
 #include "report/CsvText.h"
 
 #include "DemoConstants.h"

@@ -1,3 +1,4 @@
+// Texts made safe for an HTML page.
 #include "report/HtmlText.h"
 
 namespace demo {

@@ -1,3 +1,4 @@
+// The id map's report taken apart into its fields, line by line.
 #include "report/ReportRows.h"
 
 #include "console/Failures.h"

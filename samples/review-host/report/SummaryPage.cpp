@@ -1,3 +1,4 @@
+// The summary page: self-contained HTML with charts of the markups and the report as a table.
 #include "report/SummaryPage.h"
 
 #include "report/HtmlText.h"

@@ -1,3 +1,4 @@
+// The demo's command line read into what it is asked to do.
 #include "session/CommandLine.h"
 
 #include "DemoConstants.h"

@@ -1,3 +1,4 @@
+// The table of the session language's commands: syntax, help text, word count and code.
 #include "session/Commands.h"
 
 #include "console/Failures.h"

@@ -1,3 +1,4 @@
+// The text of the built-in review session.
 #include "session/DefaultSession.h"
 
 namespace demo {

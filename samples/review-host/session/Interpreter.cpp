@@ -1,3 +1,4 @@
+// The loop that plays a session line by line and reports the lines that cannot run.
 #include "session/Interpreter.h"
 
 #include "session/Commands.h"

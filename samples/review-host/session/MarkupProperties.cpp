@@ -1,3 +1,4 @@
+// The metadata properties a session may put by name, each with its put on IMetaData3.
 #include "session/MarkupProperties.h"
 
 #include "console/Failures.h"

@@ -1,3 +1,4 @@
+// What the session prints about one markup: its metadata, history and listed properties.
 #include "session/MarkupViews.h"
 
 #include "viewer/DrawingObject.h"

@@ -1,3 +1,4 @@
+// What each command does to the open document through Tessel, and what it prints.
 #include "session/ReviewSession.h"
 
 #include "report/AnnotationExport.h"

@@ -1,3 +1,4 @@
+// A session held as one text: the built-in one or a script file read whole.
 #include "session/ScriptText.h"
 
 #include "DemoConstants.h"

@@ -1,3 +1,4 @@
+// A line of the session language split into words.
 #include "session/Tokenizer.h"
 
 #include "console/Failures.h"

@@ -1,3 +1,4 @@
+// The viewer's listener that prints each markup message as it arrives.
 #include "viewer/DeliveryPrinter.h"
 
 #include "viewer/HostInstances.h"

@@ -1,3 +1,4 @@
+// The viewer's drawing of one markup, as the id map sees it (IIdMapItem).
 #include "viewer/DrawingObject.h"
 
 namespace demo {

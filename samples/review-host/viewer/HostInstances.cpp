@@ -1,3 +1,4 @@
+// The viewer's instances as instance handles (VT_BYREF VARIANTs) and back.
 #include "viewer/HostInstances.h"
 
 #include "console/Failures.h"

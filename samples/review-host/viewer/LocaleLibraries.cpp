@@ -1,3 +1,4 @@
+// The locales Tessel can show its texts in, from the folders beside the registered DLL.
 #include "viewer/LocaleLibraries.h"
 
 #include "DemoConstants.h"

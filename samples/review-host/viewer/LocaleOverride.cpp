@@ -1,3 +1,4 @@
+// The viewer's configured locale, set in its settings key for one run and put back.
 #include "viewer/LocaleOverride.h"
 
 #include "DemoConstants.h"

@@ -1,3 +1,4 @@
+// The names a session gives its markups, with each one's markup id and instance id.
 #include "viewer/MarkupNames.h"
 
 #include "console/Failures.h"

@@ -1,3 +1,4 @@
+// The version in a loaded DLL's version resource.
 #include "viewer/ModuleVersion.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The properties of an instance as IMetaData2::Properties lists them.
 #include "viewer/PropertyRows.h"
 
 #include "console/Failures.h"

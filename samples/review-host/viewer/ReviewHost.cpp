@@ -1,3 +1,4 @@
+// The sample viewer with Tessel's factory and id map created over it by ProgID.
 #include "viewer/ReviewHost.h"
 
 #include "DemoConstants.h"
