@@ -4,6 +4,8 @@
 // text is JSON; README.md ("The review document file") describes its fields.
 #pragma once
 
+#include "DemoConstants.h"
+
 #include <Tessel.h>
 
 #include <cstdint>
@@ -37,11 +39,6 @@ struct StoredInstance {
     std::wstring parent;
     std::vector<StoredProperty> properties;
 };
-
-// The last markup id there is, and the first instance number that is handed out
-// (instance numbers count down from it to 1).
-inline constexpr MarkupId kLastMarkupId = 2147483647;
-inline constexpr long kFirstInstanceNumber = 2147483646;
 
 struct StoredDocument {
     // One beyond kLastMarkupId when every markup id is used.

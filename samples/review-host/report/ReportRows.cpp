@@ -1,6 +1,7 @@
 // The id map's report taken apart into its fields, line by line.
 #include "report/ReportRows.h"
 
+#include "DemoConstants.h"
 #include "console/Failures.h"
 #include "viewer/HostInstances.h"
 #include "console/Text.h"
@@ -19,8 +20,6 @@
 namespace demo {
 
 namespace {
-
-constexpr wchar_t kRecordVersion[] = L"2.1";
 
 // What a mapped markup reads back, in the form the report writes it.
 struct KnownMarkup {

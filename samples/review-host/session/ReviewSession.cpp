@@ -1,6 +1,7 @@
 // What each command does to the open document through Tessel, and what it prints.
 #include "session/ReviewSession.h"
 
+#include "DemoConstants.h"
 #include "report/AnnotationExport.h"
 #include "report/CsvText.h"
 #include "document/DocumentSnapshot.h"
@@ -63,7 +64,8 @@ MarkupRef ReviewSession::resolve(std::wstring_view reference) const
             }
         }
         if (number == 0 || number > kLastMarkupId) {
-            throw CommandError(L"expected a markup id from 1 to 2147483647, not " + std::wstring(reference));
+            throw CommandError(L"expected a markup id from 1 to " + std::to_wstring(kLastMarkupId) + L", not " +
+                               std::wstring(reference));
         }
         const auto id = static_cast<MarkupId>(number);
         const std::optional<NamedMarkup> named = document_->names.byMappedId(id);
