@@ -1,7 +1,6 @@
-// The id map's report taken apart into its fields, line by line.
+// The id map's report taken apart into its fields, line by line, each line matched with its markup.
 #include "report/ReportRows.h"
 
-#include "DemoConstants.h"
 #include "console/Failures.h"
 #include "viewer/HostInstances.h"
 #include "console/Text.h"
@@ -49,32 +48,6 @@ std::wstring matchKey(std::wstring_view label, std::wstring_view name, std::wstr
     key += L'\0';
     key += history;
     return key;
-}
-
-// The report's cleaning of a text: CR dropped and "\n\n" made one "\n"; the
-// report then writes each line break as a backslash, an export as a line break.
-enum class LineBreaks { AsBackslash, Kept };
-
-std::wstring cleaned(std::wstring_view text, LineBreaks breaks = LineBreaks::AsBackslash)
-{
-    std::wstring result;
-    result.reserve(text.size());
-    bool afterBreak = false;
-    for (const wchar_t c : text) {
-        if (c == L'\r') {
-            continue;
-        }
-        if (c == L'\n') {
-            if (!afterBreak) {
-                result += breaks == LineBreaks::Kept ? L'\n' : L'\\';
-            }
-            afterBreak = !afterBreak;
-            continue;
-        }
-        afterBreak = false;
-        result += c;
-    }
-    return result;
 }
 
 // The record's texts that a report line shows, read from the instance's own
@@ -149,17 +122,15 @@ std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
         if (const std::optional<NamedMarkup> named = document.names.byMappedId(id)) {
             markup.name = named->name;
         }
-        if (texts.name.empty() && texts.version != kRecordVersion) {
-            texts.name = texts.label;
-        }
-        markup.reportLabel = cleaned(texts.label);
-        markup.reportName = cleaned(texts.name);
-        markup.reportAuthor = cleaned(texts.author);
-        markup.reportStatus = cleaned(texts.status);
-        markup.reportHistory = cleaned(texts.history);
-        markup.exported = {cleaned(texts.label, LineBreaks::Kept), cleaned(texts.name, LineBreaks::Kept),
-                           cleaned(texts.author, LineBreaks::Kept), cleaned(texts.status, LineBreaks::Kept),
-                           cleaned(texts.history, LineBreaks::Kept)};
+        const std::wstring name(reportNameField(texts.name, texts.label, texts.version));
+        markup.reportLabel = reportCleaned(texts.label);
+        markup.reportName = reportCleaned(name);
+        markup.reportAuthor = reportCleaned(texts.author);
+        markup.reportStatus = reportCleaned(texts.status);
+        markup.reportHistory = reportCleaned(texts.history);
+        markup.exported = {reportCleaned(texts.label, LineBreaks::Kept), reportCleaned(name, LineBreaks::Kept),
+                           reportCleaned(texts.author, LineBreaks::Kept), reportCleaned(texts.status, LineBreaks::Kept),
+                           reportCleaned(texts.history, LineBreaks::Kept)};
         markup.displayType = std::move(texts.displayType);
         markup.label = std::move(texts.label);
         markup.status = std::move(texts.status);
@@ -167,120 +138,6 @@ std::vector<KnownMarkup> knownMarkups(OpenDocument& document)
         known.push_back(std::move(markup));
     }
     return known;
-}
-
-// The quoted field that opens at line[at]; at ends after its closing quote.
-std::optional<std::wstring> quotedField(std::wstring_view line, std::size_t& at)
-{
-    if (at >= line.size() || line[at] != L'"') {
-        return std::nullopt;
-    }
-    std::wstring field;
-    for (++at; at < line.size(); ++at) {
-        if (line[at] == L'"') {
-            if (at + 1 < line.size() && line[at + 1] == L'"') {
-                field += L'"';
-                ++at;
-            } else {
-                ++at;
-                return field;
-            }
-        } else {
-            field += line[at];
-        }
-    }
-    return std::nullopt;
-}
-
-// The last field, quoted, read back from the closing quote that ends the line;
-// opening receives the place of its opening quote.
-std::optional<std::wstring> lastQuotedField(std::wstring_view line, std::size_t& opening)
-{
-    if (line.size() < 2 || line.back() != L'"') {
-        return std::nullopt;
-    }
-    std::wstring reversed;
-    std::size_t at = line.size() - 1;
-    while (at > 0) {
-        --at;
-        if (line[at] != L'"') {
-            reversed += line[at];
-        } else if (at > 0 && line[at - 1] == L'"') {
-            reversed += L'"';
-            --at;
-        } else {
-            opening = at;
-            return std::wstring(reversed.rbegin(), reversed.rend());
-        }
-    }
-    return std::nullopt;
-}
-
-struct SplitLine {
-    std::array<std::wstring, kReportFieldCount> fields;
-    // "author,created,status,modified", which only the markup's own values can split.
-    std::wstring middle;
-};
-
-std::optional<SplitLine> splitLine(std::wstring_view line)
-{
-    SplitLine split;
-    const std::size_t labelQuote = line.find(L",\"");
-    if (labelQuote == std::wstring_view::npos) {
-        return std::nullopt;
-    }
-    split.fields[0] = line.substr(0, labelQuote);
-    std::size_t at = labelQuote + 1;
-    std::optional<std::wstring> label = quotedField(line, at);
-    if (!label || at >= line.size() || line[at] != L',') {
-        return std::nullopt;
-    }
-    ++at;
-    std::optional<std::wstring> name = quotedField(line, at);
-    if (!name || at >= line.size() || line[at] != L',') {
-        return std::nullopt;
-    }
-    std::size_t historyQuote = 0;
-    std::optional<std::wstring> history = lastQuotedField(line, historyQuote);
-    if (!history || historyQuote <= at || line[historyQuote - 1] != L',') {
-        return std::nullopt;
-    }
-    split.fields[1] = std::move(*label);
-    split.fields[2] = std::move(*name);
-    split.fields[7] = std::move(*history);
-    split.middle = line.substr(at + 1, historyQuote - 1 - (at + 1));
-    return split;
-}
-
-// Splits the middle by the markup's author and status; false when they are not there.
-bool splitMiddle(const std::wstring& middle, const KnownMarkup& markup, SplitLine& split)
-{
-    const std::wstring author = markup.reportAuthor + L",";
-    if (!middle.starts_with(author)) {
-        return false;
-    }
-    const std::wstring status = L"," + markup.reportStatus + L",";
-    const std::size_t found = middle.find(status, author.size());
-    if (found == std::wstring::npos) {
-        return false;
-    }
-    split.fields[3] = markup.reportAuthor;
-    split.fields[4] = middle.substr(author.size(), found - author.size());
-    split.fields[5] = markup.reportStatus;
-    split.fields[6] = middle.substr(found + status.size());
-    return true;
-}
-
-// A line of no known markup is split at its first three commas.
-void splitMiddleAtCommas(const std::wstring& middle, SplitLine& split)
-{
-    std::size_t start = 0;
-    for (std::size_t field = 3; field < 6; ++field) {
-        const std::size_t comma = middle.find(L',', start);
-        split.fields[field] = middle.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
-        start = comma == std::wstring::npos ? middle.size() : comma + 1;
-    }
-    split.fields[6] = middle.substr(start);
 }
 
 } // namespace
@@ -316,7 +173,7 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
         ReportRow row;
         row.line = text.substr(0, end);
         text.remove_prefix(end == std::wstring_view::npos ? text.size() : end + 1);
-        std::optional<SplitLine> split = splitLine(row.line);
+        std::optional<ReportLineParts> split = parseReportLine(row.line);
         if (!split) {
             row.fields[0] = row.line;
             row.exported = row.fields;
@@ -328,7 +185,7 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
         if (found != candidates.end()) {
             std::deque<std::size_t>& waiting = found->second;
             for (auto candidate = waiting.begin(); candidate != waiting.end(); ++candidate) {
-                if (splitMiddle(split->middle, known[*candidate], *split)) {
+                if (splitMiddle(*split, known[*candidate].reportAuthor, known[*candidate].reportStatus)) {
                     markup = &known[*candidate];
                     waiting.erase(candidate);
                     break;
@@ -349,7 +206,7 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
             row.status = markup->status;
             row.author = markup->author;
         } else {
-            splitMiddleAtCommas(split->middle, *split);
+            splitMiddleAtCommas(*split);
             row.exported = split->fields;
         }
         row.fields = std::move(split->fields);

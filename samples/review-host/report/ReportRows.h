@@ -1,10 +1,12 @@
 // The id map's report (getMetaDataMapText) taken apart into its eight fields,
-// line by line, with the markup each line is about. The module writes some
-// fields in quotes and some as they are, so a line is split by its quoted
-// fields and by the author and status that the markup itself reads back.
+// line by line, with the markup each line is about. The report writes some
+// fields in quotes and some as they are (report/ReportLineFormat.h), so a line
+// is split by its quoted fields and by the author and status that the markup
+// itself reads back.
 #pragma once
 
 #include "document/OpenDocument.h"
+#include "report/ReportLineFormat.h"
 
 #include <Tessel.h>
 
@@ -14,10 +16,6 @@
 #include <vector>
 
 namespace demo {
-
-inline constexpr std::size_t kReportFieldCount = 8;
-inline constexpr std::array<std::wstring_view, kReportFieldCount> kReportFields = {
-    L"type name", L"label", L"name", L"author", L"created", L"status", L"modified", L"history"};
 
 struct ReportRow {
     // The module's line as it gave it.
