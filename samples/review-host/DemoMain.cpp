@@ -1,20 +1,20 @@
 // The sample host: plays a review session through the registered Tessel.dll.
 // Exit status: 0 when every line ran, 1 when some line was reported, 2 when
 // the session could not start, 130 when it was interrupted (Ctrl-C).
-#include "session/CommandLine.h"
-#include "console/ConsoleInterrupt.h"
-#include "session/DefaultSession.h"
 #include "DemoConstants.h"
+#include "console/ConsoleInterrupt.h"
 #include "console/Failures.h"
 #include "console/HResultNames.h"
+#include "console/Output.h"
+#include "console/StandardInput.h"
+#include "session/CommandLine.h"
+#include "session/DefaultSession.h"
 #include "session/Interpreter.h"
+#include "session/ReviewSession.h"
+#include "session/ScriptText.h"
 #include "viewer/LocaleLibraries.h"
 #include "viewer/LocaleOverride.h"
 #include "viewer/ModuleVersion.h"
-#include "console/Output.h"
-#include "session/ReviewSession.h"
-#include "session/ScriptText.h"
-#include "console/StandardInput.h"
 
 #include "hostcom/ComApartment.h"
 

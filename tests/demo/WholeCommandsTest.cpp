@@ -4,11 +4,11 @@
 // undo steps are all there.
 #include "SessionFixture.h"
 
+#include "DemoRun.h"
 #include "console/Failures.h"
+#include "document/FileBytes.h"
 #include "session/Interpreter.h"
 #include "session/ScriptText.h"
-#include "DemoRun.h"
-#include "document/FileBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // map takes it under its stored id, and the listeners hear of it.
 #pragma once
 
-#include "viewer/HostSteps.h"
-#include "document/OpenDocument.h"
 #include "console/Output.h"
+#include "document/OpenDocument.h"
 #include "document/StoredDocument.h"
+#include "viewer/HostSteps.h"
 
 #include <memory>
 

@@ -5,11 +5,11 @@
 // then the host, last the names its printer reads.
 #pragma once
 
-#include "viewer/MarkupNames.h"
 #include "console/Output.h"
-#include "viewer/ReviewHost.h"
 #include "document/StoredDocument.h"
 #include "document/UndoSteps.h"
+#include "viewer/MarkupNames.h"
+#include "viewer/ReviewHost.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 // Another reviewer's saved document merged into the open one, on the stored forms.
 #include "document/ReviewMerge.h"
 
-#include "document/DocumentSnapshot.h"
 #include "console/Failures.h"
-#include "document/FileBytes.h"
 #include "console/HResultNames.h"
-#include "document/RecordProperties.h"
 #include "console/Text.h"
+#include "document/DocumentSnapshot.h"
+#include "document/FileBytes.h"
+#include "document/RecordProperties.h"
 
 #include "hostcom/Scoped.h"
 

@@ -18,10 +18,10 @@
 // - Instances of the other document that are not in its id map stay out.
 #pragma once
 
-#include "viewer/HostSteps.h"
-#include "document/OpenDocument.h"
 #include "console/Output.h"
+#include "document/OpenDocument.h"
 #include "document/StoredDocument.h"
+#include "viewer/HostSteps.h"
 
 #include <cstddef>
 #include <functional>

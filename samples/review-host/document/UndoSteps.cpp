@@ -2,11 +2,11 @@
 #include "document/UndoSteps.h"
 
 #include "DemoConstants.h"
-#include "viewer/DrawingObject.h"
 #include "console/Failures.h"
 #include "console/HResultNames.h"
-#include "viewer/HostInstances.h"
 #include "console/Text.h"
+#include "viewer/DrawingObject.h"
+#include "viewer/HostInstances.h"
 
 #include "contracts/kvx/KVXPropertyContainer.h"
 

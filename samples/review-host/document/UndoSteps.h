@@ -3,9 +3,9 @@
 // document and the id map in step with what the session did.
 #pragma once
 
+#include "console/Output.h"
 #include "viewer/HostSteps.h"
 #include "viewer/MarkupNames.h"
-#include "console/Output.h"
 #include "viewer/ReviewHost.h"
 
 #include "contracts/kvx/KVXProperty.h"

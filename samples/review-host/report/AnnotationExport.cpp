@@ -1,8 +1,8 @@
 // The document's markups as W3C Web Annotations in JSON-LD.
 #include "report/AnnotationExport.h"
 
-#include "document/RecordProperties.h"
 #include "console/Text.h"
+#include "document/RecordProperties.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 #include "report/ReportRows.h"
 
 #include "console/Failures.h"
-#include "viewer/HostInstances.h"
 #include "console/Text.h"
+#include "viewer/HostInstances.h"
 
 #include "contracts/kvx/KVXPropertyContainer.h"
 

@@ -1,9 +1,9 @@
 // The summary page: self-contained HTML with charts of the markups and the report as a table.
 #include "report/SummaryPage.h"
 
-#include "report/HtmlText.h"
-#include "document/RecordProperties.h"
 #include "console/Text.h"
+#include "document/RecordProperties.h"
+#include "report/HtmlText.h"
 
 #include <algorithm>
 #include <map>

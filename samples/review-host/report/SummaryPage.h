@@ -5,8 +5,8 @@
 // markup it answers. Every text that comes from the document is escaped.
 #pragma once
 
-#include "report/ReportRows.h"
 #include "document/StoredDocument.h"
+#include "report/ReportRows.h"
 
 #include <string>
 #include <vector>

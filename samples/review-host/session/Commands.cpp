@@ -2,8 +2,8 @@
 #include "session/Commands.h"
 
 #include "console/Failures.h"
-#include "session/MarkupProperties.h"
 #include "console/Text.h"
+#include "session/MarkupProperties.h"
 
 #include <algorithm>
 #include <optional>

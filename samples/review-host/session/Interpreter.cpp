@@ -1,11 +1,11 @@
 // The loop that plays a session line by line and reports the lines that cannot run.
 #include "session/Interpreter.h"
 
-#include "session/Commands.h"
 #include "console/ConsoleInterrupt.h"
 #include "console/Failures.h"
 #include "console/HResultNames.h"
 #include "console/Text.h"
+#include "session/Commands.h"
 #include "session/Tokenizer.h"
 
 #include <exception>

@@ -1,10 +1,10 @@
 // What the session prints about one markup: its metadata, history and listed properties.
 #include "session/MarkupViews.h"
 
-#include "viewer/DrawingObject.h"
 #include "console/Failures.h"
 #include "console/HResultNames.h"
 #include "console/Text.h"
+#include "viewer/DrawingObject.h"
 
 #include "hostcom/Scoped.h"
 

@@ -2,8 +2,8 @@
 // listed properties.
 #pragma once
 
-#include "viewer/MarkupNames.h"
 #include "console/Output.h"
+#include "viewer/MarkupNames.h"
 #include "viewer/PropertyRows.h"
 
 #include <Tessel.h>

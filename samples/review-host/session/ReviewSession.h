@@ -4,13 +4,13 @@
 // reference or value that cannot be used ends it with CommandError.
 #pragma once
 
+#include "console/Output.h"
+#include "document/OpenDocument.h"
+#include "document/ReviewMerge.h"
+#include "session/MarkupProperties.h"
 #include "viewer/HostSteps.h"
 #include "viewer/MarkupNames.h"
-#include "session/MarkupProperties.h"
-#include "document/OpenDocument.h"
-#include "console/Output.h"
 #include "viewer/PropertyRows.h"
-#include "document/ReviewMerge.h"
 
 #include <memory>
 #include <optional>

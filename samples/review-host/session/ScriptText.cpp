@@ -2,8 +2,8 @@
 #include "session/ScriptText.h"
 
 #include "DemoConstants.h"
-#include "document/FileBytes.h"
 #include "console/Text.h"
+#include "document/FileBytes.h"
 
 #include <string_view>
 

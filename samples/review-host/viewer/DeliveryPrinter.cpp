@@ -1,9 +1,9 @@
 // The viewer's listener that prints each markup message as it arrives.
 #include "viewer/DeliveryPrinter.h"
 
+#include "console/Text.h"
 #include "viewer/HostInstances.h"
 #include "viewer/MessageTypes.h"
-#include "console/Text.h"
 
 #include "contracts/messages/MarkupCreatedMessage.h"
 #include "contracts/messages/MarkupDeletedMessage.h"

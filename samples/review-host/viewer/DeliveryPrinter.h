@@ -3,8 +3,8 @@
 // no result. A message is valid only during the call, so it is read at once.
 #pragma once
 
-#include "viewer/MarkupNames.h"
 #include "console/Output.h"
+#include "viewer/MarkupNames.h"
 
 #include "contracts/host/MessageDispatcher.h"
 #include "contracts/host/Observable.h"

@@ -6,9 +6,9 @@
 // dispatcher), then the viewer, the document and last the listener.
 #pragma once
 
+#include "console/Output.h"
 #include "viewer/DeliveryPrinter.h"
 #include "viewer/MarkupNames.h"
-#include "console/Output.h"
 
 #include "samplehost/SampleDocument.h"
 #include "samplehost/SampleViewer.h"
