@@ -6,12 +6,12 @@
 // properties of a markup of the built-in session, under labels of its own.
 //
 //   review_host_bench [--sizes 10000,50000,100000] [--line-megabytes 1,2,4,10]
-#include "DocumentSnapshot.h"
-#include "FileBytes.h"
-#include "HostSteps.h"
-#include "ReviewSession.h"
-#include "StandardInput.h"
-#include "StoredDocument.h"
+#include "console/StandardInput.h"
+#include "document/DocumentSnapshot.h"
+#include "document/FileBytes.h"
+#include "document/StoredDocument.h"
+#include "session/ReviewSession.h"
+#include "viewer/HostSteps.h"
 
 #include "hostcom/ComApartment.h"
 #include "hostcom/Scoped.h"

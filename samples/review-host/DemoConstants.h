@@ -2,6 +2,8 @@
 // calls itself in messages, the viewer's settings key, and the prompt.
 #pragma once
 
+#include <Tessel.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -22,6 +24,14 @@ inline constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Corvanta\\Planwright\\Sett
 inline constexpr wchar_t kLocaleValue[] = L"Locale";
 // Tessel reads the value into 16 characters, the terminator included.
 inline constexpr std::size_t kLongestLocale = 15;
+
+// The last markup id there is, and the first instance number that is handed out
+// (instance numbers count down from it to 1), as the host guide gives them.
+inline constexpr MarkupId kLastMarkupId = 2147483647;
+inline constexpr long kFirstInstanceNumber = 2147483646;
+// The record version that Tessel writes. The report names a markup of another
+// version that has no name by its label.
+inline constexpr wchar_t kRecordVersion[] = L"2.1";
 
 inline constexpr wchar_t kPrompt[] = L"tessel> ";
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -1,20 +1,20 @@
 // The sample host: plays a review session through the registered Tessel.dll.
 // Exit status: 0 when every line ran, 1 when some line was reported, 2 when
 // the session could not start, 130 when it was interrupted (Ctrl-C).
-#include "CommandLine.h"
-#include "ConsoleInterrupt.h"
-#include "DefaultSession.h"
 #include "DemoConstants.h"
-#include "Failures.h"
-#include "HResultNames.h"
-#include "Interpreter.h"
-#include "LocaleLibraries.h"
-#include "LocaleOverride.h"
-#include "ModuleVersion.h"
-#include "Output.h"
-#include "ReviewSession.h"
-#include "ScriptText.h"
-#include "StandardInput.h"
+#include "console/ConsoleInterrupt.h"
+#include "console/Failures.h"
+#include "console/HResultNames.h"
+#include "console/Output.h"
+#include "console/StandardInput.h"
+#include "session/CommandLine.h"
+#include "session/DefaultSession.h"
+#include "session/Interpreter.h"
+#include "session/ReviewSession.h"
+#include "session/ScriptText.h"
+#include "viewer/LocaleLibraries.h"
+#include "viewer/LocaleOverride.h"
+#include "viewer/ModuleVersion.h"
 
 #include "hostcom/ComApartment.h"
 

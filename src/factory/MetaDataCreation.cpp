@@ -90,26 +90,26 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
 
         // The record is written without stamping or announcing each property.
         TESSEL_RETURN_IF_FAILED(metaData->initHistory(bstrHistory));
-        TESSEL_RETURN_IF_FAILED(metaData->writeNotes(ScopedBstr(L"").get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeModified(stamp.get(), false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kCreated, stamp.get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeNotes(ScopedBstr(L"").get(), RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeModified(stamp.get(), ModifiedNotice::Silent));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kCreated, stamp.get(), RecordWrite::Store));
         ScopedBstr author = ScopedBstr::copyOf(bstrAuthor);
         if (author.empty()) {
             GetUsername(author.receive());
         }
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kAuthor, author.get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kLabel, bstrLabel, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeStatus(ScopedBstr(record::kNoStatus).get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kName, bstrName, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kView, bstrView, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kAuthor, author.get(), RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kLabel, bstrLabel, RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeStatus(ScopedBstr(record::kNoStatus).get(), RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kName, bstrName, RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kView, bstrView, RecordWrite::Store));
         TESSEL_RETURN_IF_FAILED(
-            metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(), false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kMarkupType, bstrMarkupType, false, false));
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kDisplayType, bstrDisplayType, false, false));
+            metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(), RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kMarkupType, bstrMarkupType, RecordWrite::Store));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kDisplayType, bstrDisplayType, RecordWrite::Store));
         if (SysStringLen(vParentInstanceId) != 0) {
-            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, vParentInstanceId, false, false));
+            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, vParentInstanceId, RecordWrite::Store));
         }
-        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, bstrInstanceId, false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, bstrInstanceId, RecordWrite::Store));
 
         // The object is the caller's from here on, even when the announcement fails.
         *pMetaData = created.Detach();

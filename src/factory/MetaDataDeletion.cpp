@@ -47,26 +47,26 @@ private:
 // write that runs out of memory by throwing ends the restore with the throw.
 HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved)
 {
-    const HRESULT result = target.writeRecord(record::kAuthor, saved.author.get(), false, false);
+    const HRESULT result = target.writeRecord(record::kAuthor, saved.author.get(), RecordWrite::Store);
     if (FAILED(result)) {
         return result;
     }
     bool outOfMemory = false;
     const auto step = [&](HRESULT written) { outOfMemory = outOfMemory || written == E_OUTOFMEMORY; };
-    step(target.writeRecord(record::kCreated, saved.created.get(), false, false));
-    step(target.writeRecord(record::kLabel, saved.label.get(), false, false));
-    step(target.writeRecord(record::kMarkupType, saved.markupType.get(), false, false));
-    step(target.writeRecord(record::kDisplayType, saved.displayType.get(), false, false));
-    step(target.writeModified(saved.modified.get(), false));
-    step(target.writeRecord(record::kName, saved.name.get(), false, false));
-    step(target.writeNotes(saved.notes.get(), false, false));
-    step(target.writeStatus(saved.status.get(), false, false));
-    step(target.writeRecord(record::kVersion, saved.version.get(), false, false));
-    step(target.writeRecord(record::kView, saved.view.get(), false, false));
+    step(target.writeRecord(record::kCreated, saved.created.get(), RecordWrite::Store));
+    step(target.writeRecord(record::kLabel, saved.label.get(), RecordWrite::Store));
+    step(target.writeRecord(record::kMarkupType, saved.markupType.get(), RecordWrite::Store));
+    step(target.writeRecord(record::kDisplayType, saved.displayType.get(), RecordWrite::Store));
+    step(target.writeModified(saved.modified.get(), ModifiedNotice::Silent));
+    step(target.writeRecord(record::kName, saved.name.get(), RecordWrite::Store));
+    step(target.writeNotes(saved.notes.get(), RecordWrite::Store));
+    step(target.writeStatus(saved.status.get(), RecordWrite::Store));
+    step(target.writeRecord(record::kVersion, saved.version.get(), RecordWrite::Store));
+    step(target.writeRecord(record::kView, saved.view.get(), RecordWrite::Store));
     // "History" ends with the saved text, whatever the notes and status writes composed.
     step(target.setOriginalHistory(saved.originalHistory.get()));
-    step(target.writeRecord(record::kHistory, saved.history.get(), false, false));
-    step(target.writeRecord(record::kMirrorText, saved.mirrorText.get(), false, false));
+    step(target.writeRecord(record::kHistory, saved.history.get(), RecordWrite::Store));
+    step(target.writeRecord(record::kMirrorText, saved.mirrorText.get(), RecordWrite::Store));
     return outOfMemory ? E_OUTOFMEMORY : result;
 }
 

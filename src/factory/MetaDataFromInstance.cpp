@@ -32,7 +32,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
         ScopedBstr history;
         TESSEL_RETURN_IF_FAILED(created->get_history(history.receive()));
         TESSEL_RETURN_IF_FAILED(metaData->initHistory(history.get()));
-        TESSEL_RETURN_IF_FAILED(metaData->writeNotes(ScopedBstr(L"").get(), false, false));
+        TESSEL_RETURN_IF_FAILED(metaData->writeNotes(ScopedBstr(L"").get(), RecordWrite::Store));
 
         // Records of the older form get the markup type they lack.
         ScopedBstr version;
@@ -40,15 +40,15 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
         if (std::wstring_view(version.c_str(), version.length()) == record::kOlderVersion) {
             ScopedBstr markupType;
             if (FAILED(created->get_markupType(markupType.receive())) || markupType.empty()) {
-                metaData->writeRecord(record::kMarkupType, ScopedBstr(record::kOlderDefaultMarkupType).get(), false,
-                                      false);
+                metaData->writeRecord(record::kMarkupType, ScopedBstr(record::kOlderDefaultMarkupType).get(),
+                                      RecordWrite::Store);
             }
         }
 
         ScopedBstr identifier;
         created->get_instanceId(identifier.receive());
         if (!identifier.empty()) {
-            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, identifier.get(), false, false));
+            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, identifier.get(), RecordWrite::Store));
         }
         *pMetaData = created.Detach();
         return S_OK;

@@ -81,7 +81,7 @@ void CMetaData::readRecord(RecordFields& fields)
 }
 
 HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, const KVXString& category,
-                                 const KVXString& type, bool updateModified, bool fireModified)
+                                 const KVXString& type, RecordWrite write)
 {
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
@@ -101,29 +101,29 @@ HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, 
         delete property;
         return E_FAIL;
     }
-    if (updateModified) {
-        return touchModified(fireModified);
+    if (write == RecordWrite::StampAndAnnounce) {
+        return touchModified(ModifiedNotice::Announced);
     }
     return S_OK;
 }
 
-HRESULT CMetaData::writeRecord(const record::Property& property, BSTR value, bool updateModified, bool fireModified)
+HRESULT CMetaData::writeRecord(const record::Property& property, BSTR value, RecordWrite write)
 {
-    return writeProperty(KVXString(property.name), KVXString(value), record::categoryText(property.hidden),
-                         record::typeText(property.timeInstant), updateModified, fireModified);
+    return writeProperty(KVXString(property.name), KVXString(value), record::categoryText(property.category),
+                         record::typeText(property.type), write);
 }
 
-HRESULT CMetaData::touchModified(bool fireModified)
+HRESULT CMetaData::touchModified(ModifiedNotice notice)
 {
     ScopedBstr stamp;
     TESSEL_RETURN_IF_FAILED(makeTimeStamp(stamp.receive()));
-    return writeModified(stamp.get(), fireModified);
+    return writeModified(stamp.get(), notice);
 }
 
-HRESULT CMetaData::writeModified(BSTR value, bool fireModified)
+HRESULT CMetaData::writeModified(BSTR value, ModifiedNotice notice)
 {
-    TESSEL_RETURN_IF_FAILED(writeRecord(record::kModified, value, false, false));
-    if (announcer && fireModified) {
+    TESSEL_RETURN_IF_FAILED(writeRecord(record::kModified, value, RecordWrite::Store));
+    if (announcer && notice == ModifiedNotice::Announced) {
         return announcer->postMarkupModified(markupInstance);
     }
     return S_OK;
@@ -146,13 +146,13 @@ HRESULT CMetaData::setOriginalHistory(BSTR text)
 HRESULT CMetaData::touchingPut(const record::Property& property, BSTR value)
 {
     const SelfReference self(unknown());
-    return comBoundary([&] { return writeRecord(property, value, true, true); });
+    return comBoundary([&] { return writeRecord(property, value, RecordWrite::StampAndAnnounce); });
 }
 
 HRESULT CMetaData::silentPut(const record::Property& property, BSTR value)
 {
     const SelfReference self(unknown());
-    return comBoundary([&] { return writeRecord(property, value, false, false); });
+    return comBoundary([&] { return writeRecord(property, value, RecordWrite::Store); });
 }
 
 STDMETHODIMP CMetaData::get_author(BSTR* pVal)
@@ -243,7 +243,7 @@ STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal)
 STDMETHODIMP CMetaData::put_modified(BSTR newVal)
 {
     const SelfReference self(unknown());
-    return comBoundary([&] { return writeModified(newVal, true); });
+    return comBoundary([&] { return writeModified(newVal, ModifiedNotice::Announced); });
 }
 
 STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
@@ -290,7 +290,7 @@ STDMETHODIMP CMetaData::get__Instance(VARIANT* pVal)
 STDMETHODIMP CMetaData::UpdateModified()
 {
     const SelfReference self(unknown());
-    return comBoundary([&] { return touchModified(true); });
+    return comBoundary([&] { return touchModified(ModifiedNotice::Announced); });
 }
 
 STDMETHODIMP CMetaData::_FireDeletionEvent()

@@ -28,6 +28,13 @@ class TypedInstance;
 
 namespace tessel {
 
+// What a write of a record property does besides storing the value. A host's put stamps
+// "Modified" with the time and announces the modification to the host's listeners; the
+// module's own writes (creation, restore, the record's upkeep) store the value alone.
+enum class RecordWrite { Store, StampAndAnnounce };
+// Whether a write of "Modified" is announced to the host's listeners.
+enum class ModifiedNotice { Silent, Announced };
+
 class CMetaData : public IMetaData3, public CIdMapItemImpl, public ISupportErrorInfo, public IMetaDataObject {
 public:
     static constexpr InterfaceEntry interfaceMap[] = {
@@ -47,11 +54,11 @@ public:
     // object has no instance, or the collection fails, every read fails. Throws std::bad_alloc.
     void readRecord(RecordFields& fields);
     HRESULT writeProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& value,
-                          const KVXCore::KVXString& category, const KVXCore::KVXString& type, bool updateModified,
-                          bool fireModified);
-    HRESULT writeRecord(const record::Property& property, BSTR value, bool updateModified, bool fireModified);
-    HRESULT touchModified(bool fireModified);
-    HRESULT writeModified(BSTR value, bool fireModified);
+                          const KVXCore::KVXString& category, const KVXCore::KVXString& type, RecordWrite write);
+    HRESULT writeRecord(const record::Property& property, BSTR value, RecordWrite write);
+    // "Modified" set to now, or to value, announced to the listeners or not.
+    HRESULT touchModified(ModifiedNotice notice);
+    HRESULT writeModified(BSTR value, ModifiedNotice notice);
     HRESULT bindInstance(const VARIANT& instance);
     // False before binding and once the instance was deleted through the factory:
     // every read of the record then fails as a getter does without an instance.
@@ -62,8 +69,8 @@ public:
 
     // History, notes and status.
     HRESULT initHistory(BSTR text);
-    HRESULT writeNotes(BSTR text, bool updateModified, bool fireModified);
-    HRESULT writeStatus(BSTR text, bool updateModified, bool fireModified);
+    HRESULT writeNotes(BSTR text, RecordWrite write);
+    HRESULT writeStatus(BSTR text, RecordWrite write);
     HRESULT composeHistory(BSTR* history);
     // The history as it stood when the object was made; set again by a restore.
     // E_OUTOFMEMORY when the copy cannot be made; the kept history is then as it was.

@@ -35,16 +35,16 @@ const RecordTexts& recordTexts()
 
 } // namespace
 
-const KVXString& categoryText(bool hidden)
+const KVXString& categoryText(Category category)
 {
     const RecordTexts& made = recordTexts();
-    return hidden ? made.hiddenCategory : made.plainCategory;
+    return category == Category::Hidden ? made.hiddenCategory : made.plainCategory;
 }
 
-const KVXString& typeText(bool timeInstant)
+const KVXString& typeText(ValueType type)
 {
     const RecordTexts& made = recordTexts();
-    return timeInstant ? made.timeInstantType : made.stringType;
+    return type == ValueType::TimeInstant ? made.timeInstantType : made.stringType;
 }
 
 void releaseTexts()
@@ -55,7 +55,7 @@ void releaseTexts()
 
 const KVXString& categoryOfName(const wchar_t* name)
 {
-    return categoryText(name && name[0] == L'_');
+    return categoryText(name && name[0] == L'_' ? Category::Hidden : Category::Plain);
 }
 
 bool isRecordProperty(const KVXString& name, const KVXString& category)

@@ -6,28 +6,33 @@
 
 namespace tessel::record {
 
+// The category a record property lives in: names that begin with an underscore in "hidden",
+// the others in the empty category.
+enum class Category { Plain, Hidden };
+// The type text of a record property's value: "timeInstant" for time stamps, "string" for
+// everything else.
+enum class ValueType { String, TimeInstant };
+
 struct Property {
     const wchar_t* name;
-    // Names that begin with an underscore live in the category "hidden".
-    bool hidden;
-    // "timeInstant" for time stamps, "string" for everything else.
-    bool timeInstant;
+    Category category;
+    ValueType type;
 };
 
-inline constexpr Property kAuthor{L"Author", false, false};
-inline constexpr Property kLabel{L"Label", false, false};
-inline constexpr Property kStatus{L"Status", false, false};
-inline constexpr Property kHistory{L"History", false, false};
-inline constexpr Property kCreated{L"Created", false, true};
-inline constexpr Property kModified{L"Modified", false, true};
-inline constexpr Property kName{L"Name", false, false};
-inline constexpr Property kView{L"_view", true, false};
-inline constexpr Property kVersion{L"_Version", true, false};
-inline constexpr Property kMarkupType{L"_MarkupType", true, false};
-inline constexpr Property kDisplayType{L"_DisplayType", true, false};
-inline constexpr Property kMirrorText{L"_MirrorText", true, false};
-inline constexpr Property kInstanceId{L"InstanceId", false, false};
-inline constexpr Property kParentId{L"ParentId", false, false};
+inline constexpr Property kAuthor{L"Author", Category::Plain, ValueType::String};
+inline constexpr Property kLabel{L"Label", Category::Plain, ValueType::String};
+inline constexpr Property kStatus{L"Status", Category::Plain, ValueType::String};
+inline constexpr Property kHistory{L"History", Category::Plain, ValueType::String};
+inline constexpr Property kCreated{L"Created", Category::Plain, ValueType::TimeInstant};
+inline constexpr Property kModified{L"Modified", Category::Plain, ValueType::TimeInstant};
+inline constexpr Property kName{L"Name", Category::Plain, ValueType::String};
+inline constexpr Property kView{L"_view", Category::Hidden, ValueType::String};
+inline constexpr Property kVersion{L"_Version", Category::Hidden, ValueType::String};
+inline constexpr Property kMarkupType{L"_MarkupType", Category::Hidden, ValueType::String};
+inline constexpr Property kDisplayType{L"_DisplayType", Category::Hidden, ValueType::String};
+inline constexpr Property kMirrorText{L"_MirrorText", Category::Hidden, ValueType::String};
+inline constexpr Property kInstanceId{L"InstanceId", Category::Plain, ValueType::String};
+inline constexpr Property kParentId{L"ParentId", Category::Plain, ValueType::String};
 
 // An instance id is this prefix followed by the instance number.
 inline constexpr wchar_t kInstanceIdPrefix[] = L"__Markup_Instance_Id__";
@@ -54,8 +59,8 @@ inline constexpr wchar_t kOlderDefaultMarkupType[] = L"Cloud";
 // The toolkit texts of the categories and types, made once on first use (not
 // while the DLL initializes: the toolkit is bound lazily and loaded only at the
 // module's first use).
-const KVXCore::KVXString& categoryText(bool hidden);
-const KVXCore::KVXString& typeText(bool timeInstant);
+const KVXCore::KVXString& categoryText(Category category);
+const KVXCore::KVXString& typeText(ValueType type);
 // Frees them; the detach sequence does so before it unloads the toolkit.
 void releaseTexts();
 // The category under which a record property of this name is looked up.

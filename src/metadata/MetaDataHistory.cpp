@@ -42,20 +42,20 @@ UINT displayNameId(const std::wstring& status)
 HRESULT CMetaData::initHistory(BSTR text)
 {
     originalHistory = ScopedBstr::copyOf(text);
-    return writeRecord(record::kHistory, text, false, false);
+    return writeRecord(record::kHistory, text, RecordWrite::Store);
 }
 
-HRESULT CMetaData::writeNotes(BSTR text, bool updateModified, bool fireModified)
+HRESULT CMetaData::writeNotes(BSTR text, RecordWrite write)
 {
     pendingNotes = ScopedBstr::copyOf(text);
     ScopedBstr composed;
     TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
-    return writeRecord(record::kHistory, composed.get(), updateModified, fireModified);
+    return writeRecord(record::kHistory, composed.get(), write);
 }
 
-HRESULT CMetaData::writeStatus(BSTR text, bool updateModified, bool fireModified)
+HRESULT CMetaData::writeStatus(BSTR text, RecordWrite write)
 {
-    TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, updateModified, fireModified));
+    TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, write));
 
     // A missing user name or clock text leaves its part empty; the separators stay.
     ScopedBstr user;
@@ -80,7 +80,7 @@ HRESULT CMetaData::writeStatus(BSTR text, bool updateModified, bool fireModified
 
     ScopedBstr composed;
     TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
-    return writeRecord(record::kHistory, composed.get(), updateModified, fireModified);
+    return writeRecord(record::kHistory, composed.get(), write);
 }
 
 HRESULT CMetaData::statusLine(std::wstring& line)
@@ -140,14 +140,14 @@ STDMETHODIMP CMetaData::put_Status(BSTR newVal)
             TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, read == E_OUTOFMEMORY);
             statusChanged = true;
         }
-        return writeStatus(newVal, true, true);
+        return writeStatus(newVal, RecordWrite::StampAndAnnounce);
     });
 }
 
 STDMETHODIMP CMetaData::put_notes(BSTR newVal)
 {
     const SelfReference self(unknown());
-    return comBoundary([&] { return writeNotes(newVal, true, true); });
+    return comBoundary([&] { return writeNotes(newVal, RecordWrite::StampAndAnnounce); });
 }
 
 namespace {

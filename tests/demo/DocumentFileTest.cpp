@@ -51,20 +51,38 @@ std::wstring temporaryName(const wchar_t* name)
     return std::wstring(folder) + name;
 }
 
+// A document file that a session saves, in the temporary folder; deleted when the test ends,
+// however it ends.
+class SavedFile {
+public:
+    explicit SavedFile(const wchar_t* name) : file_(temporaryName(name)) {}
+    ~SavedFile() { DeleteFileW(file_.c_str()); }
+    SavedFile(const SavedFile&) = delete;
+    SavedFile& operator=(const SavedFile&) = delete;
+
+    const std::wstring& file() const { return file_; }
+    std::string path() const { return toUtf8(file_); }
+    // The lines that save the open document to the file and open it again from there.
+    std::string saveAndOpen() const { return "save " + path() + "\nopen " + path() + "\n"; }
+    // The document as saved; null when nothing was.
+    nlohmann::json stored() const
+    {
+        const std::string text = toUtf8(readTextFile(file_));
+        return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
+    }
+
+private:
+    std::wstring file_;
+};
+
 TEST(DemoDocumentFile, SavedAndOpenedAgainKeepsTheMarkupsAndGrowsTheirHistories)
 {
-    const std::wstring file = temporaryName(L"tessel-round-trip.json");
-    const std::string path = toUtf8(file);
+    const SavedFile file(L"tessel-round-trip.json");
     const std::string script = kCreate +
                                "status door Question\n"
                                "notes door \"[alice  round 1]\\nMove the duct.\"\n"
-                               "report\n"
-                               "save " +
-                               path +
-                               "\n"
-                               "open " +
-                               path +
-                               "\n"
+                               "report\n" +
+                               file.saveAndOpen() +
                                "report\n"
                                "status door Done\n"
                                "report\n"
@@ -91,9 +109,8 @@ TEST(DemoDocumentFile, SavedAndOpenedAgainKeepsTheMarkupsAndGrowsTheirHistories)
         << output;
     EXPECT_NE(output.find("  * MarkupCreatedMessage: reply [__Markup_Instance_Id__2147483645]"), std::string::npos);
 
-    const std::string text = toUtf8(readTextFile(file));
-    ASSERT_FALSE(text.empty()) << "nothing was saved";
-    const nlohmann::json stored = nlohmann::json::parse(text);
+    const nlohmann::json stored = file.stored();
+    ASSERT_FALSE(stored.is_null()) << "nothing was saved";
     EXPECT_EQ(stored["format"], "tessel-review");
     EXPECT_EQ(stored["version"], 1);
     EXPECT_EQ(stored["nextMarkupId"], 3);
@@ -102,25 +119,18 @@ TEST(DemoDocumentFile, SavedAndOpenedAgainKeepsTheMarkupsAndGrowsTheirHistories)
     EXPECT_EQ(stored["instances"][1]["name"], "reply");
     EXPECT_EQ(stored["instances"][1]["markupId"], 2);
     EXPECT_EQ(stored["instances"][1]["parent"], "__Markup_Instance_Id__2147483646");
-    DeleteFileW(file.c_str());
 }
 
 // A reply whose markup was deleted keeps its link, and an unmapped instance
 // stays in the document without a markup id: both open again.
 TEST(DemoDocumentFile, KeepsAnOrphanedReplyAndAnUnmappedInstance)
 {
-    const std::wstring file = temporaryName(L"tessel-orphan.json");
-    const std::string path = toUtf8(file);
+    const SavedFile file(L"tessel-orphan.json");
     const std::string script = kCreate +
                                "create note Text Note carol N-1 \"Sheet 1\"\n"
                                "delete door\n"
-                               "unmap note\n"
-                               "save " +
-                               path +
-                               "\n"
-                               "open " +
-                               path +
-                               "\n"
+                               "unmap note\n" +
+                               file.saveAndOpen() +
                                "markups\n"
                                "show note\n";
     const TemporaryFile session(script);
@@ -135,14 +145,12 @@ TEST(DemoDocumentFile, KeepsAnOrphanedReplyAndAnUnmappedInstance)
               std::string::npos)
         << output;
     EXPECT_NE(output.find("line 9: show: markup \"note\" is not in the id map"), std::string::npos) << output;
-    const std::string text = toUtf8(readTextFile(file));
-    ASSERT_FALSE(text.empty()) << "nothing was saved";
-    const nlohmann::json stored = nlohmann::json::parse(text);
+    const nlohmann::json stored = file.stored();
+    ASSERT_FALSE(stored.is_null()) << "nothing was saved";
     ASSERT_EQ(stored["instances"].size(), 2u);
     EXPECT_EQ(stored["instances"][0]["parent"], "__Markup_Instance_Id__2147483646");
     EXPECT_FALSE(stored["instances"][1].contains("markupId"));
     EXPECT_EQ(stored["instances"][1]["name"], "note");
-    DeleteFileW(file.c_str());
 }
 
 // A document as another tool might write it: one older "1.0" record without a
@@ -278,11 +286,10 @@ TEST(DemoDocumentFile, HandsOutTheLastMarkupIdOnceAndSavesWhatOpensAgain)
 {
     const TemporaryFile document(R"({"format": "tessel-review", "version": 1,
       "nextMarkupId": 2147483647, "nextInstanceNumber": 2147483646, "instances": []})");
-    const std::wstring file = temporaryName(L"tessel-last-id.json");
+    const SavedFile file(L"tessel-last-id.json");
     const std::string script = "create last Text Last bob L-1 Sheet\n"
-                               "create beyond Text Beyond bob B-1 Sheet\n"
-                               "save " +
-                               toUtf8(file) + "\nopen " + toUtf8(file) + "\nmarkups\n";
+                               "create beyond Text Beyond bob B-1 Sheet\n" +
+                               file.saveAndOpen() + "markups\n";
 
     const DemoRun run = runDemo({L"--open", document.path(), L"-"}, script);
     const std::string output = toUtf8(run.output);
@@ -294,17 +301,16 @@ TEST(DemoDocumentFile, HandsOutTheLastMarkupIdOnceAndSavesWhatOpensAgain)
         << output;
     EXPECT_NE(output.find("    2147483647 last, "), std::string::npos) << output;
     EXPECT_EQ(output.find("line 4"), std::string::npos) << output;
-    DeleteFileW(file.c_str());
 }
 
 // save without a file goes to the file the document came from or was last
 // saved to; a name as long as the file system takes is saved under its name.
 TEST(DemoDocumentFile, SavesWithoutAFileWhereTheDocumentCameFromAndUnderLongNames)
 {
-    const std::wstring opened = temporaryName(L"tessel-save-again.json");
-    const std::wstring longName = temporaryName((std::wstring(240, L'n') + L".json").c_str());
-    const std::string script = kCreate + "save\nsave " + toUtf8(opened) + "\nopen " + toUtf8(opened) +
-                               "\nstatus door Done\nsave\nsave " + toUtf8(longName) + "\n";
+    const SavedFile opened(L"tessel-save-again.json");
+    const SavedFile longName((std::wstring(240, L'n') + L".json").c_str());
+    const std::string script =
+        kCreate + "save\n" + opened.saveAndOpen() + "status door Done\nsave\nsave " + longName.path() + "\n";
 
     const DemoRun run = runDemo({L"-"}, script);
     const std::string output = toUtf8(run.output);
@@ -313,15 +319,13 @@ TEST(DemoDocumentFile, SavesWithoutAFileWhereTheDocumentCameFromAndUnderLongName
     EXPECT_NE(output.find("line 3: save: expected a file: the document was neither opened from one nor saved yet"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("[7] save\n  saved 2 instance(s), 2 of them mapped markups, to " + toUtf8(opened)),
+    EXPECT_NE(output.find("[7] save\n  saved 2 instance(s), 2 of them mapped markups, to " + opened.path()),
               std::string::npos)
         << output;
-    EXPECT_NE(toUtf8(readTextFile(opened)).find("Status changed to: Done"), std::string::npos);
-    EXPECT_NE(output.find("  saved 2 instance(s), 2 of them mapped markups, to " + toUtf8(longName)), std::string::npos)
+    EXPECT_NE(toUtf8(readTextFile(opened.file())).find("Status changed to: Done"), std::string::npos);
+    EXPECT_NE(output.find("  saved 2 instance(s), 2 of them mapped markups, to " + longName.path()), std::string::npos)
         << output;
-    EXPECT_FALSE(readTextFile(longName).empty());
-    DeleteFileW(opened.c_str());
-    DeleteFileW(longName.c_str());
+    EXPECT_FALSE(readTextFile(longName.file()).empty());
 }
 
 // A session from a file or a pipe that ends with unsaved changes says so on standard error.

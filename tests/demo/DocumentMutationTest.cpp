@@ -7,9 +7,9 @@
 #include "SessionFixture.h"
 
 #include "DemoRun.h"
-#include "Failures.h"
-#include "FileBytes.h"
-#include "StoredDocument.h"
+#include "console/Failures.h"
+#include "document/FileBytes.h"
+#include "document/StoredDocument.h"
 
 #include <gtest/gtest.h>
 

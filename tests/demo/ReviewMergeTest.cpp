@@ -2,8 +2,8 @@
 // rarely make: histories that share entries above their common history,
 // entries ended by LF alone, equal modification stamps, instances of no
 // mapped markup, and fresh ids that either document already holds.
-#include "ReviewMerge.h"
-#include "Text.h"
+#include "console/Text.h"
+#include "document/ReviewMerge.h"
 
 #include <gtest/gtest.h>
 

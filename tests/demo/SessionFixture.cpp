@@ -1,7 +1,7 @@
 #include "SessionFixture.h"
 
 #include "DemoRun.h"
-#include "FileBytes.h"
+#include "document/FileBytes.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // and the open document is compared by what a save of it writes.
 #pragma once
 
-#include "ReviewSession.h"
+#include "session/ReviewSession.h"
 
 #include "hostcom/ComApartment.h"
 

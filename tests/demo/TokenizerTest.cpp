@@ -1,7 +1,7 @@
 // Lines of the session language split into words, and the malformed ones.
-#include "Failures.h"
-#include "Text.h"
-#include "Tokenizer.h"
+#include "console/Failures.h"
+#include "console/Text.h"
+#include "session/Tokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // undo steps are all there.
 #include "SessionFixture.h"
 
-#include "Failures.h"
-#include "Interpreter.h"
-#include "ScriptText.h"
 #include "DemoRun.h"
-#include "FileBytes.h"
+#include "console/Failures.h"
+#include "document/FileBytes.h"
+#include "session/Interpreter.h"
+#include "session/ScriptText.h"
 
 #include <gtest/gtest.h>
 

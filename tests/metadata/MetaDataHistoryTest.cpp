@@ -74,7 +74,7 @@ protected:
 
         instance = &bind(ObservableKind::LegacyInstance);
         ASSERT_EQ(S_OK, record().initHistory(ScopedBstr(kOriginal).get()));
-        ASSERT_EQ(S_OK, record().writeStatus(ScopedBstr(L"<None>").get(), false, false));
+        ASSERT_EQ(S_OK, record().writeStatus(ScopedBstr(L"<None>").get(), RecordWrite::Store));
         listener = samplehost::RecordingListener();
     }
 
@@ -192,7 +192,7 @@ TEST_F(MetaDataHistory, AStatusPutGoesOnWhenTheOldStatusCannotBeRead)
     record().attachFactory(creator, creator);
     ASSERT_EQ(S_OK, record().bindInstance(handle(&unreadable)));
     ASSERT_EQ(S_OK, record().initHistory(ScopedBstr(kOriginal).get()));
-    ASSERT_EQ(S_OK, record().writeStatus(ScopedBstr(L"<None>").get(), false, false));
+    ASSERT_EQ(S_OK, record().writeStatus(ScopedBstr(L"<None>").get(), RecordWrite::Store));
 
     unreadable.container.throws = true;
     EXPECT_EQ(E_FAIL, putStatus(L"Done")) << "composing the history reads the status again";

@@ -63,7 +63,7 @@ TEST_F(MetaDataListing, SelectorsSplitRecordAndOtherProperties)
          {&record::kHistory, &record::kModified, &record::kCreated, &record::kAuthor, &record::kLabel, &record::kStatus,
           &record::kName, &record::kView, &record::kVersion, &record::kMarkupType, &record::kDisplayType,
           &record::kParentId, &record::kInstanceId}) {
-        ASSERT_EQ(S_OK, record().writeRecord(*property, ScopedBstr(property->name).get(), false, false));
+        ASSERT_EQ(S_OK, record().writeRecord(*property, ScopedBstr(property->name).get(), RecordWrite::Store));
     }
     store(instance, L"Status", L"elsewhere", L"Layer");
     store(instance, L"Anything", L"kept", L"Markup");

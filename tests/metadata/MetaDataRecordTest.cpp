@@ -83,7 +83,7 @@ TEST_F(MetaDataRecord, WritesWithoutTouchLeaveModifiedAlone)
 {
     samplehost::SampleInstance& instance = bind(ObservableKind::LegacyInstance);
     store(instance, L"Modified", L"2000-01-01T00:00:00.000", L"", L"timeInstant");
-    EXPECT_EQ(S_OK, record().writeProperty(L"Label", L"x", L"", L"string", false, true));
+    EXPECT_EQ(S_OK, record().writeProperty(L"Label", L"x", L"", L"string", RecordWrite::Store));
     EXPECT_EQ(L"2000-01-01T00:00:00.000", read(&IMetaData3::get_modified));
     EXPECT_EQ(0u, listener.count());
 }

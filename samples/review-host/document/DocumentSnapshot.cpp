@@ -1,0 +1,165 @@
+// The open document taken down to its stored form, and a stored one loaded as a new open document.
+#include "document/DocumentSnapshot.h"
+
+#include "DemoConstants.h"
+#include "console/Failures.h"
+#include "console/HResultNames.h"
+#include "console/Text.h"
+#include "viewer/DrawingObject.h"
+#include "viewer/HostInstances.h"
+
+#include "hostcom/Scoped.h"
+#include "contracts/kvx/KVXPropertyContainer.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace demo {
+
+namespace {
+
+constexpr wchar_t kParentProperty[] = L"ParentId";
+
+std::wstring instancePath(std::size_t at, const StoredInstance& instance)
+{
+    return L"instances[" + std::to_wstring(at) + L"] (" +
+           (instance.name.empty() ? instance.instanceId : instance.name) + L")";
+}
+
+std::optional<MarkupId> mappedIdOf(IIdMap3& idMap, const std::wstring& instanceId)
+{
+    const hostcom::ScopedBstr key(instanceId.c_str());
+    MarkupId id = 0;
+    return SUCCEEDED(idMap.getMarkupIdFromInstanceId(key.get(), &id)) ? std::optional(id) : std::nullopt;
+}
+
+// Throws DocumentError naming the instance when the call failed.
+void checkLoad(HRESULT result, const std::wstring& where, const wchar_t* call)
+{
+    if (FAILED(result)) {
+        throw DocumentError(where + L": " + call + L" failed with " + describeHresult(result));
+    }
+}
+
+// A markup of the loaded document, mapped and waiting to be announced.
+struct LoadedMarkup {
+    ComPtr<IMetaData2> metaData;
+};
+
+void addProperties(samplehost::SampleInstance& instance, const StoredInstance& stored)
+{
+    KVXToolkit::KVXPropertyContainer* container = instance.properties();
+    for (const StoredProperty& property : stored.properties) {
+        container->addProperty(new KVXToolkit::KVXProperty(property.name.c_str(), property.value.c_str(),
+                                                           property.category.c_str(), property.type.c_str(),
+                                                           property.units.c_str()),
+                               true);
+    }
+}
+
+ComPtr<IMetaData2> mapInstance(OpenDocument& document, HostSteps& steps, samplehost::SampleInstance& instance,
+                               const StoredInstance& stored, const std::wstring& where)
+{
+    IIdMap3& idMap = document.host.idMap();
+    ComPtr<IMetaData2> metaData;
+    const hostcom::ScopedBstr page(kPageDescriptor);
+    checkLoad(steps.run(L"CreateMetaDataFromInstance",
+                        [&] {
+                            return document.host.factory().CreateMetaDataFromInstance(instanceHandle(instance),
+                                                                                      page.get(), &metaData);
+                        }),
+              where, L"CreateMetaDataFromInstance");
+    // A record of the older form may have no display type: the drawing then shows no shape.
+    ComPtr<IMetaData3> record;
+    hostcom::ScopedBstr shape;
+    if (SUCCEEDED(metaData.As(&record))) {
+        record->get_displayType(shape.receive());
+    }
+    const ComPtr<DrawingObject> drawing = DrawingObject::create(bstrText(shape.get()));
+    checkLoad(
+        steps.run(L"addDrawObjectMapping", [&] { return idMap.addDrawObjectMapping(*stored.markupId, drawing.Get()); }),
+        where, L"addDrawObjectMapping");
+    checkLoad(
+        steps.run(L"addMetaDataMapping", [&] { return idMap.addMetaDataMapping(*stored.markupId, metaData.Get()); }),
+        where, L"addMetaDataMapping");
+    // The id map compares instance ids as the platform compares texts, which may
+    // take two different texts for one: each must find its own markup again.
+    const std::optional<MarkupId> found = mappedIdOf(idMap, stored.instanceId);
+    if (found != stored.markupId) {
+        throw DocumentError(where + L".instanceId: the id map finds " +
+                            (found ? L"markup " + std::to_wstring(*found) : std::wstring(L"no markup")) +
+                            L" under this instance id, not markup " + std::to_wstring(*stored.markupId) +
+                            L"; expected instance ids that the id map tells apart");
+    }
+    return metaData;
+}
+
+void nameMarkup(MarkupNames& names, const StoredInstance& stored, const std::wstring& where)
+{
+    if (stored.name.empty()) {
+        return;
+    }
+    try {
+        names.add(
+            NamedMarkup{stored.name, stored.markupId.value_or(0), stored.instanceId, stored.markupId.has_value()});
+    } catch (const CommandError& error) {
+        throw DocumentError(where + L".name: " + error.message());
+    }
+}
+
+} // namespace
+
+StoredDocument storeDocument(OpenDocument& document)
+{
+    samplehost::SampleDocument& instances = document.host.document();
+    StoredDocument stored;
+    stored.nextMarkupId = document.nextMarkupId;
+    stored.nextInstanceNumber = document.nextInstanceNumber;
+    for (std::size_t at = 0; at < instances.size(); ++at) {
+        const samplehost::SampleInstance& instance = instances.at(at);
+        StoredInstance entry;
+        entry.instanceId = instance.instanceId();
+        entry.markupId = mappedIdOf(document.host.idMap(), entry.instanceId);
+        if (const std::optional<NamedMarkup> named = document.names.byInstanceId(entry.instanceId)) {
+            entry.name = named->name;
+        }
+        for (const KVXToolkit::KVXProperty& property : copyProperties(instance)) {
+            entry.properties.push_back(StoredProperty{kvxText(property.name()), kvxText(property.value()),
+                                                      kvxText(property.category()), kvxText(property.type()),
+                                                      kvxText(property.units())});
+            if (entry.properties.back().name == kParentProperty) {
+                entry.parent = entry.properties.back().value;
+            }
+        }
+        stored.instances.push_back(std::move(entry));
+    }
+    return stored;
+}
+
+std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output& out, HostSteps& steps)
+{
+    auto document = std::make_unique<OpenDocument>(out);
+    std::vector<LoadedMarkup> loaded;
+    loaded.reserve(stored.instances.size());
+    for (std::size_t at = 0; at < stored.instances.size(); ++at) {
+        const StoredInstance& entry = stored.instances[at];
+        const std::wstring where = instancePath(at, entry);
+        samplehost::SampleInstance& instance =
+            document->host.document().add(samplehost::ObservableKind::LegacyInstance, entry.instanceId);
+        addProperties(instance, entry);
+        nameMarkup(document->names, entry, where);
+        if (entry.markupId) {
+            loaded.push_back(LoadedMarkup{mapInstance(*document, steps, instance, entry, where)});
+        }
+    }
+    // The document's own sequences take over where the saved session stopped, in one step.
+    document->nextMarkupId = stored.nextMarkupId;
+    document->nextInstanceNumber = stored.nextInstanceNumber;
+    // The viewer's listeners hear of every markup of the opened document, as of a new one.
+    for (const LoadedMarkup& markup : loaded) {
+        check(steps.run(L"_FireCreationEvent", [&] { return markup.metaData->_FireCreationEvent(); }),
+              L"_FireCreationEvent");
+    }
+    return document;
+}
+
+} // namespace demo

@@ -1,0 +1,265 @@
+// The summary page: self-contained HTML with charts of the markups and the report as a table.
+#include "report/SummaryPage.h"
+
+#include "console/Text.h"
+#include "document/RecordProperties.h"
+#include "report/HtmlText.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace demo {
+
+namespace {
+
+// The colours of the three charts' bars, each its own, so that a picture of
+// the page shows which chart a bar belongs to.
+constexpr wchar_t kStatusColour[] = L"#2f6db5";
+constexpr wchar_t kAuthorColour[] = L"#c2571a";
+constexpr wchar_t kDayColour[] = L"#2e8b57";
+
+constexpr int kLabelWidth = 200;
+constexpr int kLongestBar = 400;
+constexpr int kBarHeight = 22;
+constexpr int kBarGap = 10;
+constexpr int kColumnWidth = 72;
+constexpr int kColumnGap = 14;
+constexpr int kTallestColumn = 160;
+// Below the columns: the count above each, the date under it.
+constexpr int kColumnMargin = 24;
+constexpr std::size_t kDateLength = 10;
+
+constexpr wchar_t kStyle[] = LR"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 24px; color: #1a1a1a; background: #ffffff; }
+h1 { font-size: 22px; margin: 0 0 4px 0; }
+h2 { font-size: 17px; margin: 28px 0 8px 0; }
+p.when { color: #555555; margin: 0; }
+svg text { font-size: 13px; fill: #1a1a1a; }
+table { border-collapse: collapse; font-size: 13px; }
+th, td { border: 1px solid #c8c8c8; padding: 4px 8px; text-align: left; vertical-align: top; }
+th { background: #eef1f5; }
+td.history { white-space: pre-line; font-size: 12px; color: #333333; }
+tr.reply td.label::before { content: "\21B3\00A0"; color: #777777; }
+)";
+
+using Counts = std::vector<std::pair<std::wstring, std::size_t>>;
+
+// Counts in the order of first appearance.
+void count(Counts& counts, const std::wstring& key)
+{
+    const auto found =
+        std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found == counts.end()) {
+        counts.emplace_back(key, 1);
+    } else {
+        ++found->second;
+    }
+}
+
+std::size_t largest(const Counts& counts)
+{
+    std::size_t most = 1;
+    for (const auto& entry : counts) {
+        most = std::max(most, entry.second);
+    }
+    return most;
+}
+
+std::wstring number(std::size_t value)
+{
+    return std::to_wstring(value);
+}
+
+// One bar a row: the name at the left, the bar, its count at its end.
+std::wstring barChart(const wchar_t* id, const std::wstring& title, const Counts& counts, const wchar_t* colour)
+{
+    const std::size_t most = largest(counts);
+    const int height = static_cast<int>(counts.size()) * (kBarHeight + kBarGap) + kBarGap;
+    const int width = kLabelWidth + kLongestBar + 60;
+    std::wstring svg = L"<svg class=\"chart\" id=\"" + std::wstring(id) + L"\" xmlns=\"http://www.w3.org/2000/svg\" " +
+                       L"width=\"" + number(width) + L"\" height=\"" + number(height) + L"\" role=\"img\" " +
+                       L"aria-label=\"" + htmlEscaped(title) + L"\">\n";
+    int y = kBarGap;
+    for (const auto& [name, value] : counts) {
+        const int length = std::max(2, static_cast<int>(value * kLongestBar / most));
+        const int middle = y + kBarHeight / 2 + 5;
+        svg += L"<g class=\"bar-row\"><text class=\"name\" x=\"" + number(kLabelWidth - 8) + L"\" y=\"" +
+               number(middle) + L"\" text-anchor=\"end\">" + htmlEscaped(name) + L"</text><rect class=\"bar\" x=\"" +
+               number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" + number(length) + L"\" height=\"" +
+               number(kBarHeight) + L"\" fill=\"" + colour + L"\"/><text class=\"count\" x=\"" +
+               number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) + L"\">" + number(value) +
+               L"</text></g>\n";
+        y += kBarHeight + kBarGap;
+    }
+    return svg + L"</svg>\n";
+}
+
+// One column a day, oldest at the left, with its count above and its date below.
+std::wstring dayChart(const Counts& days)
+{
+    const std::size_t most = largest(days);
+    const int width = std::max(1, static_cast<int>(days.size())) * (kColumnWidth + kColumnGap) + kColumnGap;
+    const int base = kColumnMargin + kTallestColumn;
+    std::wstring svg = L"<svg class=\"chart\" id=\"day-chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+                       number(std::max(width, 120)) + L"\" height=\"" + number(base + 2 * kColumnMargin) +
+                       L"\" role=\"img\" aria-label=\"Modifications per day\">\n";
+    int x = kColumnGap;
+    for (const auto& [day, value] : days) {
+        const int length = std::max(2, static_cast<int>(value * kTallestColumn / most));
+        const int middle = x + kColumnWidth / 2;
+        svg += L"<g class=\"bar-row\"><rect class=\"bar\" x=\"" + number(x) + L"\" y=\"" + number(base - length) +
+               L"\" width=\"" + number(kColumnWidth) + L"\" height=\"" + number(length) + L"\" fill=\"" + kDayColour +
+               L"\"/><text class=\"count\" x=\"" + number(middle) + L"\" y=\"" + number(base - length - 6) +
+               L"\" text-anchor=\"middle\">" + number(value) + L"</text><text class=\"name\" x=\"" + number(middle) +
+               L"\" y=\"" + number(base + 18) + L"\" text-anchor=\"middle\" font-size=\"10\">" + htmlEscaped(day) +
+               L"</text></g>\n";
+        x += kColumnWidth + kColumnGap;
+    }
+    return svg + L"</svg>\n";
+}
+
+class Page {
+public:
+    explicit Page(const SummaryInput& input) : input_(input)
+    {
+        for (const StoredInstance& instance : input.document->instances) {
+            if (instance.markupId) {
+                byMarkupId_.emplace(*instance.markupId, &instance);
+            }
+        }
+        for (std::size_t at = 0; at < input.rows->size(); ++at) {
+            const ReportRow& row = (*input.rows)[at];
+            if (row.id != 0) {
+                rowOf_.emplace(instanceOf(row) ? instanceOf(row)->instanceId : std::wstring(), at);
+            }
+        }
+        rowOf_.erase(std::wstring());
+        children_.resize(input.rows->size());
+        for (std::size_t at = 0; at < input.rows->size(); ++at) {
+            const StoredInstance* instance = instanceOf((*input.rows)[at]);
+            const auto parent = instance ? rowOf_.find(instance->parent) : rowOf_.end();
+            if (parent != rowOf_.end() && parent->second != at) {
+                children_[parent->second].push_back(at);
+            } else {
+                roots_.push_back(at);
+            }
+        }
+    }
+
+    std::wstring html()
+    {
+        Counts statuses;
+        Counts authors;
+        std::map<std::wstring, std::size_t> days;
+        std::size_t markups = 0;
+        for (const ReportRow& row : *input_.rows) {
+            if (row.id == 0) {
+                continue;
+            }
+            ++markups;
+            count(statuses, row.status);
+            count(authors, row.author);
+            const StoredInstance* instance = instanceOf(row);
+            const std::wstring modified = instance ? record::valueOf(*instance, record::kModified) : std::wstring();
+            ++days[record::isStoredStamp(modified) ? modified.substr(0, kDateLength) : L"no date"];
+        }
+        const Counts perDay(days.begin(), days.end());
+        std::wstring page = L"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Review "
+                            L"summary: " +
+                            htmlEscaped(input_.documentName) + L"</title>\n<style>" + kStyle +
+                            L"</style>\n</head>\n<body>\n";
+        page += L"<h1>Review summary: " + htmlEscaped(input_.documentName) + L"</h1>\n";
+        page += L"<p class=\"when\">As of " + htmlEscaped(input_.madeAt) + L"; <span id=\"markup-count\">" +
+                number(markups) + L"</span> markup(s)</p>\n";
+        page += L"<h2>Markups per status</h2>\n" +
+                barChart(L"status-chart", L"Markups per status", statuses, kStatusColour);
+        page +=
+            L"<h2>Markups per author</h2>\n" + barChart(L"author-chart", L"Markups per author", authors, kAuthorColour);
+        page += L"<h2>Modifications per day (UTC, by each markup's last modification)</h2>\n" + dayChart(perDay);
+        page += L"<h2>Report</h2>\n" + table();
+        return page + L"</body>\n</html>\n";
+    }
+
+private:
+    const StoredInstance* instanceOf(const ReportRow& row) const
+    {
+        const auto found = byMarkupId_.find(row.id);
+        return found == byMarkupId_.end() ? nullptr : found->second;
+    }
+
+    std::wstring table()
+    {
+        std::wstring html = L"<table id=\"report\">\n<thead><tr><th>Id</th>";
+        for (const std::wstring_view field : kReportFields) {
+            html += L"<th>" + htmlEscaped(field) + L"</th>";
+        }
+        html += L"</tr></thead>\n<tbody>\n";
+        std::vector<bool> shown(input_.rows->size(), false);
+        for (const std::size_t root : roots_) {
+            addRows(html, root, 0, shown);
+        }
+        // Replies in a ring of parents have no root to hang from.
+        for (std::size_t at = 0; at < shown.size(); ++at) {
+            if (!shown[at]) {
+                addRows(html, at, 0, shown);
+            }
+        }
+        return html + L"</tbody>\n</table>\n";
+    }
+
+    // The row, then its replies below it, one step further in, depth first.
+    void addRows(std::wstring& html, std::size_t first, std::size_t firstDepth, std::vector<bool>& shown)
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> pending{{first, firstDepth}};
+        while (!pending.empty()) {
+            const auto [at, depth] = pending.back();
+            pending.pop_back();
+            if (shown[at]) {
+                continue;
+            }
+            shown[at] = true;
+            addRow(html, (*input_.rows)[at], depth);
+            for (auto child = children_[at].rbegin(); child != children_[at].rend(); ++child) {
+                pending.emplace_back(*child, depth + 1);
+            }
+        }
+    }
+
+    void addRow(std::wstring& html, const ReportRow& row, std::size_t depth)
+    {
+        const StoredInstance* instance = instanceOf(row);
+        html += depth == 0 ? L"<tr>" : L"<tr class=\"reply\">";
+        html += L"<td>" + (row.id == 0 ? std::wstring(L"?") : number(row.id)) + L"</td>";
+        for (std::size_t field = 0; field < kReportFieldCount; ++field) {
+            if (field == 1) {
+                html += L"<td class=\"label\" style=\"padding-left: " + number(8 + depth * 20) + L"px\">";
+            } else {
+                html += field == kReportFieldCount - 1 ? L"<td class=\"history\">" : L"<td>";
+            }
+            // The history with its line breaks, as the document holds it; the report folds them.
+            const std::wstring text = field == kReportFieldCount - 1 && instance
+                                          ? record::valueOf(*instance, record::kHistory)
+                                          : row.fields[field];
+            html += htmlEscaped(text) + L"</td>";
+        }
+        html += L"</tr>\n";
+    }
+
+    const SummaryInput& input_;
+    std::unordered_map<MarkupId, const StoredInstance*> byMarkupId_;
+    std::unordered_map<std::wstring, std::size_t> rowOf_;
+    std::vector<std::vector<std::size_t>> children_;
+    std::vector<std::size_t> roots_;
+};
+
+} // namespace
+
+std::string summaryPage(const SummaryInput& input)
+{
+    return toUtf8(Page(input).html());
+}
+
+} // namespace demo
