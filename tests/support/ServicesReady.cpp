@@ -47,7 +47,7 @@ public:
     struct Survey {
         bool read = false;
         std::wstring pending; // the first service still starting or stopping, or empty
-        std::wstring running;    // the names of the running services, one after another
+        std::wstring running; // the names of the running services, one after another
     };
 
     Survey survey()
@@ -56,9 +56,9 @@ public:
         DWORD needed = 0;
         DWORD count = 0;
         DWORD resume = 0;
-        while (!EnumServicesStatusExW(manager_, SC_ENUM_PROCESS_INFO, SERVICE_WIN32 | SERVICE_DRIVER,
-                                      SERVICE_STATE_ALL, buffer_.data(), static_cast<DWORD>(buffer_.size()), &needed,
-                                      &count, &resume, nullptr)) {
+        while (!EnumServicesStatusExW(manager_, SC_ENUM_PROCESS_INFO, SERVICE_WIN32 | SERVICE_DRIVER, SERVICE_STATE_ALL,
+                                      buffer_.data(), static_cast<DWORD>(buffer_.size()), &needed, &count, &resume,
+                                      nullptr)) {
             if (GetLastError() != ERROR_MORE_DATA || needed <= buffer_.size()) {
                 return result;
             }
@@ -107,9 +107,9 @@ int wmain(int argc, wchar_t** argv)
         }
         if (now - started > static_cast<ULONGLONG>(seconds) * 1000) {
             std::fwprintf(stderr, L"wine-services-ready: after %ld s %ls\n", seconds,
-                          !last.read                 ? L"the services cannot be listed"
+                          !last.read             ? L"the services cannot be listed"
                           : last.pending.empty() ? L"the running services still change"
-                                                    : (last.pending + L" is still starting or stopping").c_str());
+                                                 : (last.pending + L" is still starting or stopping").c_str());
             return 2;
         }
         Sleep(kPauseMs);
