@@ -101,8 +101,7 @@ public:
 private:
     static char* pageOf(void* address)
     {
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(address);
-        return reinterpret_cast<char*>(at - at % kPageBytes);
+        return static_cast<char*>(address) - reinterpret_cast<std::uintptr_t>(address) % kPageBytes;
     }
 
     static void decommit(char* filled) noexcept { VirtualFree(filled, kPageBytes, MEM_DECOMMIT); }

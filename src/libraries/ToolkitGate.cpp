@@ -21,7 +21,11 @@ std::atomic<State> state{State::Undecided};
 std::atomic<DWORD> searcher{0};
 // Set, manual reset, once the search has decided. Made when the DLL is loaded, so that no
 // waiter finds the search running without it; closed only at unload by FreeLibrary.
-std::atomic<HANDLE> decidedEvent{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+HANDLE makeDecidedEvent() noexcept
+{
+    return CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+std::atomic<HANDLE> decidedEvent{makeDecidedEvent()};
 // Where the lazy binding keeps the handle of each toolkit library it bound, one reference each.
 std::array<std::atomic<HMODULE*>, std::size(libraries::kKvxLibraryNames)> bindingSlots{};
 

@@ -32,7 +32,9 @@ public:
     bool leave() { return InterlockedDecrement(std::exchange(depth_, nullptr)) == 0; }
 
 private:
-    static_assert(sizeof(int) == sizeof(LONG) && alignof(int) == alignof(LONG), "the depth is a LONG to the platform");
+    // Always true where LONG and int are both 32 bits, as on every Windows target; it says why the cast below holds.
+    static_assert(sizeof(int) == sizeof(LONG) && alignof(int) == alignof(LONG), // NOLINT(misc-redundant-expression)
+                  "the depth is a LONG to the platform");
     static LONG volatile* asLong(int volatile& depth) { return reinterpret_cast<LONG volatile*>(&depth); }
 
     LONG volatile* depth_;

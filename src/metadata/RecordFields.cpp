@@ -1,7 +1,5 @@
 #include "metadata/RecordFields.h"
 
-#include <utility>
-
 namespace tessel {
 
 RecordFields::RecordFields(std::initializer_list<const record::Property*> wanted)
@@ -11,7 +9,7 @@ RecordFields::RecordFields(std::initializer_list<const record::Property*> wanted
     for (const record::Property* property : wanted) {
         KVXCore::KVXString name(property->name);
         const std::size_t slot = slotOf(name);
-        fields_.push_back({std::move(name), &record::categoryOfName(property->name), {}, slots_[slot]});
+        fields_.push_back({name, &record::categoryOfName(property->name), {}, slots_[slot]});
         slots_[slot] = fields_.size() - 1;
     }
     missing_ = fields_.size();

@@ -10,7 +10,8 @@
 
 #include <delayimp.h>
 
-extern "C" const IMAGE_DOS_HEADER __ImageBase;
+// The linker's name for the start of this module's image.
+extern "C" const IMAGE_DOS_HEADER __ImageBase; // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 
@@ -18,9 +19,11 @@ namespace {
 HMODULE* handleSlot(PCImgDelayDescr descriptor)
 {
     if (descriptor->grAttrs & dlattrRva) {
-        return reinterpret_cast<HMODULE*>(reinterpret_cast<ULONG_PTR>(&__ImageBase) + descriptor->rvaHmod);
+        const char* const image = reinterpret_cast<const char*>(&__ImageBase);
+        return reinterpret_cast<HMODULE*>(const_cast<char*>(image + descriptor->rvaHmod));
     }
-    return reinterpret_cast<HMODULE*>(static_cast<ULONG_PTR>(descriptor->rvaHmod));
+    // A descriptor of the older form holds the slot's address itself.
+    return reinterpret_cast<HMODULE*>(static_cast<ULONG_PTR>(descriptor->rvaHmod)); // NOLINT(performance-no-int-to-ptr)
 }
 
 FARPROC WINAPI bindToolkitLibrary(unsigned notification, PDelayLoadInfo info)
