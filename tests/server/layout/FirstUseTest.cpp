@@ -71,6 +71,9 @@ RunFigures runCase(const char* testCase, int runs)
         DWORD exitCode = 1;
         GetExitCodeProcess(process.hProcess, &exitCode);
         if (exitCode != 0) {
+            // The code tells a crash (0xC0000005, an access violation) from a failed check (1) or a hang (99).
+            std::printf("[ figures  ] %s: run %d ended with exit code 0x%08lX\n", testCase, run + 1,
+                        static_cast<unsigned long>(exitCode));
             ++figures.failures;
         }
     }
