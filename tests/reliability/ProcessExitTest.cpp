@@ -2,6 +2,7 @@
 // records and the loaded toolkit, half of them with a second thread inside a module call at the
 // moment of exit. Each run is a process of its own (this program, running one of the DISABLED_
 // cases below, which never return); each must end with its own exit code, and none may hang.
+#include "ChildRun.h"
 #include "ReviewHost.h"
 
 #include "com/Scoped.h"
@@ -30,32 +31,18 @@ struct ExitFigures {
 
 void runCase(const std::wstring& testCase, int runs, ExitFigures& figures)
 {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    const std::wstring commandLine =
-        L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + testCase;
     for (int run = 0; run < runs; ++run) {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        std::wstring line = commandLine;
-        if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        const ChildRun child = runThisProgramCase(testCase, kRunLimitMilliseconds);
+        if (child.outcome == ChildRun::Outcome::NotStarted) {
             ++figures.otherExitCodes;
             continue;
         }
-        const ScopedHandle processHandle(process.hProcess);
-        const ScopedHandle threadHandle(process.hThread);
         ++figures.runs;
-        const DWORD started = GetTickCount();
-        if (WaitForSingleObject(process.hProcess, kRunLimitMilliseconds) == WAIT_TIMEOUT) {
+        if (child.outcome == ChildRun::Outcome::Hung) {
             ++figures.hangs;
-            TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, kRunLimitMilliseconds);
         }
-        figures.longestMilliseconds = std::max(figures.longestMilliseconds, GetTickCount() - started);
-        DWORD exitCode = 0;
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        if (exitCode != kExitCode) {
+        figures.longestMilliseconds = std::max(figures.longestMilliseconds, child.milliseconds);
+        if (child.exitCode != kExitCode) {
             ++figures.otherExitCodes;
         }
     }

@@ -5,6 +5,7 @@
 // program, running one of the DISABLED_ cases below) that must end within five seconds. Also a
 // deletion's record outliving an idle unload: COM does not unload the module while a deletion
 // record waits for its undo.
+#include "ChildRun.h"
 #include "LayoutProbe.h"
 
 #include "driver/MarkupDriver.h"
@@ -41,39 +42,25 @@ struct RunFigures {
 // Runs one DISABLED_ case of this program in a process of its own, `runs` times.
 RunFigures runCase(const char* testCase, int runs)
 {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
     const std::string filter = testCase;
-    const std::wstring commandLine = L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests" +
-                                     L" --gtest_filter=" + std::wstring(filter.begin(), filter.end());
     RunFigures figures;
     for (int run = 0; run < runs; ++run) {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process = {};
-        std::wstring line = commandLine;
-        if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        const ChildRun child = runThisProgramCase(std::wstring(filter.begin(), filter.end()), kRunLimitMilliseconds);
+        if (child.outcome == ChildRun::Outcome::NotStarted) {
             std::printf("[ figures  ] %s: run %d could not be started, error %lu\n", testCase, run + 1,
-                        static_cast<unsigned long>(GetLastError()));
+                        static_cast<unsigned long>(child.startError));
             ++figures.failures;
             continue;
         }
-        const ScopedHandle processHandle(process.hProcess);
-        const ScopedHandle threadHandle(process.hThread);
         ++figures.runs;
-        const DWORD started = GetTickCount();
-        if (WaitForSingleObject(process.hProcess, kRunLimitMilliseconds) == WAIT_TIMEOUT) {
+        if (child.outcome == ChildRun::Outcome::Hung) {
             ++figures.hangs;
-            TerminateProcess(process.hProcess, 99);
-            WaitForSingleObject(process.hProcess, kRunLimitMilliseconds);
         }
-        figures.longestMilliseconds = std::max(figures.longestMilliseconds, GetTickCount() - started);
-        DWORD exitCode = 1;
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        if (exitCode != 0) {
+        figures.longestMilliseconds = std::max(figures.longestMilliseconds, child.milliseconds);
+        if (child.exitCode != 0) {
             // The code tells a crash (0xC0000005, an access violation) from a failed check (1) or a hang (99).
             std::printf("[ figures  ] %s: run %d ended with exit code 0x%08lX\n", testCase, run + 1,
-                        static_cast<unsigned long>(exitCode));
+                        static_cast<unsigned long>(child.exitCode));
             ++figures.failures;
         }
     }

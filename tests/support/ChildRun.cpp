@@ -1,0 +1,35 @@
+#include "ChildRun.h"
+
+#include "com/Scoped.h"
+
+namespace tessel::test {
+
+ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMilliseconds)
+{
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring line =
+        L"\"" + std::wstring(program) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" + testCase;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    ChildRun run;
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        run.startError = GetLastError();
+        return run;
+    }
+    const ScopedHandle processHandle(process.hProcess);
+    const ScopedHandle threadHandle(process.hThread);
+    run.outcome = ChildRun::Outcome::Ended;
+    const DWORD started = GetTickCount();
+    if (WaitForSingleObject(process.hProcess, limitMilliseconds) == WAIT_TIMEOUT) {
+        run.outcome = ChildRun::Outcome::Hung;
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, limitMilliseconds);
+    }
+    run.milliseconds = GetTickCount() - started;
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    return run;
+}
+
+} // namespace tessel::test

@@ -1,0 +1,25 @@
+// One run of a case of the running test program in a process of its own: for tests whose
+// subject is how a process starts or ends (its exit code, a hang at first use or at exit).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace tessel::test {
+
+struct ChildRun {
+    enum class Outcome { NotStarted, Ended, Hung };
+    Outcome outcome = Outcome::NotStarted;
+    // CreateProcessW's error when the run could not be started.
+    DWORD startError = 0;
+    // The process's exit code; 99 for a run that was ended because it hung.
+    DWORD exitCode = 0;
+    DWORD milliseconds = 0;
+};
+
+// Runs `testCase` (a gtest filter, DISABLED_ cases included) of this program once, and ends it
+// if it takes longer than limitMilliseconds.
+ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMilliseconds);
+
+} // namespace tessel::test
