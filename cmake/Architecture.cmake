@@ -4,6 +4,7 @@
 #   TESSEL_WINEARCH      the Wine prefix architecture the suite runs in
 #   TESSEL_WIDL_MODE     widl's target mode for the type library
 #   TESSEL_GCC_RUNTIME   the shared GCC runtime DLLs, copied beside every binary
+#   tessel_architecture  the link options every binary of the tree takes (through tessel_options)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_ARCH x64)
     set(TESSEL_WINEARCH win64)
@@ -23,7 +24,8 @@ set(TESSEL_GCC_RUNTIME ${libgcc} libstdc++-6.dll libwinpthread-1.dll)
 # The GCC runtime is shared by every binary. The toolkit calls back into module
 # code that may throw; an exception unwinding through the frames of a DLL that
 # carries its own static libgcc ends in terminate.
-add_link_options(-shared-libgcc)
+add_library(tessel_architecture INTERFACE)
+target_link_options(tessel_architecture INTERFACE -shared-libgcc)
 foreach(runtime IN LISTS TESSEL_GCC_RUNTIME)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                     OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)

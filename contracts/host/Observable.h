@@ -20,7 +20,7 @@ public:
 // A content element: its properties are its own.
 class ObservableContentElement : public Observable {
 public:
-    explicit ObservableContentElement(KVXToolkit::KVXContentElement* element) : element(element) {}
+    explicit ObservableContentElement(KVXToolkit::KVXContentElement* contentElement) : element(contentElement) {}
 
     KVXToolkit::KVXContentElement* element;
 };
@@ -28,7 +28,7 @@ public:
 // An instance whose properties are those of the content element it refers to.
 class ObservableInstance : public Observable {
 public:
-    explicit ObservableInstance(KVXToolkit::KVXContentInstance* instance) : instance(instance) {}
+    explicit ObservableInstance(KVXToolkit::KVXContentInstance* contentInstance) : instance(contentInstance) {}
 
     KVXToolkit::KVXContentInstance* instance;
 };
@@ -36,7 +36,7 @@ public:
 // A defined object instance of the object-definition model.
 class ObservableLegacyInstance : public Observable {
 public:
-    explicit ObservableLegacyInstance(KVXToolkit::KVXDefinedObjectInstance* instance) : instance(instance) {}
+    explicit ObservableLegacyInstance(KVXToolkit::KVXDefinedObjectInstance* definedInstance) : instance(definedInstance) {}
 
     KVXToolkit::KVXDefinedObjectInstance* instance;
 };
@@ -44,9 +44,9 @@ public:
 // A defined object instance whose properties are resolved through its definition.
 class ObservableLegacyStoredInstance : public ObservableLegacyInstance {
 public:
-    ObservableLegacyStoredInstance(KVXToolkit::KVXDefinedObjectInstance* instance,
-                                   KVXToolkit::KVXObjectDefinition* definition)
-        : ObservableLegacyInstance(instance), definition(definition)
+    ObservableLegacyStoredInstance(KVXToolkit::KVXDefinedObjectInstance* definedInstance,
+                                   KVXToolkit::KVXObjectDefinition* objectDefinition)
+        : ObservableLegacyInstance(definedInstance), definition(objectDefinition)
     {
     }
 
