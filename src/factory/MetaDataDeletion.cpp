@@ -23,22 +23,22 @@ namespace {
 class PendingRecord {
 public:
     explicit PendingRecord(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record)
-        : pointer_(deletionRecords::issue(std::move(record)))
+        : token_(deletionRecords::issue(std::move(record)))
     {
     }
     ~PendingRecord()
     {
-        if (pointer_) {
-            deletionRecords::spend(pointer_);
+        if (token_) {
+            deletionRecords::spend(token_);
         }
     }
     PendingRecord(const PendingRecord&) = delete;
     PendingRecord& operator=(const PendingRecord&) = delete;
 
-    void* handOut() { return std::exchange(pointer_, nullptr); }
+    void* handOut() { return std::exchange(token_, nullptr); }
 
 private:
-    void* pointer_;
+    void* token_;
 };
 
 // Writes a deletion record into the record of target. No write stamps or

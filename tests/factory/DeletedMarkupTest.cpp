@@ -259,9 +259,8 @@ TEST_F(DeletedMarkup, ASpentDeletionRecordIsNeverAcceptedAgain)
     EXPECT_EQ(L"Window sill", read(secondRestored.Get(), &IMetaData2::get_Label));
 }
 
-// Spent records give their memory back: after enough cycles the pages of the first records are
-// returned to the system, so an undo that read a stale record would fault. The stale deltas are
-// refused all the same, and no record ever comes back at an address handed out before.
+// A delta's token names memory that is never committed, so an undo that read through a stale
+// one would fault. The stale deltas are refused all the same, and no token ever comes back.
 TEST_F(DeletedMarkup, SpentRecordsGoAndTheirAddressesNeverComeBack)
 {
     constexpr int kCycles = 500;
@@ -272,6 +271,9 @@ TEST_F(DeletedMarkup, SpentRecordsGoAndTheirAddressesNeverComeBack)
         ASSERT_EQ(S_OK, deleteMarkup(current.Get()));
         ASSERT_EQ(VT_BYREF, deltas.back().vt);
         EXPECT_TRUE(handedOut.insert(deltas.back().byref).second) << "an address came back, cycle " << cycle;
+        MEMORY_BASIC_INFORMATION region{};
+        ASSERT_EQ(sizeof(region), VirtualQuery(deltas.back().byref, &region, sizeof(region)));
+        EXPECT_EQ(static_cast<DWORD>(MEM_RESERVE), region.State) << "the token names readable memory, cycle " << cycle;
         ComPtr<IMetaData2> restored = revive(L"__Markup_Instance_Id__79");
         ASSERT_TRUE(restored);
         ASSERT_EQ(S_OK, factory->UndoDeleteMetaData(restored.Get(), deltas.back()));
