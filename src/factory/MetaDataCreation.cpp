@@ -3,6 +3,7 @@
 #include "libraries/ToolkitGate.h"
 
 #include "metadata/CMetaData.h"
+#include "metadata/InstanceId.h"
 #include "metadata/MarkupRecord.h"
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
@@ -14,17 +15,6 @@ namespace tessel {
 
 using KVXCore::KVXString;
 using Microsoft::WRL::ComPtr;
-
-namespace {
-
-// The text of the instance number: everything after the id's first 22 characters, whatever they are.
-KVXString instanceNumberTextOf(BSTR instanceId)
-{
-    const UINT length = SysStringLen(instanceId);
-    return KVXString(length > record::kInstanceIdPrefixLength ? instanceId + record::kInstanceIdPrefixLength : L"");
-}
-
-} // namespace
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
                                               BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, VARIANT_BOOL bUndoable,
@@ -60,7 +50,8 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
     const SelfReference self(unknown());
     return comBoundary([&] {
         const KVXString instanceId(bstrInstanceId);
-        const KVXString instanceNumber = instanceNumberTextOf(bstrInstanceId);
+        // The toolkit's text ends at the first null character that the number text holds.
+        const KVXString instanceNumber(instanceId::numberText(bstrInstanceId, SysStringLen(bstrInstanceId)).data());
         typedInstanceHelper->setMarkupType(bstrMarkupType);
 
         // For an undoable creation the helper leaves its undo record here. The delta carries it

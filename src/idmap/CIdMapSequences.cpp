@@ -3,10 +3,12 @@
 // a sequence that has run out answers E_FAIL and hands out nothing.
 #include "idmap/CIdMap.h"
 
+#include "metadata/InstanceId.h"
 #include "com/HResult.h"
 #include "com/Scoped.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <limits>
 #include <optional>
 #include <string>
@@ -43,7 +45,7 @@ STDMETHODIMP CIdMap::initializeInstanceIdSeq()
 {
     nextInstanceNumber.restart();
     instanceIdIndex.forEach([&](const wchar_t* text, MarkupId) {
-        if (const std::int32_t number = instanceNumberOf(text); number != 0) {
+        if (const std::int32_t number = instanceId::sequenceNumber(text, std::wcslen(text)); number != 0) {
             nextInstanceNumber.stayBelow(number);
         }
     });
@@ -67,7 +69,7 @@ STDMETHODIMP CIdMap::getNextInstanceId(BSTR* bsrId)
     const std::optional<std::int32_t> number = nextInstanceNumber.peek();
     TESSEL_RETURN_HR_IF(E_FAIL, !number);
     return comBoundary([&] {
-        const std::wstring text = instanceIdText(*number);
+        const std::wstring text = instanceId::generated(*number);
         *bsrId = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
         nextInstanceNumber.advance();
         return S_OK;

@@ -150,15 +150,15 @@ TEST_F(MetaDataRecord, InstanceIdComesFromTheLegacyInstancesIdentifier)
         LONG number;
     };
     const Row rows[] = {
-        {L"__Markup_Instance_Id__42", ObservableKind::LegacyInstance, S_OK, S_OK, 42},
-        {L"__Markup_Instance_Id__42", ObservableKind::LegacyStoredInstance, S_OK, S_OK, 42},
-        {L"__Markup_Instance_Id__0", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
-        {L"__Markup_Instance_Id__-5", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
-        {L"__Markup_Instance_Id__", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::LegacyInstance, S_OK, S_OK, 42},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::LegacyStoredInstance, S_OK, S_OK, 42},
+        {TESSEL_INSTANCE_ID_PREFIX L"0", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"-5", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
         {L"XXXXXXXXXXXXXXXXXXXXXX 77x", ObservableKind::LegacyInstance, S_OK, S_OK, 77},
-        {L"__Markup_Instance_Id__42", ObservableKind::ContentElement, E_FAIL, E_FAIL, 0},
-        {L"__Markup_Instance_Id__42", ObservableKind::ContentInstance, E_FAIL, E_FAIL, 0},
-        {L"__Markup_Instance_Id__42", ObservableKind::None, E_FAIL, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::ContentElement, E_FAIL, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::ContentInstance, E_FAIL, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::None, E_FAIL, E_FAIL, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << kindName(row.kind) << " "

@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(S_OK, markup.metaData.As(&metaData));
         ASSERT_EQ(S_OK, markup.metaData.As(&item));
         foreign = FakeMetaData::make();
-        foreign->setInstanceId(L"__Markup_Instance_Id__5");
+        foreign->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"5");
         ASSERT_EQ(S_OK, host.viewer->QueryInterface(IID_PPV_ARGS(&foreignDispatch)));
     }
 
@@ -120,7 +120,7 @@ protected:
 TEST_F(BadInput, Factory)
 {
     IMetaDataFactory4* factory = host.factory.Get();
-    ScopedBstr id(L"__Markup_Instance_Id__100");
+    ScopedBstr id(TESSEL_INSTANCE_ID_PREFIX L"100");
     ScopedBstr empty(L"");
     ScopedBstr huge = megabyteText();
     ScopedBstr nul = nulText();

@@ -303,7 +303,7 @@ struct Sentinel {
 
 void mapSentinel(IIdMap3* map, Sentinel& sentinel)
 {
-    sentinel.object->setInstanceId(L"__Markup_Instance_Id__78");
+    sentinel.object->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"78");
     ASSERT_EQ(S_OK, map->addDrawObjectMapping(78, FakeDrawObject::make().Get()));
     ASSERT_EQ(S_OK, map->addMetaDataMapping(78, sentinel.object.Get()));
     sentinel.object->onLastRelease = [&sentinel] { sentinel.released = true; };
@@ -340,7 +340,7 @@ TEST(LastReferenceDropped, IdMapDuringClearAllMaps)
     // Only the map is left of the module's objects, so the module's unload answer tells whether it lives.
     host.factory.Reset();
     ComPtr<FakeMetaData> mapped = FakeMetaData::make();
-    mapped->setInstanceId(L"__Markup_Instance_Id__77");
+    mapped->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"77");
     ASSERT_EQ(S_OK, host.map->addDrawObjectMapping(77, FakeDrawObject::make().Get()));
     ASSERT_EQ(S_OK, host.map->addMetaDataMapping(77, mapped.Get()));
     Refill refill;

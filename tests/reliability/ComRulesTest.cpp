@@ -77,7 +77,7 @@ TEST(OutParameters, FactoryFailuresClearThem)
     const ScopedBstr empty(L"");
     const ScopedBstr text(L"text");
     const ScopedBstr page(L"page 1");
-    const ScopedBstr instanceId(L"__Markup_Instance_Id__41");
+    const ScopedBstr instanceId(TESSEL_INSTANCE_ID_PREFIX L"41");
     CreationOuts outs;
     IMetaData2* wrapped = nullptr;
     samplehost::SampleInstance& bare = host.document.add(samplehost::ObservableKind::LegacyInstance, L"bare");
