@@ -26,17 +26,17 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
-                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR vParentInstanceId,
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR bstrParentInstanceId,
                                               VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData)
 {
     return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(
         bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory, bstrName, bstrView, bstrMarkupType, nullptr,
-        vParentInstanceId, bUndoable, vCommandDelta, pMetaData);
+        bstrParentInstanceId, bUndoable, vCommandDelta, pMetaData);
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
                                               BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR bstrDisplayType,
-                                              BSTR vParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                              BSTR bstrParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
                                               IMetaData2** pMetaData)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
@@ -97,8 +97,8 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
             metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(), RecordWrite::Store));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kMarkupType, bstrMarkupType, RecordWrite::Store));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kDisplayType, bstrDisplayType, RecordWrite::Store));
-        if (SysStringLen(vParentInstanceId) != 0) {
-            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, vParentInstanceId, RecordWrite::Store));
+        if (SysStringLen(bstrParentInstanceId) != 0) {
+            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, bstrParentInstanceId, RecordWrite::Store));
         }
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, bstrInstanceId, RecordWrite::Store));
 

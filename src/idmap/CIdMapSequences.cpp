@@ -61,16 +61,16 @@ HRESULT CIdMap::readyInstanceIdSeq()
     return S_OK;
 }
 
-STDMETHODIMP CIdMap::getNextInstanceId(BSTR* bsrId)
+STDMETHODIMP CIdMap::getNextInstanceId(BSTR* pbstrId)
 {
-    TESSEL_RETURN_HR_IF_NULL(E_POINTER, bsrId);
-    *bsrId = nullptr;
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pbstrId);
+    *pbstrId = nullptr;
     TESSEL_RETURN_IF_FAILED(readyInstanceIdSeq());
     const std::optional<std::int32_t> number = nextInstanceNumber.peek();
     TESSEL_RETURN_HR_IF(E_FAIL, !number);
     return comBoundary([&] {
         const std::wstring text = instanceId::generated(*number);
-        *bsrId = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
+        *pbstrId = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
         nextInstanceNumber.advance();
         return S_OK;
     });

@@ -3,7 +3,7 @@
 // the wrong type, ids at the ends of their range, foreign objects, and objects
 // used after the host let go of their neighbours. Each row names the answer of
 // the method's contract; none of them may crash.
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include "TesselLibrary.h"
 
@@ -109,8 +109,8 @@ protected:
                                             wantObject ? made.GetAddressOf() : nullptr);
     }
 
-    ReviewHost host;
-    ReviewHost::Markup markup;
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup;
     ComPtr<IMetaData3> metaData;
     ComPtr<IIdMapItem> item;
     ComPtr<FakeMetaData> foreign;
