@@ -786,8 +786,8 @@ SpentRecordFigures spentRecordTable(std::size_t cycles)
     std::printf("\nSpent deletion records: private memory after %zu and after %zu delete+undo cycles "
                 "(stale delta refused after each)\n",
                 kFirst, figures.cycles);
-    std::printf("%14s %14s %14s %12s %10s %16s\n", "after 1000 MB", "at end MB", "growth MB", "bytes/cycle",
-                "us/cycle", "address B/delete");
+    std::printf("%14s %14s %14s %12s %10s %16s\n", "after 1000 MB", "at end MB", "growth MB", "bytes/cycle", "us/cycle",
+                "address B/delete");
     std::printf("%14.2f %14.2f %14.3f %12.2f %10.1f %16.2f\n", afterFirst / (1024.0 * 1024.0),
                 atEnd / (1024.0 * 1024.0), figures.growthMegabytes,
                 figures.cycles > kFirst ? (static_cast<double>(atEnd) - static_cast<double>(afterFirst)) /

@@ -26,8 +26,9 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
-                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR bstrParentInstanceId,
-                                              VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData)
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
+                                              BSTR bstrParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                              IMetaData2** pMetaData)
 {
     return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(
         bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory, bstrName, bstrView, bstrMarkupType, nullptr,

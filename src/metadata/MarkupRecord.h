@@ -96,17 +96,6 @@ inline constexpr Field kFields[] = {
 };
 inline constexpr std::size_t kFieldCount = std::size(kFields);
 
-// The position of a property's field in the schema; kFieldCount for a property outside it.
-constexpr std::size_t fieldOf(const Property& property)
-{
-    for (std::size_t at = 0; at < kFieldCount; ++at) {
-        if (kFields[at].property == &property) {
-            return at;
-        }
-    }
-    return kFieldCount;
-}
-
 inline constexpr wchar_t kHiddenCategory[] = L"hidden";
 // Properties of this category count as part of the record when it is listed.
 inline constexpr wchar_t kMarkupCategory[] = L"Markup";

@@ -419,7 +419,8 @@ TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)
 
 TEST_F(MetaDataLifecycle, WrappingChecksItsArguments)
 {
-    samplehost::SampleInstance& instance = document.add(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"30");
+    samplehost::SampleInstance& instance =
+        document.add(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"30");
     store(instance, L"History", L"h");
     ComPtr<IMetaData2> wrapped;
     EXPECT_EQ(E_INVALIDARG, factory->CreateMetaDataFromInstance(handle(&instance), ScopedBstr(L"").get(), &wrapped));

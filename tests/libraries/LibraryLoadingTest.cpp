@@ -54,9 +54,8 @@ struct NameRow {
 };
 
 const NameRow kNameRows[] = {
-    {0, L"kvxcore_wt.1.6.0"}, {1, L"vecttk_wt.7.12.601"}, {2, L"meshtk_wt.1.6.1555"},
-    {3, L"pgml_wt.7.6.0"},    {4, L"kvxtk_wt.7.6.0"},     {5, L"kvxapp_wt.1.6.0"},
-    {6, std::nullopt},        {64, std::nullopt},
+    {0, L"kvxcore_wt.1.6.0"}, {1, L"vecttk_wt.7.12.601"}, {2, L"meshtk_wt.1.6.1555"}, {3, L"pgml_wt.7.6.0"},
+    {4, L"kvxtk_wt.7.6.0"},   {5, L"kvxapp_wt.1.6.0"},    {6, std::nullopt},          {64, std::nullopt},
 };
 
 TEST(KvxLibraryName, IsTheBaseNameAndTheVersionOfTheEntry)
