@@ -11,6 +11,8 @@ namespace tessel::test {
 namespace {
 
 const std::wstring kPrefix = TESSEL_INSTANCE_ID_PREFIX;
+// "4", a null character and "5", as a BSTR may hold them.
+const std::wstring kNullInside(L"4\0005", 3);
 
 struct IdRow {
     const char* what;
@@ -35,14 +37,7 @@ TEST(InstanceIdRules, EachRuleReadsTheIdByPositionAlone)
         {"no digits after the prefix", kPrefix + L"x9", L"x9", 0, 0},
         {"above the range", kPrefix + L"99999999999", L"99999999999", kHighest, kHighest},
         {"below the range", kPrefix + L"-99999999999", L"-99999999999", kLowest, kLowest},
-        {"a null character in a BSTR",
-         kPrefix + std::wstring(L"4\0"
-                                L"5",
-                                3),
-         std::wstring(L"4\0"
-                      L"5",
-                      3),
-         4, 4},
+        {"a null character in a BSTR", kPrefix + kNullInside, kNullInside, 4, 4},
     };
     for (const IdRow& row : rows) {
         SCOPED_TRACE(row.what);
