@@ -13,7 +13,8 @@
 // summary lines; any difference between the texts or the orders fails the run.
 //
 // Last, the memory that spent deletion records keep: the process's private memory after 1,000
-// deletions and undos of one markup, and after many more; a delta that was used already must be
+// deletions and undos of one markup, and after many more, with the address space that the tokens
+// of the deltas take per deletion; a delta that was used already must be
 // refused after each step (the stale-delta case), or the run fails.
 //
 //   idmap_bench [--sizes 1000,10000,20000,50000] [--today-sizes 20000,50000] [--literal-sizes 1000,2000]
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -732,6 +734,9 @@ std::size_t privateBytes()
 struct SpentRecordFigures {
     std::size_t cycles = 0;
     double growthMegabytes = 0;
+    // The distance between the first and the last delta's token, per deletion: the address
+    // space that the store keeps from ever coming back.
+    double addressBytesPerDeletion = 0;
 };
 
 // Deletes and restores one markup `cycles` times; the private memory is read after the first
@@ -752,12 +757,18 @@ SpentRecordFigures spentRecordTable(std::size_t cycles)
         return figures;
     }
     std::size_t afterFirst = 0;
+    std::uintptr_t firstToken = 0;
+    std::uintptr_t lastToken = 0;
     const double elapsed = milliseconds([&] {
         for (std::size_t cycle = 1; cycle <= figures.cycles; ++cycle) {
             VARIANT spent;
             if (FAILED(review.deleteAndUndo(markup, spent))) {
                 fail("spent records: a deletion or its undo failed", cycle);
                 return;
+            }
+            lastToken = reinterpret_cast<std::uintptr_t>(spent.byref);
+            if (cycle == 1) {
+                firstToken = lastToken;
             }
             if (review.undoAgain(markup, spent) != E_INVALIDARG) {
                 fail("spent records: a stale delta was accepted", cycle);
@@ -770,16 +781,19 @@ SpentRecordFigures spentRecordTable(std::size_t cycles)
     });
     const std::size_t atEnd = privateBytes();
     figures.growthMegabytes = (static_cast<double>(atEnd) - static_cast<double>(afterFirst)) / (1024.0 * 1024.0);
+    figures.addressBytesPerDeletion =
+        (static_cast<double>(lastToken) - static_cast<double>(firstToken)) / static_cast<double>(figures.cycles - 1);
     std::printf("\nSpent deletion records: private memory after %zu and after %zu delete+undo cycles "
                 "(stale delta refused after each)\n",
                 kFirst, figures.cycles);
-    std::printf("%14s %14s %14s %12s %10s\n", "after 1000 MB", "at end MB", "growth MB", "bytes/cycle", "us/cycle");
-    std::printf("%14.2f %14.2f %14.3f %12.2f %10.1f\n", afterFirst / (1024.0 * 1024.0), atEnd / (1024.0 * 1024.0),
-                figures.growthMegabytes,
+    std::printf("%14s %14s %14s %12s %10s %16s\n", "after 1000 MB", "at end MB", "growth MB", "bytes/cycle", "us/cycle",
+                "address B/delete");
+    std::printf("%14.2f %14.2f %14.3f %12.2f %10.1f %16.2f\n", afterFirst / (1024.0 * 1024.0),
+                atEnd / (1024.0 * 1024.0), figures.growthMegabytes,
                 figures.cycles > kFirst ? (static_cast<double>(atEnd) - static_cast<double>(afterFirst)) /
                                               static_cast<double>(figures.cycles - kFirst)
                                         : 0.0,
-                1000.0 * elapsed / static_cast<double>(figures.cycles));
+                1000.0 * elapsed / static_cast<double>(figures.cycles), figures.addressBytesPerDeletion);
     return figures;
 }
 

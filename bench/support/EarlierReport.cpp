@@ -9,7 +9,7 @@
 #include "idmap/TimestampOrder.h"
 #include "metadata/ClockTexts.h"
 #include "metadata/MarkupRecord.h"
-#include "metadata/MetadataConstants.h"
+#include "metadata/MetaDataConstants.h"
 #include "objectframework/ObservablePropertiesProvider.h"
 #include "objectframework/ObservableUtility.h"
 #include "com/TesselModule.h"

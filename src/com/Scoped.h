@@ -1,6 +1,7 @@
 // Owners of the platform's resources: one wrapper per kind, move-only.
 // receive() hands out the address of an empty owner for an [out] argument (a
-// held value there would leak, so debug builds check it is empty);
+// held value there would leak; an assertion, compiled where NDEBUG is not
+// defined, checks that it is empty);
 // release() hands ownership back to the caller.
 #pragma once
 

@@ -29,12 +29,6 @@ const GUID& CTesselModule::libid() const
     return LIBID_Tessel;
 }
 
-// The AppID is the type library's GUID.
-const GUID& CTesselModule::appid() const
-{
-    return LIBID_Tessel;
-}
-
 bool CTesselModule::modulePath(wchar_t (&path)[MAX_PATH]) const
 {
     const DWORD length = GetModuleFileNameW(moduleHandle_, path, MAX_PATH);

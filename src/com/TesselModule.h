@@ -29,7 +29,6 @@ public:
     LONG lockCount() const { return lockCount_.load(); }
 
     const GUID& libid() const;
-    const GUID& appid() const;
     bool initFailed() const { return initFailed_; }
     CRITICAL_SECTION& factoryLock() { return factoryLock_; }
 

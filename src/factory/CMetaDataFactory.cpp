@@ -98,7 +98,7 @@ void CMetaDataFactory::instanceDeleted(TypedInstance* instance) noexcept
 {
     creations.forgetInstance(instance);
     instanceBindings::letGo(instance);
-    markupDeleted(instance);
+    withdrawDeliveriesAbout(instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)

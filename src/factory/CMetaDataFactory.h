@@ -56,12 +56,12 @@ public:
 
     // IMetaDataFactory3
     STDMETHODIMP CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory, BSTR bstrName,
-                                BSTR bstrView, BSTR bstrMarkupType, BSTR vParentInstanceId, VARIANT_BOOL bUndoable,
+                                BSTR bstrView, BSTR bstrMarkupType, BSTR bstrParentInstanceId, VARIANT_BOOL bUndoable,
                                 VARIANT* vCommandDelta, IMetaData2** pMetaData) override;
 
     // IMetaDataFactory4
     STDMETHODIMP CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory, BSTR bstrName,
-                                BSTR bstrView, BSTR bstrMarkupType, BSTR bstrDisplayType, BSTR vParentInstanceId,
+                                BSTR bstrView, BSTR bstrMarkupType, BSTR bstrDisplayType, BSTR bstrParentInstanceId,
                                 VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData) override;
 
     // IProvideClassInfo

@@ -4,11 +4,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <map>
+#include <cstddef>
 #include <mutex>
 #include <new>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,18 +16,10 @@ namespace tessel::deletionRecords {
 namespace {
 
 using Record = CMetaDataFactory::MetaDataCommandDelta;
-static_assert(std::is_nothrow_move_constructible_v<Record>, "a record is placed in its page without failing");
 
-// One page holds as many records as fit; records never straddle pages, so a
-// page can be returned as soon as its own records are spent.
-constexpr std::size_t kPageBytes = 4096;
-constexpr std::size_t kRecordsPerPage = kPageBytes / sizeof(Record);
-static_assert(kRecordsPerPage > 0, "a record fits in a page");
-// Address space is reserved in ranges of this size and never given back while
-// the module is loaded.
-constexpr std::size_t kRangeBytes = std::size_t{64} << 20;
-
-enum class State { Live, Taken };
+// Tokens are taken from address ranges of this size, reserved and never committed; the
+// reservation's own granularity (64 KB) is the smallest that costs nothing more.
+constexpr std::size_t kRangeBytes = std::size_t{1} << 20;
 
 class Store {
 public:
@@ -37,123 +27,86 @@ public:
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    // The unload frees what is still held.
+    // The unload frees what is still held and gives the ranges up.
     ~Store()
     {
-        for (const auto& [pointer, state] : records) {
-            static_cast<Record*>(const_cast<void*>(pointer))->~Record();
-        }
-        for (char* range : ranges) {
+        records.clear();
+        for (void* range : ranges) {
             VirtualFree(range, 0, MEM_RELEASE);
         }
     }
 
-    Record* issue(std::unique_ptr<Record> content)
+    void* issue(std::unique_ptr<Record> record)
     {
         const std::lock_guard guard(lock);
-        char* slot = nextSlot();
-        // The counts take their entries before the record is placed, so a failure places nothing.
-        std::size_t& live = pageLive[page];
-        records.emplace(slot, State::Live);
-        ++live;
-        ++used;
-        return new (slot) Record(std::move(*content));
+        char* const token = nextToken();
+        records.emplace(token, Entry{std::move(record), false});
+        ++next;
+        return token;
     }
 
-    Record* take(void* pointer) noexcept
+    const Record* take(void* token) noexcept
     {
         const std::lock_guard guard(lock);
-        const auto found = records.find(pointer);
-        if (found == records.end() || found->second != State::Live) {
+        const auto found = records.find(token);
+        if (found == records.end() || found->second.taken) {
             return nullptr;
         }
-        found->second = State::Taken;
-        return static_cast<Record*>(pointer);
+        found->second.taken = true;
+        return found->second.record.get();
     }
 
-    void giveBack(void* pointer) noexcept
+    void giveBack(void* token) noexcept
     {
         const std::lock_guard guard(lock);
-        if (const auto found = records.find(pointer); found != records.end()) {
-            found->second = State::Live;
+        if (const auto found = records.find(token); found != records.end()) {
+            found->second.taken = false;
         }
     }
 
-    // Whether the pointer named an issued record, which is now gone.
-    bool spend(void* pointer) noexcept
+    // Whether the token named an issued record, which is now gone.
+    bool spend(void* token) noexcept
     {
+        // Declared before the guard, so that the record is freed once the lock is let go.
+        std::unique_ptr<Record> spent;
         const std::lock_guard guard(lock);
-        const auto found = records.find(pointer);
+        const auto found = records.find(token);
         if (found == records.end()) {
             return false;
         }
+        spent = std::move(found->second.record);
         records.erase(found);
-        static_cast<Record*>(pointer)->~Record();
-        char* const itsPage = pageOf(pointer);
-        const auto counted = pageLive.find(itsPage);
-        if (counted != pageLive.end() && --counted->second == 0 && itsPage != page) {
-            pageLive.erase(counted);
-            decommit(itsPage);
-        }
         return true;
     }
 
 private:
-    static char* pageOf(void* address)
-    {
-        return static_cast<char*>(address) - reinterpret_cast<std::uintptr_t>(address) % kPageBytes;
-    }
+    struct Entry {
+        std::unique_ptr<Record> record;
+        bool taken;
+    };
 
-    static void decommit(char* filled) noexcept { VirtualFree(filled, kPageBytes, MEM_DECOMMIT); }
-
-    // The address of the next record: after the last one in the page being filled, else at the
-    // start of the page after it, committed now, in the current range or a newly reserved one.
-    // The page that was filled up goes at once if its records are all spent.
-    char* nextSlot()
+    // The next address of the current range, or the first of a newly reserved one.
+    char* nextToken()
     {
-        if (page && used < kRecordsPerPage) {
-            return page + used * sizeof(Record);
-        }
-        if (!fresh || fresh >= rangeEnd) {
+        if (!next || next == rangeEnd) {
             ranges.reserve(ranges.size() + 1);
-            void* range = VirtualAlloc(nullptr, kRangeBytes, MEM_RESERVE, PAGE_NOACCESS);
+            void* const range = VirtualAlloc(nullptr, kRangeBytes, MEM_RESERVE, PAGE_NOACCESS);
             if (!range) {
                 throw std::bad_alloc();
             }
-            ranges.push_back(static_cast<char*>(range));
-            fresh = static_cast<char*>(range);
-            rangeEnd = fresh + kRangeBytes;
+            ranges.push_back(range);
+            next = static_cast<char*>(range);
+            rangeEnd = next + kRangeBytes;
         }
-        char* const next = fresh;
-        if (!VirtualAlloc(next, kPageBytes, MEM_COMMIT, PAGE_READWRITE)) {
-            throw std::bad_alloc();
-        }
-        if (page) {
-            const auto counted = pageLive.find(page);
-            if (counted == pageLive.end() || counted->second == 0) {
-                if (counted != pageLive.end()) {
-                    pageLive.erase(counted);
-                }
-                decommit(page);
-            }
-        }
-        page = next;
-        used = 0;
-        fresh = next + kPageBytes;
-        return page;
+        return next;
     }
 
     std::mutex lock;
-    // Every issued record that is not spent, by address.
-    std::unordered_map<const void*, State> records;
-    // The records not yet spent in each committed page.
-    std::map<char*, std::size_t> pageLive;
-    std::vector<char*> ranges;
-    // The page being filled, and how many records were placed in it.
-    char* page = nullptr;
-    std::size_t used = 0;
-    // The first page of the current range that was never used, and the range's end.
-    char* fresh = nullptr;
+    // Every issued record that is not spent, by token.
+    std::unordered_map<const void*, Entry> records;
+    std::vector<void*> ranges;
+    // The next token of the current range, and the range's end.
+    char* next = nullptr;
     char* rangeEnd = nullptr;
 };
 
@@ -172,26 +125,26 @@ Store& store()
 
 } // namespace
 
-Record* issue(std::unique_ptr<Record> record)
+void* issue(std::unique_ptr<Record> record)
 {
-    Record* const issued = store().issue(std::move(record));
+    void* const token = store().issue(std::move(record));
     theModule().lock();
-    return issued;
+    return token;
 }
 
-Record* take(void* pointer) noexcept
+const Record* take(void* token) noexcept
 {
-    return store().take(pointer);
+    return store().take(token);
 }
 
-void giveBack(void* pointer) noexcept
+void giveBack(void* token) noexcept
 {
-    store().giveBack(pointer);
+    store().giveBack(token);
 }
 
-void spend(void* pointer) noexcept
+void spend(void* token) noexcept
 {
-    if (store().spend(pointer)) {
+    if (store().spend(token)) {
         theModule().unlock();
     }
 }

@@ -1,15 +1,15 @@
 // The deletion records that the module has handed out in command deltas and
-// that no undo has consumed yet. A delta names its record by a raw pointer, so
-// an undo first asks here whether the pointer is one of ours and still live:
-// a record used twice, or never issued, is refused by a look-up among the live
-// addresses, without reading the memory it names.
+// that no undo has consumed yet. A delta names its record by a token, an
+// address that the store hands out, so an undo first asks here whether the
+// token is one of ours and still live: a record used twice, or never issued,
+// is refused by a look-up in the map of live records, without reading the
+// memory that the token names.
 //
-// A spent record gives its memory back, but its address never comes back while
-// a stale delta could still present it: records are placed at increasing
-// addresses in pages of their own, inside address ranges that are reserved and
-// never given up while the module is loaded; a page is returned to the system
-// as soon as every record placed in it is spent. What a spent record keeps
-// costing is only address space (one record's size per deletion), not memory.
+// A token never comes back while a stale delta could still present it: tokens
+// are consecutive addresses of ranges that are reserved and never committed
+// nor given up while the module is loaded, one byte of address space per
+// deletion. Nothing is ever placed there; the records themselves are ordinary
+// heap objects, freed as soon as they are spent.
 // The store is module-wide, since the holder of a delta may outlive the
 // factory that made it; the records still held when the DLL is unloaded by
 // FreeLibrary are freed then (release), and never at process exit. Every
@@ -23,22 +23,22 @@
 
 namespace tessel::deletionRecords {
 
-// Takes the record's content over and answers the pointer that the delta
-// carries. Throws std::bad_alloc, and then nothing is issued.
-CMetaDataFactory::MetaDataCommandDelta* issue(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record);
+// Takes the record over and answers the token that the delta carries.
+// Throws std::bad_alloc, and then nothing is issued.
+void* issue(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record);
 
-// The live record that a delta names, taken for an undo: it is not accepted
-// again until it is given back. Null when the pointer was never issued, was
-// spent already or is taken.
-CMetaDataFactory::MetaDataCommandDelta* take(void* pointer) noexcept;
+// The live record that a delta's token names, taken for an undo: it is not
+// accepted again until it is given back. Null when the token was never issued,
+// was spent already or is taken.
+const CMetaDataFactory::MetaDataCommandDelta* take(void* token) noexcept;
 
 // Makes a taken record live again, so that the delta that carries it can be
 // used for another try.
-void giveBack(void* pointer) noexcept;
+void giveBack(void* token) noexcept;
 
-// Destroys an issued record, taken or live, for good; its address is never
+// Destroys an issued record, taken or live, for good; its token is never
 // accepted again.
-void spend(void* pointer) noexcept;
+void spend(void* token) noexcept;
 
 // Frees every record, at unload by FreeLibrary; nothing may use the records after it.
 void release() noexcept;

@@ -1,30 +1,22 @@
 // The snapshot of a deleted markup's metadata, carried by the command delta of
-// the deletion until the deletion is undone. Each text is owned; a value that
-// was missing or empty stays null.
+// the deletion until the deletion is undone: one owned text per field of the
+// record's schema that an undo restores. A value that was missing or empty, and
+// a field that is not restored, stays null.
 #pragma once
 
 #include "factory/CMetaDataFactory.h"
 #include "factory/CommandDelta.h"
+#include "metadata/MarkupRecord.h"
 #include "com/Scoped.h"
+
+#include <array>
 
 namespace tessel {
 
 class CMetaDataFactory::MetaDataCommandDelta : public CommandDelta {
 public:
-    ScopedBstr author;
-    ScopedBstr created;
-    ScopedBstr history;
-    ScopedBstr label;
-    ScopedBstr markupType;
-    ScopedBstr displayType;
-    ScopedBstr modified;
-    ScopedBstr name;
-    ScopedBstr notes;
-    ScopedBstr originalHistory;
-    ScopedBstr status;
-    ScopedBstr version;
-    ScopedBstr view;
-    ScopedBstr mirrorText;
+    // By the field's position in the schema.
+    std::array<ScopedBstr, record::kFieldCount> texts;
 };
 
 } // namespace tessel

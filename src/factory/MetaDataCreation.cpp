@@ -3,6 +3,7 @@
 #include "libraries/ToolkitGate.h"
 
 #include "metadata/CMetaData.h"
+#include "metadata/InstanceId.h"
 #include "metadata/MarkupRecord.h"
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
@@ -15,17 +16,6 @@ namespace tessel {
 using KVXCore::KVXString;
 using Microsoft::WRL::ComPtr;
 
-namespace {
-
-// The text of the instance number: everything after the id's first 22 characters, whatever they are.
-KVXString instanceNumberTextOf(BSTR instanceId)
-{
-    const UINT length = SysStringLen(instanceId);
-    return KVXString(length > record::kInstanceIdPrefixLength ? instanceId + record::kInstanceIdPrefixLength : L"");
-}
-
-} // namespace
-
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
                                               BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, VARIANT_BOOL bUndoable,
                                               VARIANT* vCommandDelta, IMetaData2** pMetaData)
@@ -36,17 +26,18 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
-                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR vParentInstanceId,
-                                              VARIANT_BOOL bUndoable, VARIANT* vCommandDelta, IMetaData2** pMetaData)
+                                              BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType,
+                                              BSTR bstrParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                              IMetaData2** pMetaData)
 {
     return static_cast<IMetaDataFactory4*>(this)->CreateMetaData(
         bstrInstanceId, bstrAuthor, bstrLabel, bstrHistory, bstrName, bstrView, bstrMarkupType, nullptr,
-        vParentInstanceId, bUndoable, vCommandDelta, pMetaData);
+        bstrParentInstanceId, bUndoable, vCommandDelta, pMetaData);
 }
 
 STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuthor, BSTR bstrLabel, BSTR bstrHistory,
                                               BSTR bstrName, BSTR bstrView, BSTR bstrMarkupType, BSTR bstrDisplayType,
-                                              BSTR vParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
+                                              BSTR bstrParentInstanceId, VARIANT_BOOL bUndoable, VARIANT* vCommandDelta,
                                               IMetaData2** pMetaData)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
@@ -60,7 +51,8 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
     const SelfReference self(unknown());
     return comBoundary([&] {
         const KVXString instanceId(bstrInstanceId);
-        const KVXString instanceNumber = instanceNumberTextOf(bstrInstanceId);
+        // The toolkit's text ends at the first null character that the number text holds.
+        const KVXString instanceNumber(instanceId::numberText(bstrInstanceId, SysStringLen(bstrInstanceId)).data());
         typedInstanceHelper->setMarkupType(bstrMarkupType);
 
         // For an undoable creation the helper leaves its undo record here. The delta carries it
@@ -106,8 +98,8 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
             metaData->writeRecord(record::kVersion, ScopedBstr(record::kCurrentVersion).get(), RecordWrite::Store));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kMarkupType, bstrMarkupType, RecordWrite::Store));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kDisplayType, bstrDisplayType, RecordWrite::Store));
-        if (SysStringLen(vParentInstanceId) != 0) {
-            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, vParentInstanceId, RecordWrite::Store));
+        if (SysStringLen(bstrParentInstanceId) != 0) {
+            TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kParentId, bstrParentInstanceId, RecordWrite::Store));
         }
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kInstanceId, bstrInstanceId, RecordWrite::Store));
 

@@ -8,6 +8,7 @@
 #include "metadata/MarkupRecord.h"
 #include "com/HResult.h"
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -23,50 +24,48 @@ namespace {
 class PendingRecord {
 public:
     explicit PendingRecord(std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> record)
-        : pointer_(deletionRecords::issue(std::move(record)))
+        : token_(deletionRecords::issue(std::move(record)))
     {
     }
     ~PendingRecord()
     {
-        if (pointer_) {
-            deletionRecords::spend(pointer_);
+        if (token_) {
+            deletionRecords::spend(token_);
         }
     }
     PendingRecord(const PendingRecord&) = delete;
     PendingRecord& operator=(const PendingRecord&) = delete;
 
-    void* handOut() { return std::exchange(pointer_, nullptr); }
+    void* handOut() { return std::exchange(token_, nullptr); }
 
 private:
-    void* pointer_;
+    void* token_;
 };
 
-// Writes a deletion record into the record of target. No write stamps or
-// announces; the "Author" write decides the result, the later ones only count
-// when they ran out of memory, which makes the whole restore E_OUTOFMEMORY. A
-// write that runs out of memory by throwing ends the restore with the throw.
+// Writes a deletion record into the record of target, field by field in the schema's order. No
+// write stamps or announces; the first field's write decides the result, the later ones only
+// count when they ran out of memory, which makes the whole restore E_OUTOFMEMORY. A write that
+// runs out of memory by throwing ends the restore with the throw.
 HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved)
 {
-    const HRESULT result = target.writeRecord(record::kAuthor, saved.author.get(), RecordWrite::Store);
-    if (FAILED(result)) {
-        return result;
-    }
+    HRESULT result = S_OK;
+    bool first = true;
     bool outOfMemory = false;
-    const auto step = [&](HRESULT written) { outOfMemory = outOfMemory || written == E_OUTOFMEMORY; };
-    step(target.writeRecord(record::kCreated, saved.created.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kLabel, saved.label.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kMarkupType, saved.markupType.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kDisplayType, saved.displayType.get(), RecordWrite::Store));
-    step(target.writeModified(saved.modified.get(), ModifiedNotice::Silent));
-    step(target.writeRecord(record::kName, saved.name.get(), RecordWrite::Store));
-    step(target.writeNotes(saved.notes.get(), RecordWrite::Store));
-    step(target.writeStatus(saved.status.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kVersion, saved.version.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kView, saved.view.get(), RecordWrite::Store));
-    // "History" ends with the saved text, whatever the notes and status writes composed.
-    step(target.setOriginalHistory(saved.originalHistory.get()));
-    step(target.writeRecord(record::kHistory, saved.history.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kMirrorText, saved.mirrorText.get(), RecordWrite::Store));
+    for (std::size_t at = 0; at < record::kFieldCount; ++at) {
+        const record::Field& field = record::kFields[at];
+        if (field.restore == record::Restore::No) {
+            continue;
+        }
+        const HRESULT written = target.restoreField(field, saved.texts[at].get());
+        if (first) {
+            if (FAILED(written)) {
+                return written;
+            }
+            result = written;
+            first = false;
+        }
+        outOfMemory = outOfMemory || written == E_OUTOFMEMORY;
+    }
     return outOfMemory ? E_OUTOFMEMORY : result;
 }
 
@@ -79,22 +78,14 @@ std::unique_ptr<CMetaDataFactory::MetaDataCommandDelta> CMetaDataFactory::snapsh
     if (FAILED(metaData->QueryInterface(IID_PPV_ARGS(&source)))) {
         return nullptr;
     }
-    // A getter that fails or has nothing to say leaves its member null. One that ran
+    // A getter that fails or has nothing to say leaves its text null. One that ran
     // out of memory ends the snapshot instead: the undo would lose that field.
-    throwIfOutOfMemory(source->get_author(snapshot->author.receive()));
-    throwIfOutOfMemory(source->get_created(snapshot->created.receive()));
-    throwIfOutOfMemory(source->get_Label(snapshot->label.receive()));
-    throwIfOutOfMemory(source->get_markupType(snapshot->markupType.receive()));
-    throwIfOutOfMemory(source->get_displayType(snapshot->displayType.receive()));
-    throwIfOutOfMemory(source->get_modified(snapshot->modified.receive()));
-    throwIfOutOfMemory(source->get_Name(snapshot->name.receive()));
-    throwIfOutOfMemory(source->get_notes(snapshot->notes.receive()));
-    throwIfOutOfMemory(source->get_Status(snapshot->status.receive()));
-    throwIfOutOfMemory(source->get_version(snapshot->version.receive()));
-    throwIfOutOfMemory(source->get_view(snapshot->view.receive()));
-    throwIfOutOfMemory(source->get_history(snapshot->history.receive()));
-    throwIfOutOfMemory(source->get_originalHistory(snapshot->originalHistory.receive()));
-    throwIfOutOfMemory(source->get_mirrorText(snapshot->mirrorText.receive()));
+    for (std::size_t at = 0; at < record::kFieldCount; ++at) {
+        const record::Field& field = record::kFields[at];
+        if (field.restore != record::Restore::No) {
+            throwIfOutOfMemory((source.Get()->*field.get)(snapshot->texts[at].receive()));
+        }
+    }
     return snapshot;
 }
 

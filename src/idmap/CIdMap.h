@@ -46,11 +46,11 @@ public:
     STDMETHODIMP getNextMarkupIdAsVariant(VARIANT* vId) override;
     STDMETHODIMP getMarkupIdFromVariant(VARIANT vId, MarkupId* Id) override;
     STDMETHODIMP initializeInstanceIdSeq() override;
-    STDMETHODIMP getNextInstanceId(BSTR* bsrId) override;
+    STDMETHODIMP getNextInstanceId(BSTR* pbstrId) override;
     STDMETHODIMP getMarkupIdFromInstanceId(BSTR instId, MarkupId* markupId) override;
 
     // IIdMap3
-    STDMETHODIMP getMetaDataMapText(BSTR* bsrText) override;
+    STDMETHODIMP getMetaDataMapText(BSTR* pbstrText) override;
 
     // IProvideClassInfo
     STDMETHODIMP GetClassInfo(ITypeInfo** ppTI) override;
@@ -74,7 +74,6 @@ private:
     InstanceIdIndex instanceIdIndex;
     MarkupId lastMarkupId = 0;
     InstanceNumberSequence nextInstanceNumber;
-    std::vector<MarkupId> reportOrder;
     bool instanceIdSeqReady = false;
 };
 

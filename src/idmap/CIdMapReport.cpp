@@ -9,10 +9,10 @@
 
 namespace tessel {
 
-STDMETHODIMP CIdMap::getMetaDataMapText(BSTR* bsrText)
+STDMETHODIMP CIdMap::getMetaDataMapText(BSTR* pbstrText)
 {
-    TESSEL_RETURN_HR_IF_NULL(E_POINTER, bsrText);
-    *bsrText = nullptr;
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pbstrText);
+    *pbstrText = nullptr;
     const SelfReference self(unknown());
     return comBoundary([&] {
         std::vector<MarkupVisit> visits;
@@ -23,12 +23,11 @@ STDMETHODIMP CIdMap::getMetaDataMapText(BSTR* bsrText)
             }
         }
         MapReport report = buildMapReport(visits);
-        reportOrder = std::move(report.order);
         if (report.text.empty()) {
-            *bsrText = nullptr;
+            *pbstrText = nullptr;
             return E_FAIL;
         }
-        *bsrText = ScopedBstr(report.text.c_str(), static_cast<UINT>(report.text.size())).release();
+        *pbstrText = ScopedBstr(report.text.c_str(), static_cast<UINT>(report.text.size())).release();
         return S_OK;
     });
 }

@@ -3,10 +3,12 @@
 // a sequence that has run out answers E_FAIL and hands out nothing.
 #include "idmap/CIdMap.h"
 
+#include "metadata/InstanceId.h"
 #include "com/HResult.h"
 #include "com/Scoped.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <limits>
 #include <optional>
 #include <string>
@@ -43,7 +45,7 @@ STDMETHODIMP CIdMap::initializeInstanceIdSeq()
 {
     nextInstanceNumber.restart();
     instanceIdIndex.forEach([&](const wchar_t* text, MarkupId) {
-        if (const std::int32_t number = instanceNumberOf(text); number != 0) {
+        if (const std::int32_t number = instanceId::sequenceNumber(text, std::wcslen(text)); number != 0) {
             nextInstanceNumber.stayBelow(number);
         }
     });
@@ -59,16 +61,16 @@ HRESULT CIdMap::readyInstanceIdSeq()
     return S_OK;
 }
 
-STDMETHODIMP CIdMap::getNextInstanceId(BSTR* bsrId)
+STDMETHODIMP CIdMap::getNextInstanceId(BSTR* pbstrId)
 {
-    TESSEL_RETURN_HR_IF_NULL(E_POINTER, bsrId);
-    *bsrId = nullptr;
+    TESSEL_RETURN_HR_IF_NULL(E_POINTER, pbstrId);
+    *pbstrId = nullptr;
     TESSEL_RETURN_IF_FAILED(readyInstanceIdSeq());
     const std::optional<std::int32_t> number = nextInstanceNumber.peek();
     TESSEL_RETURN_HR_IF(E_FAIL, !number);
     return comBoundary([&] {
-        const std::wstring text = instanceIdText(*number);
-        *bsrId = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
+        const std::wstring text = instanceId::generated(*number);
+        *pbstrId = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
         nextInstanceNumber.advance();
         return S_OK;
     });

@@ -3,7 +3,7 @@
 #include "idmap/IdMapConstants.h"
 #include "metadata/ClockTexts.h"
 #include "metadata/LocaleFormat.h"
-#include "metadata/MetadataConstants.h"
+#include "metadata/MetaDataConstants.h"
 
 #include <cwchar>
 

@@ -8,9 +8,6 @@
 
 namespace tessel::idmap {
 
-// Generated instance ids are the record's prefix followed by the decimal number.
-using record::kInstanceIdPrefix;
-using record::kInstanceIdPrefixLength;
 // The number of the first instance id generated for an empty index.
 inline constexpr std::int32_t kFirstInstanceNumber = 2147483646;
 

@@ -2,7 +2,6 @@
 
 #include "idmap/IdMapConstants.h"
 
-#include <cwchar>
 #include <limits>
 
 namespace tessel {
@@ -11,30 +10,7 @@ namespace {
 
 constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
 
-// long is 32 bits wide on Windows, so the conversion saturates at the limits of the range.
-std::int32_t leadingNumber(const wchar_t* text)
-{
-    return static_cast<std::int32_t>(std::wcstol(text, nullptr, 10));
-}
-
 } // namespace
-
-std::int32_t instanceNumberOf(const wchar_t* instanceId)
-{
-    const std::int32_t plain = leadingNumber(instanceId);
-    if (plain != 0) {
-        return plain;
-    }
-    if (std::wcslen(instanceId) <= idmap::kInstanceIdPrefixLength) {
-        return 0;
-    }
-    return leadingNumber(instanceId + idmap::kInstanceIdPrefixLength);
-}
-
-std::wstring instanceIdText(std::int32_t number)
-{
-    return idmap::kInstanceIdPrefix + std::to_wstring(number);
-}
 
 void InstanceNumberSequence::restart()
 {

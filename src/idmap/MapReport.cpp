@@ -91,18 +91,9 @@ MarkupReading readByGetters(IMetaData2* metaData, ReportSetting& setting)
     return reading;
 }
 
-// The record properties of a line, in the order of the fields below.
-enum Field : std::size_t { Label, Created, Modified, DisplayType, Name, Version, Author, Status, History };
-
-RecordFields lineFields()
+std::wstring taken(RecordFields& fields, const record::Property& property)
 {
-    return RecordFields({&record::kLabel, &record::kCreated, &record::kModified, &record::kDisplayType, &record::kName,
-                         &record::kVersion, &record::kAuthor, &record::kStatus, &record::kHistory});
-}
-
-std::wstring taken(RecordFields& fields, Field field)
-{
-    std::optional<std::wstring>& text = fields[field];
+    std::optional<std::wstring>& text = fields[property];
     return text ? std::move(*text) : std::wstring();
 }
 
@@ -113,17 +104,17 @@ MarkupReading readOwn(CMetaData& metaData, RecordFields& fields, ReportSetting& 
 {
     metaData.readRecord(fields);
     MarkupReading reading;
-    reading.key.label = taken(fields, Label);
-    reading.created = taken(fields, Created);
-    reading.modified = taken(fields, Modified);
+    reading.key.label = taken(fields, record::kLabel);
+    reading.created = taken(fields, record::kCreated);
+    reading.modified = taken(fields, record::kModified);
     placeInOrder(reading, setting);
     reading.hasLine = true;
-    reading.typeName = &setting.typeNames.nameOf(taken(fields, DisplayType));
-    reading.name = taken(fields, Name);
-    reading.version = taken(fields, Version);
-    reading.author = taken(fields, Author);
-    reading.status = taken(fields, Status);
-    reading.history = taken(fields, History);
+    reading.typeName = &setting.typeNames.nameOf(taken(fields, record::kDisplayType));
+    reading.name = taken(fields, record::kName);
+    reading.version = taken(fields, record::kVersion);
+    reading.author = taken(fields, record::kAuthor);
+    reading.status = taken(fields, record::kStatus);
+    reading.history = taken(fields, record::kHistory);
     return reading;
 }
 
@@ -135,7 +126,7 @@ MarkupReading readMarkup(IMetaData2* metaData, std::optional<RecordFields>& fiel
     ComPtr<IMetaDataObject> own;
     if (SUCCEEDED(metaData->QueryInterface(IID_PPV_ARGS(&own)))) {
         if (!fields) {
-            fields.emplace(lineFields());
+            fields.emplace(RecordFields::reported());
         }
         return readOwn(*own->metaDataObject(), *fields, setting);
     }

@@ -164,7 +164,7 @@ void libraryLoading::loadKvxLibraries()
         if (!entry.enabled || entry.module.get()) {
             continue;
         }
-        if (const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index))) {
+        if (const std::optional<std::wstring> name = kvxLibraryName(index)) {
             entry.module.reset(loadByName(*name + libraries::kLibraryExtension));
             missing = missing || !entry.module.get();
         }
@@ -185,7 +185,7 @@ void libraryLoading::loadKvxLibraries()
         if (!table.at(index).enabled || table.at(index).module.get()) {
             continue;
         }
-        if (const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index))) {
+        if (const std::optional<std::wstring> name = kvxLibraryName(index)) {
             loadKvxEntry(index, name->c_str(), reference->c_str());
         }
     }
@@ -206,7 +206,7 @@ std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
 {
     const KvxTable& table = kvxTable();
     for (std::size_t index = 0; index < table.size(); ++index) {
-        const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index));
+        const std::optional<std::wstring> name = kvxLibraryName(index);
         if (table.at(index).enabled && name && fileName &&
             CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, widen(fileName).c_str(), -1,
                                  TRUE) == CSTR_EQUAL) {
@@ -256,15 +256,13 @@ void libraryLoading::loadNotificationsEntry(std::size_t index, const wchar_t* na
               libraries::kNotificationsLoaderLine);
 }
 
-std::optional<std::wstring> libraryLoading::kvxLibraryName(unsigned bit)
+std::optional<std::wstring> libraryLoading::kvxLibraryName(std::size_t index)
 {
-    for (std::size_t index = 0; index < KvxTable::size(); ++index) {
-        if (KvxTable::bitOf(index) == bit) {
-            const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
-            return name.baseName + widen(name.version);
-        }
+    if (index >= KvxTable::size()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
+    return name.baseName + widen(name.version);
 }
 
 std::optional<std::wstring> libraryLoading::viewerFolderReferencePath(std::wstring_view moduleFileName)

@@ -41,9 +41,8 @@ void unloadKvxLibraries();
 void loadKvxEntry(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
 void loadNotificationsEntry(std::size_t index, const wchar_t* name, const wchar_t* referencePath);
 
-// The name, without extension, of the toolkit library of a table bit; none for a bit
-// outside the table.
-std::optional<std::wstring> kvxLibraryName(unsigned bit);
+// The name, without extension, of the toolkit library of a table entry; none beyond the table.
+std::optional<std::wstring> kvxLibraryName(std::size_t index);
 // For a module file name inside the viewer's folder, the notifications library in the
 // folder that holds the viewer's, as the lowercased module path names it.
 std::optional<std::wstring> viewerFolderReferencePath(std::wstring_view moduleFileName);

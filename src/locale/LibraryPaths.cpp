@@ -9,14 +9,13 @@ namespace tessel {
 namespace {
 
 // Everything up to and including the last backslash of a file name.
-template <class Char>
-std::basic_string<Char> folderOf(std::basic_string_view<Char> fileName)
+std::wstring folderOf(std::wstring_view fileName)
 {
-    const auto slash = fileName.find_last_of(Char('\\'));
-    if (slash == std::basic_string_view<Char>::npos) {
+    const auto slash = fileName.find_last_of(L'\\');
+    if (slash == std::wstring_view::npos) {
         return {};
     }
-    return std::basic_string<Char>(fileName.substr(0, slash + 1));
+    return std::wstring(fileName.substr(0, slash + 1));
 }
 
 } // namespace
@@ -30,16 +29,6 @@ std::wstring moduleFolder(HMODULE module)
         return {};
     }
     return folderOf(std::wstring_view(fileName, length));
-}
-
-std::string narrowModuleFolder(HMODULE module)
-{
-    char fileName[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(module, fileName, MAX_PATH);
-    if (length >= MAX_PATH) {
-        return {};
-    }
-    return folderOf(std::string_view(fileName, length));
 }
 
 std::wstring moduleFolderName(HMODULE module)

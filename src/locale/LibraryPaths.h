@@ -11,9 +11,6 @@ namespace tessel {
 // backslash, the system reports none or reports it cut short (longer than MAX_PATH).
 std::wstring moduleFolder(HMODULE module);
 
-// The same from the narrow file name, in the ANSI code page, for the Windows 9x family.
-std::string narrowModuleFolder(HMODULE module);
-
 // The name of the folder that holds a loaded module (for a locale resource library, its
 // locale); for a null module, which would name the program, the user's locale name.
 std::wstring moduleFolderName(HMODULE module);

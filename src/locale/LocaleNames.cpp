@@ -50,16 +50,6 @@ std::wstring userLocaleName()
     return name;
 }
 
-std::wstring userLanguageAbbreviation()
-{
-    const std::optional<LCID> id = queriedUserLocale();
-    wchar_t language[locale::kLocaleNameLength] = {};
-    if (!id || !queryLocaleInfo(*id, LOCALE_SABBREVLANGNAME, language)) {
-        return locale::kDefaultLocale;
-    }
-    return language;
-}
-
 bool isPlainLocaleName(std::wstring_view name)
 {
     return !name.empty() && name.size() < locale::kLocaleSettingLength &&

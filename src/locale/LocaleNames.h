@@ -12,10 +12,6 @@ namespace tessel {
 // not support the locale or cannot name it.
 std::wstring userLocaleName();
 
-// The abbreviated language name alone of the same locale, or "en-US"; the Windows 9x family
-// names its locale folders so.
-std::wstring userLanguageAbbreviation();
-
 // A plain locale name: 1 to 15 letters, digits, "-" and "_". Nothing else, no path
 // separator, drive colon or dot, may name the folder of a library that is loaded.
 bool isPlainLocaleName(std::wstring_view name);

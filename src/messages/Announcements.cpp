@@ -47,7 +47,7 @@ bool Announcement::withdrawn() const noexcept
     return withdrawn_;
 }
 
-void markupDeleted(const TypedInstance* instance) noexcept
+void withdrawDeliveriesAbout(const TypedInstance* instance) noexcept
 {
     if (!instance) {
         return;

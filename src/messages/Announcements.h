@@ -23,7 +23,7 @@ public:
     bool withdrawn() const noexcept;
 
 private:
-    friend void markupDeleted(const TypedInstance* instance) noexcept;
+    friend void withdrawDeliveriesAbout(const TypedInstance* instance) noexcept;
 
     const TypedInstance* instance_;
     Announcement* next_ = nullptr;
@@ -31,6 +31,6 @@ private:
 };
 
 // Marks every delivery now running about the instance as withdrawn.
-void markupDeleted(const TypedInstance* instance) noexcept;
+void withdrawDeliveriesAbout(const TypedInstance* instance) noexcept;
 
 } // namespace tessel

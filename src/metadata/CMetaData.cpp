@@ -1,6 +1,7 @@
 #include "metadata/CMetaData.h"
 
 #include "metadata/InstanceBindings.h"
+#include "metadata/InstanceId.h"
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
 #include "libraries/ToolkitGate.h"
@@ -11,7 +12,7 @@
 #include "contracts/kvx/KVXDefinedObjectInstance.h"
 #include "contracts/kvx/KVXProperty.h"
 
-#include <cwchar>
+#include <cstdint>
 #include <new>
 
 namespace tessel {
@@ -143,6 +144,25 @@ HRESULT CMetaData::setOriginalHistory(BSTR text)
     });
 }
 
+HRESULT CMetaData::restoreField(const record::Field& field, BSTR text)
+{
+    switch (field.restore) {
+    case record::Restore::Store:
+        return writeRecord(*field.property, text, RecordWrite::Store);
+    case record::Restore::Modified:
+        return writeModified(text, ModifiedNotice::Silent);
+    case record::Restore::Notes:
+        return writeNotes(text, RecordWrite::Store);
+    case record::Restore::Status:
+        return writeStatus(text, RecordWrite::Store);
+    case record::Restore::OriginalHistory:
+        return setOriginalHistory(text);
+    case record::Restore::No:
+        break;
+    }
+    return S_OK;
+}
+
 HRESULT CMetaData::touchingPut(const record::Property& property, BSTR value)
 {
     const SelfReference self(unknown());
@@ -267,10 +287,7 @@ STDMETHODIMP CMetaData::get_instanceIdInt(LONG* pVal)
         ScopedBstr identifier;
         TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, identifier.get());
-        const wchar_t* number = identifier.length() > record::kInstanceIdPrefixLength
-                                    ? identifier.get() + record::kInstanceIdPrefixLength
-                                    : L"";
-        const long value = std::wcstol(number, nullptr, 10);
+        const std::int32_t value = instanceId::number(identifier.get(), identifier.length());
         TESSEL_RETURN_HR_IF(E_FAIL, value <= 0);
         *pVal = value;
         return S_OK;

@@ -75,6 +75,9 @@ public:
     // The history as it stood when the object was made; set again by a restore.
     // E_OUTOFMEMORY when the copy cannot be made; the kept history is then as it was.
     HRESULT setOriginalHistory(BSTR text);
+    // Writes one field of the schema back as the undo of a deletion does: without stamp or
+    // message, notes and status composed into the history as a put composes them.
+    HRESULT restoreField(const record::Field& field, BSTR text);
 
     // IMetaData2
     STDMETHODIMP get_author(BSTR* pVal) override;

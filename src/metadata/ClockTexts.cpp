@@ -1,7 +1,7 @@
 #include "metadata/ClockTexts.h"
 
 #include "metadata/LocaleFormat.h"
-#include "metadata/MetadataConstants.h"
+#include "metadata/MetaDataConstants.h"
 #include "com/HResult.h"
 #include "com/Scoped.h"
 

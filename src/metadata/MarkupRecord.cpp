@@ -1,6 +1,5 @@
 #include "metadata/MarkupRecord.h"
 
-#include <initializer_list>
 #include <mutex>
 #include <utility>
 
@@ -33,6 +32,13 @@ const RecordTexts& recordTexts()
     return *texts;
 }
 
+// Whether a property's category is the one of the record's category: "hidden", or the empty
+// text (no character at all).
+bool isCategory(const KVXString& category, Category recordCategory)
+{
+    return recordCategory == Category::Hidden ? category == kHiddenCategory : category.chars() == 0;
+}
+
 } // namespace
 
 const KVXString& categoryText(Category category)
@@ -63,15 +69,12 @@ bool isRecordProperty(const KVXString& name, const KVXString& category)
     if (category == kMarkupCategory) {
         return true;
     }
-    if (category.chars() == 0) {
-        for (const Property* plain : {&kStatus, &kAuthor, &kCreated, &kModified, &kLabel, &kHistory, &kName}) {
-            if (name == plain->name) {
-                return true;
-            }
+    for (const Field& field : kFields) {
+        if (field.listed && name == field.property->name && isCategory(category, field.property->category)) {
+            return true;
         }
-        return false;
     }
-    return category == kHiddenCategory && (name == kVersion.name || name == kView.name);
+    return false;
 }
 
 } // namespace tessel::record

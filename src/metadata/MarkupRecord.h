@@ -1,8 +1,15 @@
 // The markup property record: which properties of a markup's instance hold
-// its metadata, with their categories and types.
+// its metadata, with their categories and types, and the record's schema, the
+// one table of its fields that the deletion's snapshot and restore, the
+// listing's filter and the map report walk.
 #pragma once
 
 #include "contracts/kvx/KVXString.h"
+
+#include "Tessel.h"
+
+#include <cstddef>
+#include <iterator>
 
 namespace tessel::record {
 
@@ -19,24 +26,75 @@ struct Property {
     ValueType type;
 };
 
-inline constexpr Property kAuthor{L"Author", Category::Plain, ValueType::String};
-inline constexpr Property kLabel{L"Label", Category::Plain, ValueType::String};
-inline constexpr Property kStatus{L"Status", Category::Plain, ValueType::String};
-inline constexpr Property kHistory{L"History", Category::Plain, ValueType::String};
-inline constexpr Property kCreated{L"Created", Category::Plain, ValueType::TimeInstant};
-inline constexpr Property kModified{L"Modified", Category::Plain, ValueType::TimeInstant};
-inline constexpr Property kName{L"Name", Category::Plain, ValueType::String};
-inline constexpr Property kView{L"_view", Category::Hidden, ValueType::String};
-inline constexpr Property kVersion{L"_Version", Category::Hidden, ValueType::String};
-inline constexpr Property kMarkupType{L"_MarkupType", Category::Hidden, ValueType::String};
-inline constexpr Property kDisplayType{L"_DisplayType", Category::Hidden, ValueType::String};
-inline constexpr Property kMirrorText{L"_MirrorText", Category::Hidden, ValueType::String};
-inline constexpr Property kInstanceId{L"InstanceId", Category::Plain, ValueType::String};
-inline constexpr Property kParentId{L"ParentId", Category::Plain, ValueType::String};
+inline constexpr Property kAuthor{TESSEL_PROPERTY_AUTHOR, Category::Plain, ValueType::String};
+inline constexpr Property kLabel{TESSEL_PROPERTY_LABEL, Category::Plain, ValueType::String};
+inline constexpr Property kStatus{TESSEL_PROPERTY_STATUS, Category::Plain, ValueType::String};
+inline constexpr Property kHistory{TESSEL_PROPERTY_HISTORY, Category::Plain, ValueType::String};
+inline constexpr Property kCreated{TESSEL_PROPERTY_CREATED, Category::Plain, ValueType::TimeInstant};
+inline constexpr Property kModified{TESSEL_PROPERTY_MODIFIED, Category::Plain, ValueType::TimeInstant};
+inline constexpr Property kName{TESSEL_PROPERTY_NAME, Category::Plain, ValueType::String};
+inline constexpr Property kView{TESSEL_PROPERTY_VIEW, Category::Hidden, ValueType::String};
+inline constexpr Property kVersion{TESSEL_PROPERTY_VERSION, Category::Hidden, ValueType::String};
+inline constexpr Property kMarkupType{TESSEL_PROPERTY_MARKUP_TYPE, Category::Hidden, ValueType::String};
+inline constexpr Property kDisplayType{TESSEL_PROPERTY_DISPLAY_TYPE, Category::Hidden, ValueType::String};
+inline constexpr Property kMirrorText{TESSEL_PROPERTY_MIRROR_TEXT, Category::Hidden, ValueType::String};
+inline constexpr Property kInstanceId{TESSEL_PROPERTY_INSTANCE_ID, Category::Plain, ValueType::String};
+inline constexpr Property kParentId{TESSEL_PROPERTY_PARENT_ID, Category::Plain, ValueType::String};
 
-// An instance id is this prefix followed by the instance number.
-inline constexpr wchar_t kInstanceIdPrefix[] = L"__Markup_Instance_Id__";
-inline constexpr unsigned kInstanceIdPrefixLength = sizeof(kInstanceIdPrefix) / sizeof(wchar_t) - 1;
+// How the undo of a deletion writes a field back into the record of the re-created markup.
+enum class Restore {
+    // Not kept by the deletion.
+    No,
+    // Written as it stood, without stamp or message.
+    Store,
+    // Written as "Modified", without message.
+    Modified,
+    // The pending notes, composed into the history as a host's put would.
+    Notes,
+    // The status, composed into the history as a host's put would.
+    Status,
+    // The history the object holds as its original one; not a property of the instance.
+    OriginalHistory,
+};
+
+using TextGetter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR*);
+using TextPutter = HRESULT (STDMETHODCALLTYPE IMetaData3::*)(BSTR);
+
+// One field of the record. A field that the object keeps itself has no property.
+struct Field {
+    const Property* property;
+    // The getter and putter that hosts call; null where the interface has none.
+    TextGetter get;
+    TextPutter put;
+    Restore restore;
+    // Whether the property counts as part of the record when the record is listed.
+    bool listed;
+    // Whether the map report shows it.
+    bool reported;
+};
+
+// The schema, in the order of the restore: "Author" comes first and decides its result, and
+// "History" comes after the notes, the status and the original history, so that it ends with
+// the saved text whatever their writes composed.
+inline constexpr Field kFields[] = {
+    {&kAuthor, &IMetaData3::get_author, &IMetaData3::put_author, Restore::Store, true, true},
+    {&kCreated, &IMetaData3::get_created, &IMetaData3::put_created, Restore::Store, true, true},
+    {&kLabel, &IMetaData3::get_Label, &IMetaData3::put_Label, Restore::Store, true, true},
+    {&kMarkupType, &IMetaData3::get_markupType, &IMetaData3::put_markupType, Restore::Store, false, false},
+    {&kDisplayType, &IMetaData3::get_displayType, &IMetaData3::put_displayType, Restore::Store, false, true},
+    {&kModified, &IMetaData3::get_modified, &IMetaData3::put_modified, Restore::Modified, true, true},
+    {&kName, &IMetaData3::get_Name, &IMetaData3::put_Name, Restore::Store, true, true},
+    {nullptr, &IMetaData3::get_notes, &IMetaData3::put_notes, Restore::Notes, false, false},
+    {&kStatus, &IMetaData3::get_Status, &IMetaData3::put_Status, Restore::Status, true, true},
+    {&kVersion, &IMetaData3::get_version, &IMetaData3::put_version, Restore::Store, true, true},
+    {&kView, &IMetaData3::get_view, &IMetaData3::put_view, Restore::Store, true, false},
+    {nullptr, &IMetaData3::get_originalHistory, nullptr, Restore::OriginalHistory, false, false},
+    {&kHistory, &IMetaData3::get_history, nullptr, Restore::Store, true, true},
+    {&kMirrorText, &IMetaData3::get_mirrorText, &IMetaData3::put_mirrorText, Restore::Store, false, false},
+    {&kInstanceId, nullptr, nullptr, Restore::No, false, false},
+    {&kParentId, nullptr, nullptr, Restore::No, false, false},
+};
+inline constexpr std::size_t kFieldCount = std::size(kFields);
 
 inline constexpr wchar_t kHiddenCategory[] = L"hidden";
 // Properties of this category count as part of the record when it is listed.
@@ -67,8 +125,7 @@ void releaseTexts();
 const KVXCore::KVXString& categoryOfName(const wchar_t* name);
 
 // Whether a property counts as part of the record when the record is listed:
-// the category "Markup", the plain record names in the empty category, and
-// "_Version" and "_view" in "hidden".
+// the category "Markup", and the listed fields of the schema in their own categories.
 bool isRecordProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& category);
 
 } // namespace tessel::record

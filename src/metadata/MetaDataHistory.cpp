@@ -5,7 +5,7 @@
 #include "metadata/CMetaData.h"
 
 #include "metadata/ClockTexts.h"
-#include "metadata/MetadataConstants.h"
+#include "metadata/MetaDataConstants.h"
 #include "com/HResult.h"
 #include "locale/ResourceStrings.h"
 #include "locale/StringIds.h"

@@ -2,6 +2,7 @@
 // properties of its instance.
 #include "metadata/CMetaData.h"
 
+#include "metadata/InstanceId.h"
 #include "com/HResult.h"
 #include "libraries/ToolkitGate.h"
 #include "objectframework/ObservableUtility.h"
@@ -70,11 +71,8 @@ STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
         ScopedBstr identifier;
         TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
         TESSEL_RETURN_HR_IF(E_FAIL, identifier.empty());
-        const UINT length = identifier.length();
-        ScopedBstr node = length > record::kInstanceIdPrefixLength
-                              ? ScopedBstr(identifier.get() + record::kInstanceIdPrefixLength,
-                                           length - record::kInstanceIdPrefixLength)
-                              : ScopedBstr(L"");
+        const std::wstring_view number = instanceId::numberText(identifier.get(), identifier.length());
+        ScopedBstr node(number.empty() ? L"" : number.data(), static_cast<UINT>(number.size()));
         ScopedSafeArray array(SafeArrayCreateVector(VT_BSTR, 0, 1));
         TESSEL_RETURN_HR_IF_NULL(E_OUTOFMEMORY, array.get());
         LONG index = 0;

@@ -1,18 +1,37 @@
 #include "metadata/RecordFields.h"
 
+#include <stdexcept>
+
 namespace tessel {
 
-RecordFields::RecordFields(std::initializer_list<const record::Property*> wanted)
+RecordFields RecordFields::reported()
 {
-    slots_.fill(kNoField);
-    fields_.reserve(wanted.size());
-    for (const record::Property* property : wanted) {
-        KVXCore::KVXString name(property->name);
-        const std::size_t slot = slotOf(name);
-        fields_.push_back({name, &record::categoryOfName(property->name), {}, slots_[slot]});
-        slots_[slot] = fields_.size() - 1;
+    RecordFields fields;
+    for (const record::Field& field : record::kFields) {
+        if (field.reported) {
+            fields.want(*field.property);
+        }
     }
-    missing_ = fields_.size();
+    return fields;
+}
+
+void RecordFields::want(const record::Property& property)
+{
+    KVXCore::KVXString name(property.name);
+    const std::size_t slot = slotOf(name);
+    fields_.push_back({&property, name, &record::categoryOfName(property.name), {}, slots_[slot]});
+    slots_[slot] = fields_.size() - 1;
+    ++missing_;
+}
+
+std::optional<std::wstring>& RecordFields::operator[](const record::Property& property)
+{
+    for (Field& field : fields_) {
+        if (field.property == &property) {
+            return field.text;
+        }
+    }
+    throw std::logic_error("a record property that was not wanted");
 }
 
 std::size_t RecordFields::slotOf(const KVXCore::KVXString& name)

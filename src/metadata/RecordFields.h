@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,14 +20,14 @@ namespace tessel {
 
 class RecordFields : public ObjectFramework::ObservablePropertiesProvider {
 public:
-    // The properties to read, each named once. Throws std::bad_alloc.
-    explicit RecordFields(std::initializer_list<const record::Property*> wanted);
+    // The properties of the schema's fields that the map report shows. Throws std::bad_alloc.
+    static RecordFields reported();
 
     // Forgets what the last collection found, so that every read has failed.
     void clear();
 
-    // The text of the wanted property at this position, or nothing when its read failed.
-    std::optional<std::wstring>& operator[](std::size_t position) { return fields_[position].text; }
+    // The text of a wanted property, or nothing when its read failed.
+    std::optional<std::wstring>& operator[](const record::Property& property);
 
     void acceptProperty(KVXToolkit::KVXProperty* property) override;
 
@@ -40,7 +39,11 @@ private:
     static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
     static std::size_t slotOf(const KVXCore::KVXString& name);
 
+    RecordFields() { slots_.fill(kNoField); }
+    void want(const record::Property& property);
+
     struct Field {
+        const record::Property* property;
         KVXCore::KVXString name;
         const KVXCore::KVXString* category;
         std::optional<std::wstring> text;

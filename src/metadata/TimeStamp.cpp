@@ -1,6 +1,6 @@
 #include "metadata/TimeStamp.h"
 
-#include "metadata/MetadataConstants.h"
+#include "metadata/MetaDataConstants.h"
 #include "com/HResult.h"
 #include "com/Scoped.h"
 

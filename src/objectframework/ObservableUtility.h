@@ -42,8 +42,6 @@ public:
         std::map<KVXCore::KVXString, std::map<KVXCore::KVXString, unsigned>> index;
     };
 
-    virtual ~ObservableUtility() = default;
-
     // Hands every property of observable to provider in the toolkit's order,
     // skipping null entries; the properties stay with their owners. A null
     // provider, an observable of no handled kind or one without its toolkit

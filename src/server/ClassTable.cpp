@@ -21,9 +21,10 @@ IClassFactory* makeClassFactory()
 
 // Gives back the table's own reference to every class object when the DLL unloads.
 struct ClassTable {
-    ClassEntry entries[3] = {
+    // CMetaData is made only by the module itself: it has no class object and is not registered,
+    // so a request for its CLSID finds no row.
+    ClassEntry entries[2] = {
         {&CLSID_CMetaDataFactory, &makeClassFactory<CMetaDataFactory>, registry::kMetaDataFactoryScriptId, {nullptr}},
-        {&CLSID_CMetaData, nullptr, 0, {nullptr}},
         {&CLSID_CIdMap, &makeClassFactory<CIdMap>, registry::kIdMapScriptId, {nullptr}},
     };
 

@@ -10,10 +10,9 @@ namespace tessel {
 
 struct ClassEntry {
     const CLSID* clsid;
-    // Makes the class object; null for a class that clients cannot create.
+    // Makes the class object.
     IClassFactory* (*makeFactory)();
-    // The resource id of the registry script that registers the class; 0 for a class that is
-    // not registered.
+    // The resource id of the registry script that registers the class.
     WORD registrationScript;
     // Made on first use and kept for the life of the DLL.
     std::atomic<IClassFactory*> factory;

@@ -1,5 +1,6 @@
 // The DLL entry points.
 #include "server/ClassTable.h"
+#include "factory/UserName.h"
 #include "com/HResult.h"
 #include "server/FirstUse.h"
 #include "server/ModuleLifecycle.h"
@@ -10,9 +11,10 @@
 
 using tessel::theModule;
 
-// At process exit (a reserved argument that is not null) the module returns at once: the system
-// has ended the other threads, perhaps inside the module's locks, and may have detached the
-// libraries the module would free; it frees the process's memory and handles itself.
+// At process exit (a detach whose reserved argument is not null) the module frees nothing and
+// answers TRUE: the system has ended the other threads, perhaps inside the module's locks, and
+// may have detached the libraries the module would free; it frees the process's memory and
+// handles itself.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -32,7 +34,8 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
     if (theModule().lockCount() != 0) {
         return S_FALSE;
     }
-    tessel::releaseHostRoutes();
+    // The module may unload now: the viewer utility's class object, kept between calls, goes.
+    tessel::releaseViewerUtilityRoute();
     return S_OK;
 }
 
@@ -45,7 +48,7 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid
     tessel::completeAttachOnFirstUse();
 
     for (tessel::ClassEntry& entry : tessel::classTable()) {
-        if (!entry.makeFactory || !InlineIsEqualGUID(rclsid, *entry.clsid)) {
+        if (!InlineIsEqualGUID(rclsid, *entry.clsid)) {
             continue;
         }
         IClassFactory* factory = entry.factory.load(std::memory_order_acquire);

@@ -25,7 +25,7 @@ void completeAttach() noexcept
         toolkitGate::decide();
         libraryLoading::loadNotificationsLibraries();
         const HMODULE resources = loadLocaleResources(nullptr, module);
-        if (!resources || resources == INVALID_HANDLE_VALUE) {
+        if (!resources) {
             return;
         }
         server.setResourceHandle(resources);
@@ -35,14 +35,9 @@ void completeAttach() noexcept
     }
 }
 
-void releaseHostRoutes() noexcept
-{
-    releaseViewerUtilityRoute();
-}
-
 void detachModule() noexcept
 {
-    releaseHostRoutes();
+    releaseViewerUtilityRoute();
     // The records and texts hold toolkit strings and task memory: they go before the toolkit.
     deletionRecords::release();
     record::releaseTexts();

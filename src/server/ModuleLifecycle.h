@@ -15,11 +15,7 @@ void attachModule(HMODULE module) noexcept;
 // thrown and goes no further: the module goes on with what the finished steps set up.
 void completeAttach() noexcept;
 
-// Gives back what the module keeps of the host between calls (the way to the host's viewer
-// utility); run when the module may unload, and again at detach.
-void releaseHostRoutes() noexcept;
-
-// At unload by FreeLibrary: gives back the host routes, frees the deletion records still held,
+// At unload by FreeLibrary: gives back the viewer utility's class object, frees the deletion records still held,
 // the module's toolkit texts, the notifications library, the toolkit libraries (the lazy
 // binding's references included) and the locale resource library. Not called at process exit,
 // when the module does nothing.

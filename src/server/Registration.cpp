@@ -65,6 +65,12 @@ std::wstring keyPath(std::wstring path, const wchar_t* subkey)
     return path.append(registry::kSeparator).append(subkey);
 }
 
+// The module's AppID is its type library's GUID.
+const GUID& appId()
+{
+    return theModule().libid();
+}
+
 std::wstring classKeyPath(const ClassEntry& entry)
 {
     return keyPath(registry::kClsidKey, guidText(*entry.clsid).c_str());
@@ -79,7 +85,7 @@ HRESULT runModuleScript(WORD script, std::span<const ScriptReplacement> replacem
 
 HRESULT runAppIdScript(ScriptMode mode)
 {
-    const std::wstring appid = guidText(theModule().appid());
+    const std::wstring appid = guidText(appId());
     const ScriptReplacement replacements[] = {{registry::kAppIdPlaceholder, appid}};
     return runModuleScript(registry::kAppIdScriptId, replacements, mode);
 }
@@ -90,7 +96,7 @@ HRESULT runClassScript(const ClassEntry& entry, const std::wstring& modulePath, 
                        std::wstring_view scope = {})
 {
     const std::wstring clsid = guidText(*entry.clsid);
-    const std::wstring appid = guidText(theModule().appid());
+    const std::wstring appid = guidText(appId());
     const std::wstring libid = guidText(theModule().libid());
     const ScriptReplacement replacements[] = {{registry::kClsidPlaceholder, clsid},
                                               {registry::kAppIdPlaceholder, appid},
@@ -122,7 +128,7 @@ HRESULT removeClassKeys(const ClassEntry& entry, const std::wstring& modulePath)
 bool anyClassServedInOtherView()
 {
     for (const ClassEntry& entry : classTable()) {
-        if (entry.registrationScript != 0 && servedInOtherView(entry)) {
+        if (servedInOtherView(entry)) {
             return true;
         }
     }
@@ -174,10 +180,7 @@ HRESULT registerServer()
     TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(modulePath));
     TESSEL_RETURN_IF_FAILED(runAppIdScript(ScriptMode::Register));
     for (const ClassEntry& entry : classTable()) {
-        // A class without a registration script registers nothing.
-        if (entry.registrationScript != 0) {
-            TESSEL_RETURN_IF_FAILED(runClassScript(entry, modulePath, ScriptMode::Register));
-        }
+        TESSEL_RETURN_IF_FAILED(runClassScript(entry, modulePath, ScriptMode::Register));
     }
     return registerTypeLibrary(modulePath);
 }
@@ -188,9 +191,7 @@ HRESULT unregisterServer()
     wchar_t modulePath[MAX_PATH];
     TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(modulePath));
     for (const ClassEntry& entry : classTable()) {
-        if (entry.registrationScript != 0) {
-            TESSEL_RETURN_IF_FAILED(removeClassKeys(entry, modulePath));
-        }
+        TESSEL_RETURN_IF_FAILED(removeClassKeys(entry, modulePath));
     }
     TESSEL_RETURN_IF_FAILED(unregisterTypeLibrary(modulePath));
     return anyClassServedInOtherView() ? S_OK : runAppIdScript(ScriptMode::Unregister);

@@ -33,7 +33,7 @@ protected:
     {
         for (const VARIANT& delta : deltas) {
             if (delta.vt == VT_BYREF && delta.byref) {
-                const ComPtr<IMetaData2> back = revive(L"__Markup_Instance_Id__1");
+                const ComPtr<IMetaData2> back = revive(TESSEL_INSTANCE_ID_PREFIX L"1");
                 factory->UndoDeleteMetaData(back.Get(), delta);
             }
         }
@@ -98,7 +98,7 @@ protected:
 TEST_F(DeletedMarkup, ItsMetaDataAnswersAsAnObjectWithoutInstance)
 {
     // A deletion that the helper refuses leaves the instance, and the object keeps reading it.
-    Creation kept = create(L"__Markup_Instance_Id__69");
+    Creation kept = create(TESSEL_INSTANCE_ID_PREFIX L"69");
     ASSERT_EQ(S_OK, kept.result);
     helper->setDeleteFails(true);
     EXPECT_EQ(E_FAIL, deleteMarkup(kept.metaData.Get()));
@@ -107,12 +107,12 @@ TEST_F(DeletedMarkup, ItsMetaDataAnswersAsAnObjectWithoutInstance)
 
     for (const Sequence& sequence : sequences()) {
         SCOPED_TRACE(sequence.name);
-        Creation made = create(L"__Markup_Instance_Id__70");
+        Creation made = create(TESSEL_INSTANCE_ID_PREFIX L"70");
         ASSERT_EQ(S_OK, made.result);
         ComPtr<IMetaData3> gone;
         ASSERT_EQ(S_OK, made.metaData.As(&gone));
         ASSERT_EQ(S_OK, sequence.remove(*this, made));
-        ASSERT_EQ(nullptr, document.find(L"__Markup_Instance_Id__70"));
+        ASSERT_EQ(nullptr, document.find(TESSEL_INSTANCE_ID_PREFIX L"70"));
         const std::size_t delivered = listener.count();
 
         ScopedBstr value(L"kept");
@@ -148,7 +148,7 @@ TEST_F(DeletedMarkup, ItsMetaDataAnswersAsAnObjectWithoutInstance)
 // Deleting it again reaches no helper, and an undo onto it keeps the record for the right object.
 TEST_F(DeletedMarkup, ItIsNeitherDeletedAgainNorRestored)
 {
-    Creation made = create(L"__Markup_Instance_Id__78");
+    Creation made = create(TESSEL_INSTANCE_ID_PREFIX L"78");
     ASSERT_EQ(S_OK, made.result);
     ASSERT_EQ(S_OK, deleteMarkup(made.metaData.Get()));
     const VARIANT delta = deltas.back();
@@ -157,7 +157,7 @@ TEST_F(DeletedMarkup, ItIsNeitherDeletedAgainNorRestored)
     EXPECT_EQ(deleteCalls, helper->deleteCalls());
 
     EXPECT_EQ(E_FAIL, factory->UndoDeleteMetaData(made.metaData.Get(), delta));
-    ComPtr<IMetaData2> restored = revive(L"__Markup_Instance_Id__78");
+    ComPtr<IMetaData2> restored = revive(TESSEL_INSTANCE_ID_PREFIX L"78");
     ASSERT_TRUE(restored);
     EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(restored.Get(), delta));
     EXPECT_EQ(L"Door width", read(restored.Get(), &IMetaData2::get_Label));
@@ -165,9 +165,9 @@ TEST_F(DeletedMarkup, ItIsNeitherDeletedAgainNorRestored)
 
 TEST_F(DeletedMarkup, OtherMetaDataOfTheSameInstanceLetsGoOfItToo)
 {
-    Creation made = create(L"__Markup_Instance_Id__71");
+    Creation made = create(TESSEL_INSTANCE_ID_PREFIX L"71");
     ASSERT_EQ(S_OK, made.result);
-    samplehost::SampleInstance* instance = document.find(L"__Markup_Instance_Id__71");
+    samplehost::SampleInstance* instance = document.find(TESSEL_INSTANCE_ID_PREFIX L"71");
     ASSERT_TRUE(instance);
     ComPtr<IMetaData2> wrapped;
     ASSERT_EQ(S_OK, factory->CreateMetaDataFromInstance(handle(instance), ScopedBstr(L"page 1").get(), &wrapped));
@@ -188,7 +188,7 @@ TEST_F(DeletedMarkup, ReportGivesItsFieldsAsFailedGettersDo)
 
     for (const Sequence& sequence : sequences()) {
         SCOPED_TRACE(sequence.name);
-        Creation made = create(L"__Markup_Instance_Id__72");
+        Creation made = create(TESSEL_INSTANCE_ID_PREFIX L"72");
         ASSERT_EQ(S_OK, made.result);
         ASSERT_EQ(S_OK, map->addMetaDataMapping(5, made.metaData.Get()));
         ASSERT_EQ(S_OK, sequence.remove(*this, made));
@@ -202,7 +202,7 @@ TEST_F(DeletedMarkup, ReportGivesItsFieldsAsFailedGettersDo)
 TEST_F(DeletedMarkup, UnmapAfterwardsRemovesItsEntriesAndAnnouncesNothing)
 {
     // Unmapped first, as the host should, the markup is announced deleted while its instance lives.
-    Creation first = create(L"__Markup_Instance_Id__74");
+    Creation first = create(TESSEL_INSTANCE_ID_PREFIX L"74");
     ASSERT_EQ(S_OK, first.result);
     ASSERT_EQ(S_OK, map->addMetaDataMapping(7, first.metaData.Get()));
     EXPECT_EQ(S_OK, map->unmap(7));
@@ -211,12 +211,12 @@ TEST_F(DeletedMarkup, UnmapAfterwardsRemovesItsEntriesAndAnnouncesNothing)
 
     for (const Sequence& sequence : sequences()) {
         SCOPED_TRACE(sequence.name);
-        Creation made = create(L"__Markup_Instance_Id__73");
+        Creation made = create(TESSEL_INSTANCE_ID_PREFIX L"73");
         ASSERT_EQ(S_OK, made.result);
         auto drawObject = FakeDrawObject::make();
         ASSERT_EQ(S_OK, map->addDrawObjectMapping(6, drawObject.Get()));
         ASSERT_EQ(S_OK, map->addMetaDataMapping(6, made.metaData.Get()));
-        ASSERT_EQ(6, idOfInstance(L"__Markup_Instance_Id__73"));
+        ASSERT_EQ(6, idOfInstance(TESSEL_INSTANCE_ID_PREFIX L"73"));
         ASSERT_EQ(S_OK, sequence.remove(*this, made));
         const std::size_t deletionsBefore = announced(kDeletedType);
 
@@ -224,7 +224,7 @@ TEST_F(DeletedMarkup, UnmapAfterwardsRemovesItsEntriesAndAnnouncesNothing)
         EXPECT_EQ(deletionsBefore, announced(kDeletedType));
         ComPtr<IMetaData2> found;
         EXPECT_EQ(E_INVALIDARG, map->getMetaDataFromId(6, &found));
-        EXPECT_EQ(0, idOfInstance(L"__Markup_Instance_Id__73")) << "the index names no unmapped id";
+        EXPECT_EQ(0, idOfInstance(TESSEL_INSTANCE_ID_PREFIX L"73")) << "the index names no unmapped id";
         EXPECT_EQ(1u, drawObject->references());
     }
 }
@@ -233,15 +233,15 @@ TEST_F(DeletedMarkup, UnmapAfterwardsRemovesItsEntriesAndAnnouncesNothing)
 // takes its place in memory.
 TEST_F(DeletedMarkup, ASpentDeletionRecordIsNeverAcceptedAgain)
 {
-    Creation first = create(L"__Markup_Instance_Id__76");
-    Creation second = create(L"__Markup_Instance_Id__77");
+    Creation first = create(TESSEL_INSTANCE_ID_PREFIX L"76");
+    Creation second = create(TESSEL_INSTANCE_ID_PREFIX L"77");
     ASSERT_EQ(S_OK, first.result);
     ASSERT_EQ(S_OK, second.result);
     ASSERT_EQ(S_OK, second.metaData->put_Label(ScopedBstr(L"Window sill").get()));
 
     ASSERT_EQ(S_OK, deleteMarkup(first.metaData.Get()));
     const VARIANT firstDelta = deltas.back();
-    ComPtr<IMetaData2> firstRestored = revive(L"__Markup_Instance_Id__76");
+    ComPtr<IMetaData2> firstRestored = revive(TESSEL_INSTANCE_ID_PREFIX L"76");
     ASSERT_TRUE(firstRestored);
     ASSERT_EQ(S_OK, factory->UndoDeleteMetaData(firstRestored.Get(), firstDelta));
     ASSERT_EQ(L"Door width", read(firstRestored.Get(), &IMetaData2::get_Label));
@@ -253,26 +253,28 @@ TEST_F(DeletedMarkup, ASpentDeletionRecordIsNeverAcceptedAgain)
     EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(firstRestored.Get(), firstDelta));
     EXPECT_EQ(L"Door width", read(firstRestored.Get(), &IMetaData2::get_Label)) << "the stale undo wrote nothing";
 
-    ComPtr<IMetaData2> secondRestored = revive(L"__Markup_Instance_Id__77");
+    ComPtr<IMetaData2> secondRestored = revive(TESSEL_INSTANCE_ID_PREFIX L"77");
     ASSERT_TRUE(secondRestored);
     EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(secondRestored.Get(), secondDelta));
     EXPECT_EQ(L"Window sill", read(secondRestored.Get(), &IMetaData2::get_Label));
 }
 
-// Spent records give their memory back: after enough cycles the pages of the first records are
-// returned to the system, so an undo that read a stale record would fault. The stale deltas are
-// refused all the same, and no record ever comes back at an address handed out before.
+// A delta's token names memory that is never committed, so an undo that read through a stale
+// one would fault. The stale deltas are refused all the same, and no token ever comes back.
 TEST_F(DeletedMarkup, SpentRecordsGoAndTheirAddressesNeverComeBack)
 {
     constexpr int kCycles = 500;
     std::set<void*> handedOut;
-    ComPtr<IMetaData2> current = create(L"__Markup_Instance_Id__79").metaData;
+    ComPtr<IMetaData2> current = create(TESSEL_INSTANCE_ID_PREFIX L"79").metaData;
     ASSERT_TRUE(current);
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         ASSERT_EQ(S_OK, deleteMarkup(current.Get()));
         ASSERT_EQ(VT_BYREF, deltas.back().vt);
         EXPECT_TRUE(handedOut.insert(deltas.back().byref).second) << "an address came back, cycle " << cycle;
-        ComPtr<IMetaData2> restored = revive(L"__Markup_Instance_Id__79");
+        MEMORY_BASIC_INFORMATION region{};
+        ASSERT_EQ(sizeof(region), VirtualQuery(deltas.back().byref, &region, sizeof(region)));
+        EXPECT_EQ(static_cast<DWORD>(MEM_RESERVE), region.State) << "the token names readable memory, cycle " << cycle;
+        ComPtr<IMetaData2> restored = revive(TESSEL_INSTANCE_ID_PREFIX L"79");
         ASSERT_TRUE(restored);
         ASSERT_EQ(S_OK, factory->UndoDeleteMetaData(restored.Get(), deltas.back()));
         current = restored;

@@ -60,7 +60,7 @@ protected:
             ScopedBstr(instanceId).get(), ScopedBstr(author).get(), ScopedBstr(L"Door width").get(),
             ScopedBstr(L"older history\r\n").get(), ScopedBstr(L"D-1").get(), ScopedBstr(L"Plan A").get(),
             ScopedBstr(L"Callout").get(), ScopedBstr(L"Rectangle Callout").get(),
-            ScopedBstr(L"__Markup_Instance_Id__9").get(), undoable ? VARIANT_TRUE : VARIANT_FALSE, &creation.delta,
+            ScopedBstr(TESSEL_INSTANCE_ID_PREFIX L"9").get(), undoable ? VARIANT_TRUE : VARIANT_FALSE, &creation.delta,
             &creation.metaData);
         return creation;
     }

@@ -143,7 +143,7 @@ TEST_F(MetaDataLifecycle, CreationChecksItsArgumentsFirst)
     VARIANT delta;
     VariantInit(&delta);
     ComPtr<IMetaData2> metaData;
-    ScopedBstr id(L"__Markup_Instance_Id__17");
+    ScopedBstr id(TESSEL_INSTANCE_ID_PREFIX L"17");
     EXPECT_EQ(E_POINTER, factory->CreateMetaData(id.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                  nullptr, nullptr, VARIANT_TRUE, &delta, nullptr));
     EXPECT_EQ(E_POINTER, factory->CreateMetaData(id.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -162,11 +162,11 @@ TEST_F(MetaDataLifecycle, CreationChecksItsArgumentsFirst)
 
 TEST_F(MetaDataLifecycle, CreationWritesTheWholeRecordAndAnnouncesItOnce)
 {
-    Creation creation = create(L"__Markup_Instance_Id__17");
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"17");
     ASSERT_EQ(S_OK, creation.result);
     IMetaData2* metaData = creation.metaData.Get();
     EXPECT_EQ(L"Callout", helper->markupType());
-    EXPECT_EQ(L"__Markup_Instance_Id__17", helper->lastInstanceId());
+    EXPECT_EQ(TESSEL_INSTANCE_ID_PREFIX L"17", helper->lastInstanceId());
     EXPECT_EQ(L"17", helper->lastInstanceNumber());
 
     EXPECT_EQ(L"Bo Author", read(metaData, &IMetaData2::get_author));
@@ -184,14 +184,14 @@ TEST_F(MetaDataLifecycle, CreationWritesTheWholeRecordAndAnnouncesItOnce)
     ScopedBstr notes(L"untouched");
     EXPECT_EQ(S_FALSE, metaData->get_notes(notes.address()));
 
-    samplehost::SampleInstance* instance = document.find(L"__Markup_Instance_Id__17");
+    samplehost::SampleInstance* instance = document.find(TESSEL_INSTANCE_ID_PREFIX L"17");
     ASSERT_TRUE(instance);
     const KVXToolkit::KVXProperty* parent = instance->properties()->findProperty(L"ParentId", L"");
     ASSERT_TRUE(parent);
-    EXPECT_STREQ(L"__Markup_Instance_Id__9", parent->value());
+    EXPECT_STREQ(TESSEL_INSTANCE_ID_PREFIX L"9", parent->value());
     const KVXToolkit::KVXProperty* id = instance->properties()->findProperty(L"InstanceId", L"");
     ASSERT_TRUE(id);
-    EXPECT_STREQ(L"__Markup_Instance_Id__17", id->value());
+    EXPECT_STREQ(TESSEL_INSTANCE_ID_PREFIX L"17", id->value());
 
     EXPECT_EQ(1u, announced(kCreatedType));
     EXPECT_EQ(0u, announced(kModifiedType));
@@ -199,14 +199,14 @@ TEST_F(MetaDataLifecycle, CreationWritesTheWholeRecordAndAnnouncesItOnce)
 
 TEST_F(MetaDataLifecycle, CommandDeltaCarriesTheHelpersUndoRecordOnlyWhenUndoable)
 {
-    Creation undoable = create(L"__Markup_Instance_Id__1", true);
+    Creation undoable = create(TESSEL_INSTANCE_ID_PREFIX L"1", true);
     ASSERT_EQ(S_OK, undoable.result);
     EXPECT_FALSE(helper->lastUndoSlotWasNull());
     EXPECT_EQ(VT_BYREF, undoable.delta.vt);
     EXPECT_NE(nullptr, undoable.delta.byref);
     EXPECT_EQ(1u, helper->undoRecords());
 
-    Creation plain = create(L"__Markup_Instance_Id__2", false);
+    Creation plain = create(TESSEL_INSTANCE_ID_PREFIX L"2", false);
     ASSERT_EQ(S_OK, plain.result);
     EXPECT_TRUE(helper->lastUndoSlotWasNull());
     EXPECT_EQ(VT_EMPTY, plain.delta.vt);
@@ -217,7 +217,7 @@ TEST_F(MetaDataLifecycle, CommandDeltaCarriesTheHelpersUndoRecordOnlyWhenUndoabl
     EXPECT_EQ(S_OK, factory->UndoCreateMetaData(undoable.delta));
     EXPECT_EQ(1, helper->undoCalls());
     EXPECT_TRUE(helper->lastUndoDestroy());
-    EXPECT_EQ(nullptr, document.find(L"__Markup_Instance_Id__1"));
+    EXPECT_EQ(nullptr, document.find(TESSEL_INSTANCE_ID_PREFIX L"1"));
     EXPECT_EQ(E_INVALIDARG, factory->UndoCreateMetaData(undoable.delta)) << "the helper's answer is passed on";
 }
 
@@ -235,10 +235,10 @@ TEST_F(MetaDataLifecycle, AuthorDefaultsToTheUserAndShortIdsHaveNoNumber)
 
 TEST_F(MetaDataLifecycle, OlderVersionsLeaveOutDisplayTypeAndParent)
 {
-    ScopedBstr id2(L"__Markup_Instance_Id__2");
-    ScopedBstr id3(L"__Markup_Instance_Id__3");
-    ScopedBstr id4(L"__Markup_Instance_Id__4");
-    ScopedBstr parent(L"__Markup_Instance_Id__1");
+    ScopedBstr id2(TESSEL_INSTANCE_ID_PREFIX L"2");
+    ScopedBstr id3(TESSEL_INSTANCE_ID_PREFIX L"3");
+    ScopedBstr id4(TESSEL_INSTANCE_ID_PREFIX L"4");
+    ScopedBstr parent(TESSEL_INSTANCE_ID_PREFIX L"1");
     VARIANT delta;
     ComPtr<IMetaData2> metaData;
     ComPtr<IMetaDataFactory2> version2;
@@ -255,8 +255,8 @@ TEST_F(MetaDataLifecycle, OlderVersionsLeaveOutDisplayTypeAndParent)
         const wchar_t* id;
         bool hasParent;
     };
-    for (const Row& row : {Row{L"__Markup_Instance_Id__2", false}, Row{L"__Markup_Instance_Id__3", true},
-                           Row{L"__Markup_Instance_Id__4", false}}) {
+    for (const Row& row : {Row{TESSEL_INSTANCE_ID_PREFIX L"2", false}, Row{TESSEL_INSTANCE_ID_PREFIX L"3", true},
+                           Row{TESSEL_INSTANCE_ID_PREFIX L"4", false}}) {
         samplehost::SampleInstance* instance = document.find(row.id);
         ASSERT_TRUE(instance);
         EXPECT_EQ(row.hasParent, instance->properties()->findProperty(L"ParentId", L"") != nullptr);
@@ -270,7 +270,7 @@ TEST_F(MetaDataLifecycle, OlderVersionsLeaveOutDisplayTypeAndParent)
 TEST_F(MetaDataLifecycle, NoInstanceFromTheHelperIsAFailureWithAnEmptyDelta)
 {
     helper->setCreateFails(true);
-    Creation creation = create(L"__Markup_Instance_Id__5", true);
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"5", true);
     EXPECT_EQ(E_FAIL, creation.result);
     EXPECT_EQ(VT_EMPTY, creation.delta.vt);
     EXPECT_FALSE(creation.metaData);
@@ -280,7 +280,7 @@ TEST_F(MetaDataLifecycle, NoInstanceFromTheHelperIsAFailureWithAnEmptyDelta)
 TEST_F(MetaDataLifecycle, AFailingAnnouncementStillHandsOutTheObject)
 {
     helper->setAnswersDispatcher(false);
-    Creation creation = create(L"__Markup_Instance_Id__6", false);
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"6", false);
     EXPECT_EQ(E_FAIL, creation.result);
     ASSERT_TRUE(creation.metaData);
     EXPECT_EQ(L"Door width", read(creation.metaData.Get(), &IMetaData2::get_Label));
@@ -292,7 +292,7 @@ TEST_F(MetaDataLifecycle, DeletionChecksItsArguments)
     VariantInit(&delta);
     EXPECT_EQ(E_INVALIDARG, factory->DeleteMetaData(nullptr, &delta));
     EXPECT_EQ(E_INVALIDARG, factory->DeleteMetaData(viewer->unknown(), &delta));
-    Creation creation = create(L"__Markup_Instance_Id__7");
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"7");
     ASSERT_EQ(S_OK, creation.result);
     EXPECT_EQ(E_INVALIDARG, factory->DeleteMetaData(creation.metaData.Get(), nullptr));
     EXPECT_EQ(0, helper->deleteCalls());
@@ -306,14 +306,14 @@ TEST_F(MetaDataLifecycle, DeletionChecksItsArguments)
 
 TEST_F(MetaDataLifecycle, AFailedDeletionHandsOutNoRecord)
 {
-    Creation creation = create(L"__Markup_Instance_Id__8");
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"8");
     ASSERT_EQ(S_OK, creation.result);
     helper->setDeleteFails(true);
     VARIANT delta = handle(&creation);
     EXPECT_EQ(E_FAIL, factory->DeleteMetaData(creation.metaData.Get(), &delta));
     EXPECT_EQ(1, helper->deleteCalls());
     EXPECT_EQ(VT_EMPTY, delta.vt);
-    EXPECT_NE(nullptr, document.find(L"__Markup_Instance_Id__8"));
+    EXPECT_NE(nullptr, document.find(TESSEL_INSTANCE_ID_PREFIX L"8"));
 
     ForeignMetaData unreadable;
     delta = handle(&creation);
@@ -324,7 +324,7 @@ TEST_F(MetaDataLifecycle, AFailedDeletionHandsOutNoRecord)
     helper->setDeleteFails(false);
     ASSERT_EQ(S_OK, factory->DeleteMetaData(creation.metaData.Get(), &delta));
     ASSERT_EQ(VT_BYREF, delta.vt);
-    Creation revived = create(L"__Markup_Instance_Id__8");
+    Creation revived = create(TESSEL_INSTANCE_ID_PREFIX L"8");
     ASSERT_EQ(S_OK, revived.result);
     EXPECT_EQ(S_OK, factory->UndoDeleteMetaData(revived.metaData.Get(), delta));
     EXPECT_EQ(E_INVALIDARG, factory->UndoDeleteMetaData(revived.metaData.Get(), delta)) << "a record is used once";
@@ -345,7 +345,7 @@ TEST_F(MetaDataLifecycle, ASnapshotReadOutOfMemoryDeletesNothing)
     int number = 50;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.answer);
-        const std::wstring id = L"__Markup_Instance_Id__" + std::to_wstring(++number);
+        const std::wstring id = TESSEL_INSTANCE_ID_PREFIX L"" + std::to_wstring(++number);
         samplehost::SampleInstance& instance = document.add(ObservableKind::LegacyInstance, id);
         ForeignMetaData scarce;
         scarce.answer = row.answer;
@@ -365,7 +365,7 @@ TEST_F(MetaDataLifecycle, ASnapshotReadOutOfMemoryDeletesNothing)
 
 TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)
 {
-    Creation creation = create(L"__Markup_Instance_Id__21");
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"21");
     ASSERT_EQ(S_OK, creation.result);
     ComPtr<IMetaData3> original;
     ASSERT_EQ(S_OK, creation.metaData.As(&original));
@@ -390,12 +390,12 @@ TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)
     VARIANT delta;
     VariantInit(&delta);
     ASSERT_EQ(S_OK, factory->DeleteMetaData(original.Get(), &delta));
-    EXPECT_EQ(nullptr, document.find(L"__Markup_Instance_Id__21"));
+    EXPECT_EQ(nullptr, document.find(TESSEL_INSTANCE_ID_PREFIX L"21"));
     original.Reset();
     creation.metaData.Reset();
 
     // The host brings the instance back as it was saved, and wraps it.
-    samplehost::SampleInstance& revived = document.add(ObservableKind::LegacyInstance, L"__Markup_Instance_Id__21");
+    samplehost::SampleInstance& revived = document.add(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"21");
     store(revived, L"History", L"as saved");
     ComPtr<IMetaData2> wrapped;
     ASSERT_EQ(S_OK, factory->CreateMetaDataFromInstance(handle(&revived), ScopedBstr(L"page 1").get(), &wrapped));
@@ -419,7 +419,8 @@ TEST_F(MetaDataLifecycle, RoundTripRestoresTheWholeRecord)
 
 TEST_F(MetaDataLifecycle, WrappingChecksItsArguments)
 {
-    samplehost::SampleInstance& instance = document.add(ObservableKind::LegacyInstance, L"__Markup_Instance_Id__30");
+    samplehost::SampleInstance& instance =
+        document.add(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"30");
     store(instance, L"History", L"h");
     ComPtr<IMetaData2> wrapped;
     EXPECT_EQ(E_INVALIDARG, factory->CreateMetaDataFromInstance(handle(&instance), ScopedBstr(L"").get(), &wrapped));
@@ -428,7 +429,7 @@ TEST_F(MetaDataLifecycle, WrappingChecksItsArguments)
                                                                 ScopedBstr(L"p").get(), &wrapped));
     EXPECT_EQ(E_POINTER, factory->CreateMetaDataFromInstance(handle(&instance), ScopedBstr(L"p").get(), nullptr));
 
-    samplehost::SampleInstance& bare = document.add(ObservableKind::LegacyInstance, L"__Markup_Instance_Id__31");
+    samplehost::SampleInstance& bare = document.add(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"31");
     EXPECT_EQ(E_FAIL, factory->CreateMetaDataFromInstance(handle(&bare), ScopedBstr(L"p").get(), &wrapped));
     EXPECT_FALSE(wrapped);
 }
@@ -453,7 +454,7 @@ TEST_F(MetaDataLifecycle, WrappingBringsOlderRecordsUpToDate)
     int number = 40;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::wstring id = L"__Markup_Instance_Id__" + std::to_wstring(++number);
+        const std::wstring id = TESSEL_INSTANCE_ID_PREFIX L"" + std::to_wstring(++number);
         samplehost::SampleInstance& instance = document.add(row.kind, id);
         store(instance, L"History", L"kept history");
         store(instance, L"Modified", L"2001-01-01T01:01:01.000");

@@ -103,7 +103,7 @@ protected:
         substitute = new SubstituteClassObject();
         ASSERT_EQ(S_OK, CoRegisterClassObject(kSubstituteClass, substitute.Get(), CLSCTX_INPROC_SERVER,
                                               REGCLS_MULTIPLEUSE, &cookie));
-        Creation creation = create(L"__Markup_Instance_Id__28");
+        Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"28");
         ASSERT_EQ(S_OK, creation.result);
         markup = creation.metaData;
         VariantClear(&creation.delta);

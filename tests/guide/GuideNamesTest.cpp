@@ -52,11 +52,10 @@ std::ostream& operator<<(std::ostream& out, const Name& name)
 std::vector<Name> lookedUpNames()
 {
     std::vector<Name> names;
-    for (unsigned bit = 1; bit != 0 && bit <= libraries::kKvxLibraryMask; bit <<= 1) {
-        if ((bit & libraries::kKvxLibraryMask) == 0) {
-            continue;
-        }
-        if (const std::optional<std::wstring> name = libraryLoading::kvxLibraryName(bit)) {
+    // Entry i of the toolkit's table is looked up when bit 2^i of its mask is set.
+    for (std::size_t index = 0; const std::optional<std::wstring> name = libraryLoading::kvxLibraryName(index);
+         ++index) {
+        if (((1u << index) & libraries::kKvxLibraryMask) != 0) {
             names.push_back({"toolkit library", narrow(*name + libraries::kLibraryExtension)});
         }
     }

@@ -315,7 +315,7 @@ TEST_F(IdMapMapping, MetaDataWithoutInstanceIdStaysMappedUnindexed)
 
 TEST_F(IdMapMapping, UnmapFiresTheDeletionEventWhileStillMapped)
 {
-    auto metaData = metaDataWithInstanceId(L"__Markup_Instance_Id__41");
+    auto metaData = metaDataWithInstanceId(TESSEL_INSTANCE_ID_PREFIX L"41");
     const auto drawObject = mapMarkup(map.Get(), 11, metaData.Get());
     ASSERT_TRUE(drawObject);
     bool seen = false;
@@ -324,7 +324,7 @@ TEST_F(IdMapMapping, UnmapFiresTheDeletionEventWhileStillMapped)
         ComPtr<IMetaData2> stillMapped;
         EXPECT_EQ(S_OK, map->getMetaDataFromId(11, &stillMapped));
         EXPECT_EQ(static_cast<IMetaData2*>(metaData.Get()), stillMapped.Get());
-        EXPECT_EQ(0, idOfInstance(L"__Markup_Instance_Id__41"));
+        EXPECT_EQ(0, idOfInstance(TESSEL_INSTANCE_ID_PREFIX L"41"));
     };
     ASSERT_EQ(S_OK, map->unmap(11));
     EXPECT_TRUE(seen);
@@ -433,8 +433,8 @@ TEST_F(IdMapMapping, ClearAllMapsGivesBackEverythingAndKeepsTheCounters)
     ASSERT_EQ(S_OK, map->getNextMarkupId(&id));
     ASSERT_EQ(S_OK, map->getNextMarkupId(&id));
 
-    auto first = metaDataWithInstanceId(L"__Markup_Instance_Id__100");
-    auto second = metaDataWithInstanceId(L"__Markup_Instance_Id__200");
+    auto first = metaDataWithInstanceId(TESSEL_INSTANCE_ID_PREFIX L"100");
+    auto second = metaDataWithInstanceId(TESSEL_INSTANCE_ID_PREFIX L"200");
     const auto firstDrawing = mapMarkup(map.Get(), 1, first.Get());
     const auto secondDrawing = mapMarkup(map.Get(), 2, second.Get());
     auto lonely = FakeDrawObject::make();
@@ -442,7 +442,7 @@ TEST_F(IdMapMapping, ClearAllMapsGivesBackEverythingAndKeepsTheCounters)
     ASSERT_TRUE(firstDrawing && secondDrawing);
     ScopedBstr instanceId;
     ASSERT_EQ(S_OK, map->getNextInstanceId(instanceId.receive()));
-    EXPECT_STREQ(L"__Markup_Instance_Id__99", instanceId.c_str());
+    EXPECT_STREQ(TESSEL_INSTANCE_ID_PREFIX L"99", instanceId.c_str());
     const int readsBefore = first->instanceIdReads();
 
     EXPECT_EQ(S_OK, map->clearAllMaps());
@@ -453,14 +453,14 @@ TEST_F(IdMapMapping, ClearAllMapsGivesBackEverythingAndKeepsTheCounters)
     EXPECT_EQ(1u, second->references());
     EXPECT_EQ(0, first->deletionEvents() + second->deletionEvents());
     EXPECT_EQ(readsBefore, first->instanceIdReads());
-    EXPECT_EQ(0, idOfInstance(L"__Markup_Instance_Id__100"));
+    EXPECT_EQ(0, idOfInstance(TESSEL_INSTANCE_ID_PREFIX L"100"));
     ComPtr<IIdMapItem> found;
     EXPECT_EQ(E_INVALIDARG, map->getDrawObjectFromId(3, &found));
 
     ASSERT_EQ(S_OK, map->getNextMarkupId(&id));
     EXPECT_EQ(3, id);
     ASSERT_EQ(S_OK, map->getNextInstanceId(instanceId.resetAndReceive()));
-    EXPECT_STREQ(L"__Markup_Instance_Id__98", instanceId.c_str());
+    EXPECT_STREQ(TESSEL_INSTANCE_ID_PREFIX L"98", instanceId.c_str());
 }
 
 TEST_F(IdMapMapping, DeletionEventThatClearsTheMap)
@@ -503,7 +503,7 @@ TEST_F(IdMapMapping, MappingCallsThatComeBackAndEmptyTheMap)
         SCOPED_TRACE(row.name);
         ComPtr<IIdMap3> map = newIdMap();
         auto earlierDrawing = FakeDrawObject::make();
-        auto earlierMetaData = metaDataWithInstanceId(L"__Markup_Instance_Id__7");
+        auto earlierMetaData = metaDataWithInstanceId(TESSEL_INSTANCE_ID_PREFIX L"7");
         if (row.existingId) {
             ASSERT_EQ(S_OK, map->addDrawObjectMapping(id, earlierDrawing.Get()));
             if (row.hook == Hook::DrawingPutId) {
@@ -511,7 +511,7 @@ TEST_F(IdMapMapping, MappingCallsThatComeBackAndEmptyTheMap)
             }
         }
         auto drawObject = FakeDrawObject::make();
-        auto metaData = metaDataWithInstanceId(L"__Markup_Instance_Id__8");
+        auto metaData = metaDataWithInstanceId(TESSEL_INSTANCE_ID_PREFIX L"8");
         const auto comeBack = [&, clearAll = row.clearAll] {
             EXPECT_EQ(S_OK, clearAll ? map->clearAllMaps() : map->unmap(id));
         };
@@ -536,8 +536,8 @@ TEST_F(IdMapMapping, MappingCallsThatComeBackAndEmptyTheMap)
         EXPECT_EQ(E_INVALIDARG, map->getDrawObjectFromId(id, &foundDrawing));
         EXPECT_EQ(E_INVALIDARG, map->getMetaDataFromId(id, &foundMetaData));
         MarkupId indexed = 0;
-        EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(L"__Markup_Instance_Id__8").get(), &indexed));
-        EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(L"__Markup_Instance_Id__7").get(), &indexed));
+        EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(TESSEL_INSTANCE_ID_PREFIX L"8").get(), &indexed));
+        EXPECT_EQ(E_FAIL, map->getMarkupIdFromInstanceId(ScopedBstr(TESSEL_INSTANCE_ID_PREFIX L"7").get(), &indexed));
         for (const ULONG references : {drawObject->references(), metaData->references(), earlierDrawing->references(),
                                        earlierMetaData->references()}) {
             EXPECT_EQ(1u, references);

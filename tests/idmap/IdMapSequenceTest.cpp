@@ -18,7 +18,7 @@ using tessel::test::newIdMap;
 
 namespace {
 
-const std::wstring kPrefix = L"__Markup_Instance_Id__";
+const std::wstring kPrefix = TESSEL_INSTANCE_ID_PREFIX L"";
 
 TEST(MarkupIdSequence, CountsUpAndSurvivesClearAllMaps)
 {

@@ -49,7 +49,7 @@ TEST(InstanceIdKeys, TakenUpToTheFirstNul)
 
 TEST(InstanceIdKeys, SortKeysLongerThanTheProbesBuffer)
 {
-    const std::wstring longId = L"__Markup_Instance_Id__" + std::wstring(2000, L'7');
+    const std::wstring longId = TESSEL_INSTANCE_ID_PREFIX L"" + std::wstring(2000, L'7');
     const InstanceIdProbe probe(longId.c_str());
     EXPECT_GT(probe.sortKey().size(), InstanceIdProbe::kBufferSize);
     EXPECT_EQ(instanceIdKey(longId.c_str()).sortKey(), probe.sortKey());
@@ -74,7 +74,7 @@ TEST(InstanceIdKeys, TheIndexKeepsEveryKeyThroughGrowthErasureAndRelaying)
     std::mt19937 random(28);
     const auto textOf = [](int number) {
         const int length = number % 97 == 0 ? 40000 : number % 7;
-        return L"__Markup_Instance_Id__" + std::to_wstring(number) + L"_" + std::wstring(length, L'x');
+        return TESSEL_INSTANCE_ID_PREFIX L"" + std::to_wstring(number) + L"_" + std::wstring(length, L'x');
     };
     const auto check = [&](const char* when) {
         ASSERT_EQ(expected.size(), index.size()) << when;
@@ -109,7 +109,7 @@ TEST(InstanceIdKeys, TheIndexKeepsEveryKeyThroughGrowthErasureAndRelaying)
         expected[textOf(number)] = number;
     }
     check("filled again");
-    EXPECT_EQ(nullptr, index.find(L"__Markup_Instance_Id__4001_"));
+    EXPECT_EQ(nullptr, index.find(TESSEL_INSTANCE_ID_PREFIX L"4001_"));
     index.clear();
     expected.clear();
     check("cleared");
@@ -128,7 +128,7 @@ TEST(InstanceIdKeysLocalized, TheIndexFindsWhatTheComparisonEquates)
         {L"ab", L"a\ufeffb"},    {L"ab", L"ab\u034f"},
         {L"ab", L"aB"},          {L"ab", L"a-b"},
         {L"ab", L"ab"},          {L"", L""},
-        {L"", L"\u00ad"},        {L"__Markup_Instance_Id__12", L"__Markup_Instance_Id__21"},
+        {L"", L"\u00ad"},        {TESSEL_INSTANCE_ID_PREFIX L"12", TESSEL_INSTANCE_ID_PREFIX L"21"},
     };
     const InstanceIdKeyHash hash;
     const InstanceIdKeyEqual equal;

@@ -83,7 +83,7 @@ protected:
     void create(const wchar_t* label, const wchar_t* history, const wchar_t* name, const wchar_t* displayType,
                 const wchar_t* created, const wchar_t* modified)
     {
-        const std::wstring instanceId = L"__Markup_Instance_Id__" + std::to_wstring(markups.size() + 1);
+        const std::wstring instanceId = TESSEL_INSTANCE_ID_PREFIX L"" + std::to_wstring(markups.size() + 1);
         VARIANT delta;
         VariantInit(&delta);
         ComPtr<IMetaData2> made;
@@ -173,10 +173,10 @@ TEST_F(OwnReport, MissingPropertiesAndOtherCategoriesReadAsTheGettersReadThem)
     for (const ObservableKind kind :
          {ObservableKind::ContentElement, ObservableKind::LegacyInstance, ObservableKind::LegacyStoredInstance}) {
         const std::wstring number = std::to_wstring(markups.size() + 1);
-        wrap(kind, L"__Markup_Instance_Id__" + number,
+        wrap(kind, TESSEL_INSTANCE_ID_PREFIX L"" + number,
              {{L"History", L"kept"}, {L"Created", L"2010-03-01T10:00:00.000"}, {L"_DisplayType", L"Stamp"}},
              {{L"Label", L"hidden label"}, {L"_Version", L"1.0"}});
-        wrap(kind, L"__Markup_Instance_Id__" + number + L"0",
+        wrap(kind, TESSEL_INSTANCE_ID_PREFIX L"" + number + L"0",
              {{L"History", L""}, {L"Label", L"plain"}, {L"Name", L""}, {L"Author", L"Bo"}, {L"Status", L"Done"}},
              {{L"_DisplayType", L"Text"}, {L"_Version", L"2.1"}});
     }

@@ -73,7 +73,7 @@ TEST(ReportLinesLocalized, OneMarkupInTheRunsZoneAndLocale)
     const ComPtr<IIdMap3> map = newMap();
     ASSERT_TRUE(map);
     auto markup = FakeMetaData::make();
-    markup->setInstanceId(L"__Markup_Instance_Id__7");
+    markup->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"7");
     markup->set(MarkupProperty::DisplayType, L"Freehand");
     markup->set(MarkupProperty::Label, L"Say \"hi\"");
     markup->set(MarkupProperty::Version, L"2.0");

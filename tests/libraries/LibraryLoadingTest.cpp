@@ -49,20 +49,19 @@ std::wstring loadedFileName(const wchar_t* name)
 }
 
 struct NameRow {
-    unsigned bit;
+    std::size_t index;
     std::optional<std::wstring> name;
 };
 
 const NameRow kNameRows[] = {
-    {1, L"kvxcore_wt.1.6.0"}, {2, L"vecttk_wt.7.12.601"}, {4, L"meshtk_wt.1.6.1555"},
-    {8, L"pgml_wt.7.6.0"},    {16, L"kvxtk_wt.7.6.0"},    {32, L"kvxapp_wt.1.6.0"},
-    {64, std::nullopt},       {3, std::nullopt},          {0, std::nullopt},
+    {0, L"kvxcore_wt.1.6.0"}, {1, L"vecttk_wt.7.12.601"}, {2, L"meshtk_wt.1.6.1555"}, {3, L"pgml_wt.7.6.0"},
+    {4, L"kvxtk_wt.7.6.0"},   {5, L"kvxapp_wt.1.6.0"},    {6, std::nullopt},          {64, std::nullopt},
 };
 
-TEST(KvxLibraryName, IsTheBaseNameAndTheVersionOfTheBit)
+TEST(KvxLibraryName, IsTheBaseNameAndTheVersionOfTheEntry)
 {
     for (const NameRow& row : kNameRows) {
-        EXPECT_EQ(row.name, libraryLoading::kvxLibraryName(row.bit)) << "bit " << row.bit;
+        EXPECT_EQ(row.name, libraryLoading::kvxLibraryName(row.index)) << "entry " << row.index;
     }
 }
 

@@ -65,7 +65,7 @@ protected:
 
     // Binds a new metadata object, attached to the factory, to a new instance of that kind.
     samplehost::SampleInstance& bind(samplehost::ObservableKind kind,
-                                     const std::wstring& instanceId = L"__Markup_Instance_Id__42")
+                                     const std::wstring& instanceId = TESSEL_INSTANCE_ID_PREFIX L"42")
     {
         samplehost::SampleInstance& instance = document.add(kind, instanceId);
         metaData = newMetaData();

@@ -33,7 +33,7 @@ class UnreadableInstance final : public TypedInstance {
 public:
     class Container final : public KVXToolkit::KVXDefinedObjectInstance {
     public:
-        Container() : KVXDefinedObjectInstance(KVXCore::KVXString(L"__Markup_Instance_Id__77")) {}
+        Container() : KVXDefinedObjectInstance(KVXCore::KVXString(TESSEL_INSTANCE_ID_PREFIX L"77")) {}
         KVXCore::KVXChainedSkipList::Iterator* getProperties(const KVXCore::KVXString& category) const override
         {
             if (throws) {

@@ -1,6 +1,11 @@
 // The node text and the property listing of a markup.
 #include "MetaDataFixture.h"
 
+#include "metadata/MarkupRecord.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
 #include <vector>
 
 namespace tessel::test {
@@ -54,6 +59,46 @@ protected:
         return result;
     }
 };
+
+// Each field of the schema that a host puts is stored under its own name, category and type and
+// reads back through its getter, and the listing of the record holds it exactly when the schema
+// lists it.
+TEST_F(MetaDataListing, EachPutFieldOfTheSchemaIsStoredAndListedAsItsRowSays)
+{
+    for (const record::Field& field : record::kFields) {
+        if (!field.property || !field.get || !field.put) {
+            continue;
+        }
+        const record::Property& property = *field.property;
+        // Called through copies: GCC 12's undefined-behaviour checks of a call through a member
+        // function pointer of an array element read it uninitialized.
+        const record::TextGetter get = field.get;
+        const record::TextPutter put = field.put;
+        SCOPED_TRACE(std::string(property.name, property.name + std::wcslen(property.name)));
+        bind(ObservableKind::LegacyInstance);
+        const std::wstring value = std::wstring(L"value of ") + property.name;
+        ASSERT_EQ(S_OK, (metaData.Get()->*put)(ScopedBstr(value.c_str()).get()));
+        EXPECT_EQ(value, read(get));
+
+        const std::wstring category = property.category == record::Category::Hidden ? L"hidden" : L"";
+        const std::wstring type = property.type == record::ValueType::TimeInstant ? L"timeInstant" : L"string";
+        std::vector<Listed> all;
+        ASSERT_EQ(S_OK, list(0, all));
+        const auto stored = std::find_if(all.begin(), all.end(), [&](const Listed& entry) {
+            return entry.name == property.name && entry.category == category;
+        });
+        ASSERT_NE(all.end(), stored) << "not stored in its category";
+        EXPECT_EQ(value, stored->value);
+        EXPECT_EQ(type, stored->type);
+
+        std::vector<Listed> recordOnly;
+        list(1, recordOnly);
+        const bool inRecord = std::any_of(recordOnly.begin(), recordOnly.end(), [&](const Listed& entry) {
+            return entry.name == property.name && entry.category == category;
+        });
+        EXPECT_EQ(field.listed, inRecord);
+    }
+}
 
 TEST_F(MetaDataListing, SelectorsSplitRecordAndOtherProperties)
 {
@@ -117,11 +162,11 @@ TEST_F(MetaDataListing, NodeIsTheInstanceNumber)
         const wchar_t* node;
     };
     const Row rows[] = {
-        {L"__Markup_Instance_Id__5", ObservableKind::LegacyInstance, S_OK, L"5"},
-        {L"__Markup_Instance_Id__", ObservableKind::LegacyInstance, S_OK, L""},
+        {TESSEL_INSTANCE_ID_PREFIX L"5", ObservableKind::LegacyInstance, S_OK, L"5"},
+        {TESSEL_INSTANCE_ID_PREFIX L"", ObservableKind::LegacyInstance, S_OK, L""},
         {L"short", ObservableKind::LegacyStoredInstance, S_OK, L""},
         {L"", ObservableKind::LegacyInstance, E_FAIL, nullptr},
-        {L"__Markup_Instance_Id__5", ObservableKind::ContentElement, E_FAIL, nullptr},
+        {TESSEL_INSTANCE_ID_PREFIX L"5", ObservableKind::ContentElement, E_FAIL, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::string(row.identifier, row.identifier + wcslen(row.identifier)));

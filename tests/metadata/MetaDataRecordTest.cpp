@@ -1,9 +1,14 @@
 // Reading and writing the markup record through the metadata object's accessors.
 #include "MetaDataFixture.h"
 
+#include "metadata/MarkupRecord.h"
+
 #include "contracts/kvx/KVXObjectDefinition.h"
 
 #include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tessel::test {
 namespace {
@@ -150,15 +155,15 @@ TEST_F(MetaDataRecord, InstanceIdComesFromTheLegacyInstancesIdentifier)
         LONG number;
     };
     const Row rows[] = {
-        {L"__Markup_Instance_Id__42", ObservableKind::LegacyInstance, S_OK, S_OK, 42},
-        {L"__Markup_Instance_Id__42", ObservableKind::LegacyStoredInstance, S_OK, S_OK, 42},
-        {L"__Markup_Instance_Id__0", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
-        {L"__Markup_Instance_Id__-5", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
-        {L"__Markup_Instance_Id__", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::LegacyInstance, S_OK, S_OK, 42},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::LegacyStoredInstance, S_OK, S_OK, 42},
+        {TESSEL_INSTANCE_ID_PREFIX L"0", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"-5", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"", ObservableKind::LegacyInstance, S_OK, E_FAIL, 0},
         {L"XXXXXXXXXXXXXXXXXXXXXX 77x", ObservableKind::LegacyInstance, S_OK, S_OK, 77},
-        {L"__Markup_Instance_Id__42", ObservableKind::ContentElement, E_FAIL, E_FAIL, 0},
-        {L"__Markup_Instance_Id__42", ObservableKind::ContentInstance, E_FAIL, E_FAIL, 0},
-        {L"__Markup_Instance_Id__42", ObservableKind::None, E_FAIL, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::ContentElement, E_FAIL, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::ContentInstance, E_FAIL, E_FAIL, 0},
+        {TESSEL_INSTANCE_ID_PREFIX L"42", ObservableKind::None, E_FAIL, E_FAIL, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << kindName(row.kind) << " "
@@ -240,6 +245,47 @@ TEST_F(MetaDataRecord, ANullPropertyFromTheDefinitionIsAFailureNotAnEscape)
     VariantInit(&listing);
     EXPECT_EQ(E_FAIL, metaData->get_Properties(0, &listing));
     EXPECT_EQ(VT_EMPTY, listing.vt);
+}
+
+// The undo of a deletion gives the re-created markup every field of the schema that it restores,
+// each as its getter read it before the deletion.
+TEST_F(MetaDataRecord, TheUndoOfADeletionRestoresEveryRestoredFieldOfTheSchema)
+{
+    bind(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"31");
+    for (const record::Field& field : record::kFields) {
+        // Called through a copy: GCC 12's undefined-behaviour checks of a call through a member
+        // function pointer of an array element read it uninitialized.
+        const record::TextPutter put = field.put;
+        if (put) {
+            // Notes begin with the header line after which a status line is composed.
+            const std::wstring value = std::wstring(field.restore == record::Restore::Notes ? L"[Ada]\r\n" : L"") +
+                                       L"before " + std::to_wstring(&field - record::kFields);
+            ASSERT_EQ(S_OK, (metaData.Get()->*put)(ScopedBstr(value.c_str()).get())) << "field " << value;
+        }
+    }
+    // A getter's answer and text; an optional text that is empty answers S_FALSE.
+    const auto answer = [&](record::TextGetter get) {
+        ScopedBstr value;
+        const HRESULT result = (metaData.Get()->*get)(value.receive());
+        return std::make_pair(result, text(value.get()));
+    };
+    std::vector<std::pair<HRESULT, std::wstring>> before;
+    for (const record::Field& field : record::kFields) {
+        before.push_back(field.restore == record::Restore::No ? std::make_pair(S_OK, std::wstring())
+                                                              : answer(field.get));
+    }
+
+    VARIANT delta;
+    VariantInit(&delta);
+    ASSERT_EQ(S_OK, factory->DeleteMetaData(metaData.Get(), &delta));
+    bind(ObservableKind::LegacyInstance, TESSEL_INSTANCE_ID_PREFIX L"31");
+    ASSERT_EQ(S_OK, factory->UndoDeleteMetaData(metaData.Get(), delta));
+    for (std::size_t at = 0; at < record::kFieldCount; ++at) {
+        const record::TextGetter get = record::kFields[at].get;
+        if (record::kFields[at].restore != record::Restore::No) {
+            EXPECT_EQ(before[at], answer(get)) << "field " << at;
+        }
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // the failure succeeds and nothing of the markup is lost.
 #include "HeapSpy.h"
 #include "MallocSpy.h"
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include <gtest/gtest.h>
 
@@ -86,14 +86,14 @@ private:
 // until one n lies past its last allocation. `prepare` sets the host up without failures,
 // `check` is given the host and the answer of each failing run. Prints and answers the number of
 // runs in which an allocation was refused.
-long failEachAllocation(Memory memory, const char* operationName, const std::function<void(ReviewHost&)>& prepare,
-                        const std::function<HRESULT(ReviewHost&)>& operation,
-                        const std::function<void(ReviewHost&, HRESULT)>& check)
+long failEachAllocation(Memory memory, const char* operationName, const std::function<void(ReliabilityHost&)>& prepare,
+                        const std::function<HRESULT(ReliabilityHost&)>& operation,
+                        const std::function<void(ReliabilityHost&, HRESULT)>& check)
 {
     long n = 1;
     for (; n < kMostAllocations; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
-        ReviewHost host;
+        ReliabilityHost host;
         prepare(host);
         HRESULT result = E_UNEXPECTED;
         bool happened = false;
@@ -123,8 +123,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(MallocSpy::instance().seesBstrs()) << "BSTRs must reach the spy: run with OANOCACHE=1";
-        ReviewHost host;
-        ReviewHost::Markup model = host.create(L"Door");
+        ReliabilityHost host;
+        ReliabilityHost::Markup model = host.create(L"Door");
         ASSERT_EQ(S_OK, model.result);
         // Installed once Tessel.dll has loaded the toolkit's libraries, whose imports it redirects too.
         ASSERT_TRUE(HeapSpy::instance().installed()) << "Tessel.dll's operator new must reach the spy";
@@ -132,9 +132,9 @@ protected:
     }
 
     // A markup with a status and notes, as a review leaves it.
-    static ReviewHost::Markup reviewed(ReviewHost& host)
+    static ReliabilityHost::Markup reviewed(ReliabilityHost& host)
     {
-        ReviewHost::Markup markup = host.create(L"Door");
+        ReliabilityHost::Markup markup = host.create(L"Door");
         EXPECT_EQ(S_OK, markup.result);
         ComPtr<IMetaData3> metaData;
         EXPECT_EQ(S_OK, markup.metaData.As(&metaData));
@@ -149,16 +149,16 @@ protected:
 
 TEST_P(AllocationFailures, Creation)
 {
-    ReviewHost::Markup markup;
-    std::unique_ptr<ReviewHost::CreationTexts> texts;
+    ReliabilityHost::Markup markup;
+    std::unique_ptr<ReliabilityHost::CreationTexts> texts;
     const long failed = failEachAllocation(
         GetParam(), "creation",
-        [&](ReviewHost& host) {
+        [&](ReliabilityHost& host) {
             markup = host.newIds();
-            texts = std::make_unique<ReviewHost::CreationTexts>(markup, L"Door");
+            texts = std::make_unique<ReliabilityHost::CreationTexts>(markup, L"Door");
         },
-        [&](ReviewHost& host) { return host.createMetaData(markup, *texts); },
-        [&](ReviewHost& host, HRESULT result) {
+        [&](ReliabilityHost& host) { return host.createMetaData(markup, *texts); },
+        [&](ReliabilityHost& host, HRESULT result) {
             if (SUCCEEDED(result)) {
                 EXPECT_EQ(modelRecord, withoutStamps(readRecord(markup.metaData.Get())));
                 return;
@@ -172,7 +172,7 @@ TEST_P(AllocationFailures, Creation)
                 EXPECT_EQ(S_OK, host.factory->UndoCreateMetaData(markup.creationDelta));
             }
             EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
-            ReviewHost::Markup again = host.create(L"Door");
+            ReliabilityHost::Markup again = host.create(L"Door");
             ASSERT_EQ(S_OK, again.result);
             EXPECT_EQ(modelRecord, withoutStamps(readRecord(again.metaData.Get())));
         });
@@ -181,17 +181,17 @@ TEST_P(AllocationFailures, Creation)
 
 TEST_P(AllocationFailures, StatusPut)
 {
-    ReviewHost::Markup markup;
+    ReliabilityHost::Markup markup;
     RecordReading before;
     const ScopedBstr question(L"Question");
     const long failed = failEachAllocation(
         GetParam(), "status put",
-        [&](ReviewHost& host) {
+        [&](ReliabilityHost& host) {
             markup = host.create(L"Door");
             before = readRecord(markup.metaData.Get());
         },
-        [&](ReviewHost&) { return markup.metaData->put_Status(question.get()); },
-        [&](ReviewHost&, HRESULT) {
+        [&](ReliabilityHost&) { return markup.metaData->put_Status(question.get()); },
+        [&](ReliabilityHost&, HRESULT) {
             ASSERT_EQ(S_OK, markup.metaData->put_Status(ScopedBstr(L"Question").get()));
             const RecordReading changed = readRecord(markup.metaData.Get());
             EXPECT_EQ(L"Question", changed.texts[2]);
@@ -210,19 +210,19 @@ TEST_P(AllocationFailures, StatusPut)
 
 TEST_P(AllocationFailures, Deletion)
 {
-    ReviewHost::Markup markup;
+    ReliabilityHost::Markup markup;
     RecordReading before;
     VARIANT delta;
     const long failed = failEachAllocation(
         GetParam(), "deletion",
-        [&](ReviewHost& host) {
+        [&](ReliabilityHost& host) {
             markup = reviewed(host);
             before = readRecord(markup.metaData.Get());
             EXPECT_EQ(S_OK, host.map->unmap(markup.id));
             VariantInit(&delta);
         },
-        [&](ReviewHost& host) { return host.factory->DeleteMetaData(markup.metaData.Get(), &delta); },
-        [&](ReviewHost& host, HRESULT result) {
+        [&](ReliabilityHost& host) { return host.factory->DeleteMetaData(markup.metaData.Get(), &delta); },
+        [&](ReliabilityHost& host, HRESULT result) {
             if (FAILED(result)) {
                 EXPECT_EQ(VT_EMPTY, delta.vt) << "no record with a failure";
                 ASSERT_NE(nullptr, host.document.find(markup.instanceId)) << "nothing deleted";
@@ -239,19 +239,19 @@ TEST_P(AllocationFailures, Deletion)
 
 TEST_P(AllocationFailures, UndoOfADeletion)
 {
-    ReviewHost::Markup markup;
+    ReliabilityHost::Markup markup;
     RecordReading before;
     VARIANT delta;
     const long failed = failEachAllocation(
         GetParam(), "undo of a deletion",
-        [&](ReviewHost& host) {
+        [&](ReliabilityHost& host) {
             markup = reviewed(host);
             before = readRecord(markup.metaData.Get());
             EXPECT_EQ(S_OK, host.remove(markup, delta));
             EXPECT_EQ(S_OK, host.revive(markup));
         },
-        [&](ReviewHost& host) { return host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta); },
-        [&](ReviewHost& host, HRESULT result) {
+        [&](ReliabilityHost& host) { return host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta); },
+        [&](ReliabilityHost& host, HRESULT result) {
             if (FAILED(result)) {
                 ASSERT_EQ(S_OK, host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta))
                     << "the record stays for another try";
@@ -269,18 +269,18 @@ TEST_P(AllocationFailures, Report)
     std::wstring text;
     const long failed = failEachAllocation(
         GetParam(), "report",
-        [&](ReviewHost& host) {
-            ReviewHost::Markup door = reviewed(host);
-            ReviewHost::Markup reply = host.create(L"Reply", &door);
+        [&](ReliabilityHost& host) {
+            ReliabilityHost::Markup door = reviewed(host);
+            ReliabilityHost::Markup reply = host.create(L"Reply", &door);
             expected = host.report();
             EXPECT_NE(L"", expected);
         },
-        [&](ReviewHost& host) {
+        [&](ReliabilityHost& host) {
             HRESULT result = E_UNEXPECTED;
             text = host.report(&result);
             return result;
         },
-        [&](ReviewHost& host, HRESULT result) {
+        [&](ReliabilityHost& host, HRESULT result) {
             if (SUCCEEDED(result)) {
                 EXPECT_EQ(expected, text) << "a report that succeeds is whole";
             }

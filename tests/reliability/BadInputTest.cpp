@@ -3,7 +3,7 @@
 // the wrong type, ids at the ends of their range, foreign objects, and objects
 // used after the host let go of their neighbours. Each row names the answer of
 // the method's contract; none of them may crash.
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include "TesselLibrary.h"
 
@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(S_OK, markup.metaData.As(&metaData));
         ASSERT_EQ(S_OK, markup.metaData.As(&item));
         foreign = FakeMetaData::make();
-        foreign->setInstanceId(L"__Markup_Instance_Id__5");
+        foreign->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"5");
         ASSERT_EQ(S_OK, host.viewer->QueryInterface(IID_PPV_ARGS(&foreignDispatch)));
     }
 
@@ -109,8 +109,8 @@ protected:
                                             wantObject ? made.GetAddressOf() : nullptr);
     }
 
-    ReviewHost host;
-    ReviewHost::Markup markup;
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup;
     ComPtr<IMetaData3> metaData;
     ComPtr<IIdMapItem> item;
     ComPtr<FakeMetaData> foreign;
@@ -120,7 +120,7 @@ protected:
 TEST_F(BadInput, Factory)
 {
     IMetaDataFactory4* factory = host.factory.Get();
-    ScopedBstr id(L"__Markup_Instance_Id__100");
+    ScopedBstr id(TESSEL_INSTANCE_ID_PREFIX L"100");
     ScopedBstr empty(L"");
     ScopedBstr huge = megabyteText();
     ScopedBstr nul = nulText();

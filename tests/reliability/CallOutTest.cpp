@@ -3,7 +3,7 @@
 // announced, and hosts that drop their last reference to the object whose call
 // is running. The memory freed under a call is refilled with garbage at once,
 // so that a later read of it shows.
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include "FakeMarkups.h"
 #include "TesselLibrary.h"
@@ -171,8 +171,8 @@ class ListenerPullsTheMarkup : public testing::TestWithParam<Case> {};
 TEST_P(ListenerPullsTheMarkup, NoLaterListenerReadsFreedMemory)
 {
     const Case& param = GetParam();
-    ReviewHost host;
-    ReviewHost::Markup markup = host.create(L"Door");
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.create(L"Door");
     ASSERT_EQ(S_OK, markup.result);
     ActingListener acting(param.trigger->type);
     ReadingListener reading(host.document, markup.instanceId);
@@ -241,8 +241,8 @@ TEST(CreationAnnouncement, ListenerTakesTheNewMarkupAway)
 {
     for (Act act : {Act::Delete, Act::UndoCreation}) {
         SCOPED_TRACE(act == Act::Delete ? "deleting" : "undoing");
-        ReviewHost host;
-        ReviewHost::Markup markup = host.newIds();
+        ReliabilityHost host;
+        ReliabilityHost::Markup markup = host.newIds();
         ActingListener acting(kCreatedType);
         ReadingListener reading(host.document, markup.instanceId);
         host.helper->dispatcher().registerListener(kCreatedType, &acting);
@@ -256,7 +256,7 @@ TEST(CreationAnnouncement, ListenerTakesTheNewMarkupAway)
                                        : host.factory->UndoCreateMetaData(markup.creationDelta);
             refill.now();
         };
-        EXPECT_EQ(S_OK, host.createMetaData(markup, ReviewHost::CreationTexts(markup, L"Door")));
+        EXPECT_EQ(S_OK, host.createMetaData(markup, ReliabilityHost::CreationTexts(markup, L"Door")));
         EXPECT_EQ(S_OK, acted);
         EXPECT_EQ(0, reading.deadMessages);
         EXPECT_EQ(0, reading.liveMessages);
@@ -268,8 +268,8 @@ TEST(CreationAnnouncement, ListenerTakesTheNewMarkupAway)
 // the end of the call, which answers as it would have, and goes then.
 TEST(LastReferenceDropped, FactoryAndNewObjectDuringCreation)
 {
-    ReviewHost host;
-    ReviewHost::Markup markup = host.newIds();
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.newIds();
     ActingListener acting(kCreatedType);
     host.helper->dispatcher().registerListener(kCreatedType, &acting);
     Refill refill;
@@ -283,7 +283,7 @@ TEST(LastReferenceDropped, FactoryAndNewObjectDuringCreation)
         helpersDuringCall = samplehost::SampleTypedInstanceHelper::liveCount();
         refill.now();
     };
-    const ReviewHost::CreationTexts texts(markup, L"Door");
+    const ReliabilityHost::CreationTexts texts(markup, L"Door");
     const HRESULT answer =
         factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(), texts.history.get(),
                                 texts.name.get(), texts.view.get(), texts.markupType.get(), texts.displayType.get(),
@@ -303,7 +303,7 @@ struct Sentinel {
 
 void mapSentinel(IIdMap3* map, Sentinel& sentinel)
 {
-    sentinel.object->setInstanceId(L"__Markup_Instance_Id__78");
+    sentinel.object->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"78");
     ASSERT_EQ(S_OK, map->addDrawObjectMapping(78, FakeDrawObject::make().Get()));
     ASSERT_EQ(S_OK, map->addMetaDataMapping(78, sentinel.object.Get()));
     sentinel.object->onLastRelease = [&sentinel] { sentinel.released = true; };
@@ -312,8 +312,8 @@ void mapSentinel(IIdMap3* map, Sentinel& sentinel)
 
 TEST(LastReferenceDropped, IdMapDuringUnmap)
 {
-    ReviewHost host;
-    ReviewHost::Markup markup = host.create(L"Door");
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.create(L"Door");
     ASSERT_EQ(S_OK, markup.result);
     ActingListener acting(kDeletedType);
     host.helper->dispatcher().registerListener(kDeletedType, &acting);
@@ -336,11 +336,11 @@ TEST(LastReferenceDropped, IdMapDuringUnmap)
 
 TEST(LastReferenceDropped, IdMapDuringClearAllMaps)
 {
-    ReviewHost host;
+    ReliabilityHost host;
     // Only the map is left of the module's objects, so the module's unload answer tells whether it lives.
     host.factory.Reset();
     ComPtr<FakeMetaData> mapped = FakeMetaData::make();
-    mapped->setInstanceId(L"__Markup_Instance_Id__77");
+    mapped->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"77");
     ASSERT_EQ(S_OK, host.map->addDrawObjectMapping(77, FakeDrawObject::make().Get()));
     ASSERT_EQ(S_OK, host.map->addMetaDataMapping(77, mapped.Get()));
     Refill refill;

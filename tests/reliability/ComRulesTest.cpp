@@ -4,7 +4,7 @@
 #include "ComConformance.h"
 #include "FakeMarkups.h"
 #include "OuterObject.h"
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 #include "TesselLibrary.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using Microsoft::WRL::ComPtr;
 
 TEST(ComIdentity, Factory)
 {
-    ReviewHost host;
+    ReliabilityHost host;
     ASSERT_TRUE(host.factory);
     expectComIdentity(host.factory.Get(),
                       {IID_IUnknown, IID_IMetaDataFactory4, IID_IMetaDataFactory3, IID_IMetaDataFactory2,
@@ -26,7 +26,7 @@ TEST(ComIdentity, Factory)
 
 TEST(ComIdentity, IdMap)
 {
-    ReviewHost host;
+    ReliabilityHost host;
     ASSERT_TRUE(host.map);
     expectComIdentity(host.map.Get(),
                       {IID_IUnknown, IID_IIdMap3, IID_IIdMap2, IID_IProvideClassInfo, IID_ISupportErrorInfo},
@@ -35,8 +35,8 @@ TEST(ComIdentity, IdMap)
 
 TEST(ComIdentity, MetaData)
 {
-    ReviewHost host;
-    ReviewHost::Markup markup = host.create(L"Door");
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.create(L"Door");
     ASSERT_EQ(S_OK, markup.result);
     expectComIdentity(markup.metaData.Get(),
                       {IID_IUnknown, IID_IMetaData3, IID_IMetaData2, IID_IIdMapItem, IID_ISupportErrorInfo},
@@ -68,7 +68,7 @@ struct CreationOuts {
 
 TEST(OutParameters, FactoryFailuresClearThem)
 {
-    ReviewHost host;
+    ReliabilityHost host;
     ASSERT_TRUE(host.factory);
     ComPtr<IMetaDataFactory2> second;
     ComPtr<IMetaDataFactory3> third;
@@ -77,7 +77,7 @@ TEST(OutParameters, FactoryFailuresClearThem)
     const ScopedBstr empty(L"");
     const ScopedBstr text(L"text");
     const ScopedBstr page(L"page 1");
-    const ScopedBstr instanceId(L"__Markup_Instance_Id__41");
+    const ScopedBstr instanceId(TESSEL_INSTANCE_ID_PREFIX L"41");
     CreationOuts outs;
     IMetaData2* wrapped = nullptr;
     samplehost::SampleInstance& bare = host.document.add(samplehost::ObservableKind::LegacyInstance, L"bare");
@@ -155,18 +155,18 @@ TEST(OutParameters, FactoryFailuresClearThem)
 // An undoable creation whose helper writes no undo record has nothing to undo by: no delta.
 TEST(OutParameters, ACreationWithoutUndoRecordHandsOutNoDelta)
 {
-    ReviewHost host;
-    ReviewHost::Markup markup = host.newIds();
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.newIds();
     host.helper->setWritesNoUndoRecord(true);
     markup.creationDelta = garbageVariant();
-    EXPECT_EQ(S_OK, host.createMetaData(markup, ReviewHost::CreationTexts(markup, L"Door")));
+    EXPECT_EQ(S_OK, host.createMetaData(markup, ReliabilityHost::CreationTexts(markup, L"Door")));
     EXPECT_EQ(VT_EMPTY, markup.creationDelta.vt);
     EXPECT_TRUE(markup.metaData);
 }
 
 TEST(OutParameters, IdMapFailuresClearThem)
 {
-    ReviewHost host;
+    ReliabilityHost host;
     ComPtr<FakeMetaData> unmapped = FakeMetaData::make();
     ComPtr<FakeDrawObject> unmappedDrawing = FakeDrawObject::make();
     IIdMapItem* item = nullptr;
@@ -219,8 +219,8 @@ TEST(OutParameters, IdMapFailuresClearThem)
 
 TEST(OutParameters, MetaDataListingFailuresClearThem)
 {
-    ReviewHost host;
-    ReviewHost::Markup markup = host.create(L"Door");
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.create(L"Door");
     VARIANT deletion;
     ASSERT_EQ(S_OK, host.remove(markup, deletion));
     ComPtr<IMetaData3> deleted;

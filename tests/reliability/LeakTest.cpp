@@ -4,7 +4,7 @@
 // host's objects have their references back, also when a listener throws and
 // when the host's objects fail their calls.
 #include "MallocSpy.h"
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include "TesselLibrary.h"
 
@@ -35,7 +35,7 @@ struct Borrowed {
 // everything released. Nothing is asserted on the way: in the failing moods calls fail.
 Borrowed reviewRound(Mood mood)
 {
-    ReviewHost host;
+    ReliabilityHost host;
     if (mood == Mood::ThrowingListener) {
         host.listener.setReturnsResult(true);
         host.listener.setAction([](KVXApplicationFramework::KVXAppMessage&) {
@@ -49,8 +49,8 @@ Borrowed reviewRound(Mood mood)
     }
     Borrowed borrowed;
     {
-        ReviewHost::Markup door = host.create(L"Door swing");
-        ReviewHost::Markup reply = host.create(L"Re: door swing", &door);
+        ReliabilityHost::Markup door = host.create(L"Door swing");
+        ReliabilityHost::Markup reply = host.create(L"Re: door swing", &door);
         ComPtr<IMetaData3> metaData;
         if (door.metaData) {
             door.metaData.As(&metaData);

@@ -3,7 +3,7 @@
 // moment of exit. Each run is a process of its own (this program, running one of the DISABLED_
 // cases below, which never return); each must end with its own exit code, and none may hang.
 #include "ChildRun.h"
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include "com/Scoped.h"
 
@@ -62,11 +62,11 @@ TEST(ProcessExit, TwoHundredProcessesEndWithTheirExitCodeAndNoneHangs)
 
 // A host with markups, a report read, a deletion whose record waits for its undo; none of it is
 // released before the process ends.
-ReviewHost* liveHost()
+ReliabilityHost* liveHost()
 {
-    auto* host = new ReviewHost;
-    ReviewHost::Markup door = host->create(L"Door");
-    ReviewHost::Markup duct = host->create(L"Duct");
+    auto* host = new ReliabilityHost;
+    ReliabilityHost::Markup door = host->create(L"Door");
+    ReliabilityHost::Markup duct = host->create(L"Duct");
     host->report();
     VARIANT delta;
     VariantInit(&delta);
@@ -90,10 +90,10 @@ DWORD WINAPI keepBusy(void* context)
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return 1;
     }
-    ReviewHost* host = liveHost();
+    ReliabilityHost* host = liveHost();
     inside = true;
     for (;;) {
-        ReviewHost::Markup markup = host->create(L"Busy");
+        ReliabilityHost::Markup markup = host->create(L"Busy");
         if (markup.metaData) {
             markup.metaData->put_Status(ScopedBstr(L"Done").get());
         }

@@ -1,29 +1,31 @@
 // The names of the record properties that Tessel keeps on a markup's
-// instance, as the host reads them back from a saved document, and the stored
-// form of its time stamps.
+// instance (as Tessel.h publishes them), as the host reads them back from a
+// saved document, and the stored form of its time stamps.
 #pragma once
 
 #include "document/StoredDocument.h"
+
+#include "Tessel.h"
 
 #include <string>
 #include <string_view>
 
 namespace demo::record {
 
-inline constexpr std::wstring_view kAuthor = L"Author";
-inline constexpr std::wstring_view kLabel = L"Label";
-inline constexpr std::wstring_view kStatus = L"Status";
-inline constexpr std::wstring_view kHistory = L"History";
-inline constexpr std::wstring_view kCreated = L"Created";
-inline constexpr std::wstring_view kModified = L"Modified";
-inline constexpr std::wstring_view kName = L"Name";
-inline constexpr std::wstring_view kView = L"_view";
-inline constexpr std::wstring_view kVersion = L"_Version";
-inline constexpr std::wstring_view kMarkupType = L"_MarkupType";
-inline constexpr std::wstring_view kDisplayType = L"_DisplayType";
-inline constexpr std::wstring_view kMirrorText = L"_MirrorText";
-inline constexpr std::wstring_view kInstanceId = L"InstanceId";
-inline constexpr std::wstring_view kParentId = L"ParentId";
+inline constexpr std::wstring_view kAuthor = TESSEL_PROPERTY_AUTHOR;
+inline constexpr std::wstring_view kLabel = TESSEL_PROPERTY_LABEL;
+inline constexpr std::wstring_view kStatus = TESSEL_PROPERTY_STATUS;
+inline constexpr std::wstring_view kHistory = TESSEL_PROPERTY_HISTORY;
+inline constexpr std::wstring_view kCreated = TESSEL_PROPERTY_CREATED;
+inline constexpr std::wstring_view kModified = TESSEL_PROPERTY_MODIFIED;
+inline constexpr std::wstring_view kName = TESSEL_PROPERTY_NAME;
+inline constexpr std::wstring_view kView = TESSEL_PROPERTY_VIEW;
+inline constexpr std::wstring_view kVersion = TESSEL_PROPERTY_VERSION;
+inline constexpr std::wstring_view kMarkupType = TESSEL_PROPERTY_MARKUP_TYPE;
+inline constexpr std::wstring_view kDisplayType = TESSEL_PROPERTY_DISPLAY_TYPE;
+inline constexpr std::wstring_view kMirrorText = TESSEL_PROPERTY_MIRROR_TEXT;
+inline constexpr std::wstring_view kInstanceId = TESSEL_PROPERTY_INSTANCE_ID;
+inline constexpr std::wstring_view kParentId = TESSEL_PROPERTY_PARENT_ID;
 
 // Every history entry ends in this line.
 inline constexpr std::wstring_view kEntryEnd = L"----\r\n";

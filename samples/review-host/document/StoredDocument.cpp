@@ -4,6 +4,8 @@
 #include "console/Failures.h"
 #include "console/Text.h"
 
+#include "Tessel.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::wstring_view kInstanceIdPrefix = L"__Markup_Instance_Id__";
+constexpr std::wstring_view kInstanceIdPrefix = TESSEL_INSTANCE_ID_PREFIX;
 constexpr std::int64_t kLargestMarkupId = kLastMarkupId;
 constexpr std::int64_t kLargestInstanceNumber = kFirstInstanceNumber;
 // A review document nests five deep (the document, its instances, an instance,

@@ -59,11 +59,11 @@ std::string writeDocument(const StoredDocument& document);
 // Its time is in proportion to the length of the text.
 StoredDocument readDocument(std::string_view text);
 
-// The number that a generated instance id carries ("__Markup_Instance_Id__" and
+// The number that a generated instance id carries (TESSEL_INSTANCE_ID_PREFIX and
 // digits), or nothing for any other text.
 std::optional<long> instanceNumberOf(std::wstring_view instanceId);
 
-// The instance id that a number makes: "__Markup_Instance_Id__" and its digits.
+// The instance id that a number makes: TESSEL_INSTANCE_ID_PREFIX and its digits.
 std::wstring instanceIdText(std::int64_t number);
 
 } // namespace demo

@@ -80,7 +80,7 @@ HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* lab
     }
     tessel::ScopedVariant delta;
     ComPtr<IMetaData2> metaData;
-    hr = createIn(factory.Get(), L"__Markup_Instance_Id__1", label, delta.receive(), metaData);
+    hr = createIn(factory.Get(), TESSEL_INSTANCE_ID_PREFIX L"1", label, delta.receive(), metaData);
     if (FAILED(hr)) {
         return hr;
     }
@@ -173,7 +173,7 @@ HRESULT playReviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, in
     VARIANT creation;
     VariantInit(&creation);
     ComPtr<IMetaData2> third;
-    if (!step(createIn(factory.Get(), L"__Markup_Instance_Id__3", L"Beam", &creation, third)) ||
+    if (!step(createIn(factory.Get(), TESSEL_INSTANCE_ID_PREFIX L"3", L"Beam", &creation, third)) ||
         !step(factory->UndoCreateMetaData(creation))) {
         return step.result();
     }

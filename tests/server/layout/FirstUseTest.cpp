@@ -234,7 +234,7 @@ TEST(RecordsOutliveIdleUnload, TheUndoOfADeletionAfterCoFreeUnusedLibrariesFinds
     const auto undoDeletion = hostcom::procAddress<UndoSampleDeletion>(driver.get(), kUndoSampleDeletionExport);
     ASSERT_NE(nullptr, deleteMarkup);
     ASSERT_NE(nullptr, undoDeletion);
-    const wchar_t* const instanceId = L"__Markup_Instance_Id__2147483600";
+    const wchar_t* const instanceId = TESSEL_INSTANCE_ID_PREFIX L"2147483600";
     VARIANT deletion;
     VariantInit(&deletion);
     ASSERT_EQ(S_OK, deleteMarkup(classObject.Get(), instanceId, &deletion));

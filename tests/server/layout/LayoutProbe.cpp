@@ -161,7 +161,7 @@ HRESULT createPlainMetaData(IMetaDataFactory4* factory)
     VariantInit(&delta);
     Microsoft::WRL::ComPtr<IMetaData2> created;
     return factory->CreateMetaData(
-        ScopedBstr(L"__Markup_Instance_Id__7").get(), ScopedBstr(L"Ann").get(), ScopedBstr(L"Door").get(),
+        ScopedBstr(TESSEL_INSTANCE_ID_PREFIX L"7").get(), ScopedBstr(L"Ann").get(), ScopedBstr(L"Door").get(),
         ScopedBstr(L"").get(), ScopedBstr(L"M-7").get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
         ScopedBstr(L"Rectangle Cloud").get(), ScopedBstr(L"").get(), VARIANT_TRUE, &delta, &created);
 }

@@ -63,7 +63,7 @@ ComPtr<FakeMetaData> hostMadeMetaData(int number, const wchar_t* label)
 {
     ComPtr<FakeMetaData> made = FakeMetaData::make();
     const std::wstring second = std::to_wstring(10 + number);
-    made->setInstanceId(L"__Markup_Instance_Id__" + std::to_wstring(2147483000 + number));
+    made->setInstanceId(TESSEL_INSTANCE_ID_PREFIX L"" + std::to_wstring(2147483000 + number));
     made->set(MarkupProperty::Label, label);
     made->set(MarkupProperty::Name, L"M-" + std::to_wstring(number));
     made->set(MarkupProperty::Author, L"ann");
@@ -97,7 +97,7 @@ Classes makeClasses(const TesselModule& tessel)
 // The factory's bad calls and its calls that would reach the toolkit.
 std::size_t factoryCalls(IMetaDataFactory4* factory)
 {
-    ScopedBstr id(L"__Markup_Instance_Id__100");
+    ScopedBstr id(TESSEL_INSTANCE_ID_PREFIX L"100");
     ScopedBstr empty(L"");
     ScopedBstr page(L"page 1");
     ScopedBstr name;
@@ -157,7 +157,7 @@ std::size_t idMapBadCalls(IIdMap3* map)
     ComPtr<FakeMetaData> noItem = hostMadeMetaData(92, L"No item");
     noItem->refuseIdMapItem = true;
     ScopedBstr empty(L"");
-    ScopedBstr id(L"__Markup_Instance_Id__5");
+    ScopedBstr id(TESSEL_INSTANCE_ID_PREFIX L"5");
     ComPtr<IIdMapItem> drawingOut;
     ComPtr<IMetaData2> metaDataOut;
     MarkupId markupId = 0;

@@ -1,4 +1,4 @@
-#include "ReviewHost.h"
+#include "ReliabilityHost.h"
 
 #include "TesselLibrary.h"
 
@@ -47,7 +47,7 @@ RecordReading readRecord(IMetaData2* metaData)
     return reading;
 }
 
-ReviewHost::ReviewHost()
+ReliabilityHost::ReliabilityHost()
 {
     factory = TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
     map = TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
@@ -66,20 +66,20 @@ ReviewHost::ReviewHost()
     }
 }
 
-ReviewHost::~ReviewHost()
+ReliabilityHost::~ReliabilityHost()
 {
     map.Reset();
     factory.Reset();
 }
 
-ReviewHost::CreationTexts::CreationTexts(const Markup& markup, const wchar_t* label, const Markup* parent)
+ReliabilityHost::CreationTexts::CreationTexts(const Markup& markup, const wchar_t* label, const Markup* parent)
     : instanceId(markup.instanceId.c_str()), author(L"Bo Author"), label(label), history(L"older history\r\n"),
       name(L"D-1"), view(L"Plan A"), markupType(L"Cloud"), displayType(L"Rectangle Cloud"),
       parentId(parent ? parent->instanceId.c_str() : nullptr)
 {
 }
 
-ReviewHost::Markup ReviewHost::create(const wchar_t* label, const Markup* parent)
+ReliabilityHost::Markup ReliabilityHost::create(const wchar_t* label, const Markup* parent)
 {
     Markup markup = newIds();
     if (markup.id != 0) {
@@ -89,7 +89,7 @@ ReviewHost::Markup ReviewHost::create(const wchar_t* label, const Markup* parent
     return markup;
 }
 
-ReviewHost::Markup ReviewHost::newIds()
+ReliabilityHost::Markup ReliabilityHost::newIds()
 {
     Markup markup;
     VariantInit(&markup.creationDelta);
@@ -101,7 +101,7 @@ ReviewHost::Markup ReviewHost::newIds()
     return markup;
 }
 
-HRESULT ReviewHost::createMetaData(Markup& markup, const CreationTexts& texts)
+HRESULT ReliabilityHost::createMetaData(Markup& markup, const CreationTexts& texts)
 {
     markup.result =
         factory->CreateMetaData(texts.instanceId.get(), texts.author.get(), texts.label.get(), texts.history.get(),
@@ -110,7 +110,7 @@ HRESULT ReviewHost::createMetaData(Markup& markup, const CreationTexts& texts)
     return markup.result;
 }
 
-void ReviewHost::mapMarkup(Markup& markup)
+void ReliabilityHost::mapMarkup(Markup& markup)
 {
     if (!markup.metaData) {
         return;
@@ -122,14 +122,14 @@ void ReviewHost::mapMarkup(Markup& markup)
     map->addMetaDataMapping(markup.id, markup.metaData.Get());
 }
 
-HRESULT ReviewHost::remove(Markup& markup, VARIANT& delta)
+HRESULT ReliabilityHost::remove(Markup& markup, VARIANT& delta)
 {
     VariantInit(&delta);
     map->unmap(markup.id);
     return factory->DeleteMetaData(markup.metaData.Get(), &delta);
 }
 
-HRESULT ReviewHost::revive(Markup& markup)
+HRESULT ReliabilityHost::revive(Markup& markup)
 {
     samplehost::SampleInstance& revived = document.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
     revived.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", kSavedHistory, L"", L"string", L""),
@@ -138,7 +138,7 @@ HRESULT ReviewHost::revive(Markup& markup)
     return factory->CreateMetaDataFromInstance(handle(&revived), ScopedBstr(L"page 1").get(), &markup.metaData);
 }
 
-HRESULT ReviewHost::restore(Markup& markup, const VARIANT& delta)
+HRESULT ReliabilityHost::restore(Markup& markup, const VARIANT& delta)
 {
     const HRESULT wrapped = revive(markup);
     if (FAILED(wrapped)) {
@@ -151,7 +151,7 @@ HRESULT ReviewHost::restore(Markup& markup, const VARIANT& delta)
     return restored;
 }
 
-std::wstring ReviewHost::report(HRESULT* result)
+std::wstring ReliabilityHost::report(HRESULT* result)
 {
     ScopedBstr text;
     const HRESULT answer = map->getMetaDataMapText(text.receive());

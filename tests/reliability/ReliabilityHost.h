@@ -34,12 +34,12 @@ struct RecordReading {
 };
 RecordReading readRecord(IMetaData2* metaData);
 
-class ReviewHost {
+class ReliabilityHost {
 public:
-    ReviewHost();
-    ~ReviewHost();
-    ReviewHost(const ReviewHost&) = delete;
-    ReviewHost& operator=(const ReviewHost&) = delete;
+    ReliabilityHost();
+    ~ReliabilityHost();
+    ReliabilityHost(const ReliabilityHost&) = delete;
+    ReliabilityHost& operator=(const ReliabilityHost&) = delete;
 
     struct Markup {
         MarkupId id = 0;
