@@ -5,7 +5,6 @@
 #include "idmap/IdMapConstants.h"
 #include "idmap/MarkupTypeNames.h"
 #include "idmap/ReportOrder.h"
-#include "idmap/TimeZone.h"
 #include "idmap/TimestampOrder.h"
 #include "metadata/ClockTexts.h"
 #include "metadata/MarkupRecord.h"
@@ -118,8 +117,9 @@ std::wstring displayAsBefore(const wchar_t* stamp, const TIME_ZONE_INFORMATION& 
     if (FAILED(formatClockTexts(utc, zone, clocks))) {
         return {};
     }
-    return clocks.localDate + idmap::kDisplaySeparator + clocks.localTime + idmap::kDisplaySeparator + idmap::kUtcOpen +
-           clocks.utcText + idmap::kUtcClose;
+    std::wstring text;
+    appendClockText(text, clocks.localDate, clocks.localTime, clocks.utcText);
+    return text;
 }
 
 enum class Quoting { None, Quoted };
@@ -195,7 +195,7 @@ ModuleResources::~ModuleResources()
 std::wstring mapReportAsBefore(const std::vector<MarkupVisit>& visits)
 {
     MarkupTypeNames typeNames;
-    const std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
+    const std::optional<TIME_ZONE_INFORMATION> zone = clockZone();
     const int offset = zone ? standardOffsetHours(*zone) : 0;
     RecordFieldsAsBefore fields({&record::kLabel, &record::kCreated, &record::kModified, &record::kDisplayType,
                                  &record::kName, &record::kVersion, &record::kAuthor, &record::kStatus,

@@ -1,12 +1,11 @@
 #include "idmap/MapReport.h"
 
-#include "idmap/DisplayTimestamp.h"
 #include "idmap/MarkupTypeNames.h"
 #include "idmap/ReportLine.h"
 #include "idmap/ReportOrder.h"
-#include "idmap/TimeZone.h"
 #include "idmap/TimestampOrder.h"
 #include "metadata/CMetaData.h"
+#include "metadata/ClockTexts.h"
 #include "metadata/IMetaDataObject.h"
 #include "metadata/RecordFields.h"
 #include "com/HResult.h"
@@ -22,19 +21,19 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 // What a markup gives the report: its place in the order and, when it answers IMetaData3, the
-// texts of its line, which is written once the order is known. A read that fails gives the
-// empty text.
+// texts of its line, which is written once the order is known. The texts stand in the report's
+// one buffer of read texts; a read that fails gives the empty text.
 struct MarkupReading {
     ReportOrderKey key;
     bool hasLine = false;
     const std::wstring* typeName = nullptr;
-    std::wstring name;
-    std::wstring version;
-    std::wstring author;
-    std::wstring created;
-    std::wstring status;
-    std::wstring modified;
-    std::wstring history;
+    TextSpan name;
+    TextSpan version;
+    TextSpan author;
+    TextSpan created;
+    TextSpan status;
+    TextSpan modified;
+    TextSpan history;
     StampReading createdStamp;
     StampReading modifiedStamp;
 };
@@ -42,22 +41,24 @@ struct MarkupReading {
 // What the report reads with, once for all markups.
 struct ReportSetting {
     MarkupTypeNames typeNames;
-    std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
+    std::optional<TIME_ZONE_INFORMATION> zone = clockZone();
     int standardOffsetHours = zone ? tessel::standardOffsetHours(*zone) : 0;
+    // The texts read of every markup, one after the other.
+    std::wstring texts;
 };
 
 void placeInOrder(MarkupReading& reading, const ReportSetting& setting)
 {
-    reading.createdStamp = readStamp(reading.created.c_str(), setting.standardOffsetHours);
-    reading.modifiedStamp = readStamp(reading.modified.c_str(), setting.standardOffsetHours);
+    reading.createdStamp = readStamp(reading.created.in(setting.texts), setting.standardOffsetHours);
+    reading.modifiedStamp = readStamp(reading.modified.in(setting.texts), setting.standardOffsetHours);
     reading.key.created = reading.createdStamp.point;
     reading.key.modified = reading.modifiedStamp.point;
 }
 
-// The value of a text getter; a getter that fails gives the empty text, one that
-// ran out of memory ends the report.
+// The value of a text getter appended to the report's texts; a getter that fails gives the empty
+// text, one that ran out of memory ends the report.
 template <class Getter>
-std::wstring textOf(Getter&& get)
+TextSpan textOf(ReportSetting& setting, Getter&& get)
 {
     ScopedBstr value;
     const HRESULT read = get(value.receive());
@@ -65,16 +66,18 @@ std::wstring textOf(Getter&& get)
     if (FAILED(read)) {
         return {};
     }
-    return std::wstring(value.c_str(), value.length());
+    const std::size_t start = setting.texts.size();
+    setting.texts.append(value.c_str(), value.length());
+    return TextSpan{start, value.length(), true};
 }
 
 // A metadata object of another maker, read through its getters.
 MarkupReading readByGetters(IMetaData2* metaData, ReportSetting& setting)
 {
     MarkupReading reading;
-    reading.key.label = textOf([&](BSTR* out) { return metaData->get_Label(out); });
-    reading.created = textOf([&](BSTR* out) { return metaData->get_created(out); });
-    reading.modified = textOf([&](BSTR* out) { return metaData->get_modified(out); });
+    reading.key.label = textOf(setting, [&](BSTR* out) { return metaData->get_Label(out); }).in(setting.texts);
+    reading.created = textOf(setting, [&](BSTR* out) { return metaData->get_created(out); });
+    reading.modified = textOf(setting, [&](BSTR* out) { return metaData->get_modified(out); });
     placeInOrder(reading, setting);
 
     ComPtr<IMetaData3> described;
@@ -82,17 +85,18 @@ MarkupReading readByGetters(IMetaData2* metaData, ReportSetting& setting)
         return reading;
     }
     reading.hasLine = true;
-    reading.typeName = &setting.typeNames.nameOf(textOf([&](BSTR* out) { return described->get_displayType(out); }));
-    reading.name = textOf([&](BSTR* out) { return described->get_Name(out); });
-    reading.version = textOf([&](BSTR* out) { return described->get_version(out); });
-    reading.author = textOf([&](BSTR* out) { return described->get_author(out); });
-    reading.status = textOf([&](BSTR* out) { return described->get_Status(out); });
-    reading.history = textOf([&](BSTR* out) { return described->get_history(out); });
+    const TextSpan displayType = textOf(setting, [&](BSTR* out) { return described->get_displayType(out); });
+    reading.typeName = &setting.typeNames.nameOf(std::wstring(displayType.in(setting.texts)));
+    reading.name = textOf(setting, [&](BSTR* out) { return described->get_Name(out); });
+    reading.version = textOf(setting, [&](BSTR* out) { return described->get_version(out); });
+    reading.author = textOf(setting, [&](BSTR* out) { return described->get_author(out); });
+    reading.status = textOf(setting, [&](BSTR* out) { return described->get_Status(out); });
+    reading.history = textOf(setting, [&](BSTR* out) { return described->get_history(out); });
     return reading;
 }
 
 // The record properties of a line, in the order of the fields below.
-enum Field : std::size_t { Label, Created, Modified, DisplayType, Name, Version, Author, Status, History };
+enum Field : std::size_t { Label, Created, Modified, DisplayType, Name, Version, Author, Status, History, FieldCount };
 
 RecordFields lineFields()
 {
@@ -100,30 +104,24 @@ RecordFields lineFields()
                          &record::kVersion, &record::kAuthor, &record::kStatus, &record::kHistory});
 }
 
-std::wstring taken(RecordFields& fields, Field field)
+// One of the module's own metadata objects, each field read by name from its instance. Nothing
+// can change between the reads of one report, so this gives the texts that the getters would.
+MarkupReading readOwn(CMetaData& metaData, const RecordFields& fields, ReportSetting& setting)
 {
-    std::optional<std::wstring>& text = fields[field];
-    return text ? std::move(*text) : std::wstring();
-}
-
-// One of the module's own metadata objects, read from one collection of its instance's
-// properties. Nothing can change between the reads of one report, so this gives the texts that
-// the getters would.
-MarkupReading readOwn(CMetaData& metaData, RecordFields& fields, ReportSetting& setting)
-{
-    metaData.readRecord(fields);
+    TextSpan spans[FieldCount];
+    metaData.readRecord(fields, setting.texts, spans);
     MarkupReading reading;
-    reading.key.label = taken(fields, Label);
-    reading.created = taken(fields, Created);
-    reading.modified = taken(fields, Modified);
+    reading.key.label = spans[Label].in(setting.texts);
+    reading.created = spans[Created];
+    reading.modified = spans[Modified];
     placeInOrder(reading, setting);
     reading.hasLine = true;
-    reading.typeName = &setting.typeNames.nameOf(taken(fields, DisplayType));
-    reading.name = taken(fields, Name);
-    reading.version = taken(fields, Version);
-    reading.author = taken(fields, Author);
-    reading.status = taken(fields, Status);
-    reading.history = taken(fields, History);
+    reading.typeName = &setting.typeNames.nameOf(std::wstring(spans[DisplayType].in(setting.texts)));
+    reading.name = spans[Name];
+    reading.version = spans[Version];
+    reading.author = spans[Author];
+    reading.status = spans[Status];
+    reading.history = spans[History];
     return reading;
 }
 
@@ -146,7 +144,7 @@ MarkupReading readMarkup(IMetaData2* metaData, std::optional<RecordFields>& fiel
 // that every line uses again.
 class LineWriter {
 public:
-    explicit LineWriter(const ReportSetting& setting)
+    explicit LineWriter(const ReportSetting& setting) : texts_(setting.texts)
     {
         if (setting.zone) {
             display_.emplace(*setting.zone);
@@ -160,25 +158,31 @@ public:
         ReportFields line;
         line.typeName = *reading.typeName;
         line.label = reading.key.label;
-        line.name = reading.name;
-        line.version = reading.version;
-        line.author = reading.author;
+        line.name = reading.name.in(texts_);
+        line.version = reading.version.in(texts_);
+        line.author = reading.author.in(texts_);
         line.created = created_;
-        line.status = reading.status;
+        line.status = reading.status.in(texts_);
         line.modified = modified_;
-        line.history = reading.history;
+        line.history = reading.history.in(texts_);
         appendReportLine(report, line);
     }
 
 private:
-    void shown(const std::wstring& stamp, const StampReading& reading, std::wstring& text)
+    void shown(const TextSpan& stamp, const StampReading& reading, std::wstring& text)
     {
         text.clear();
-        if (display_) {
-            display_->append(stamp.c_str(), reading, text);
+        if (!display_) {
+            return;
+        }
+        if (reading.fields) {
+            display_->append(nullptr, reading.fields, text);
+        } else {
+            display_->append(std::wstring(stamp.in(texts_)).c_str(), reading.fields, text);
         }
     }
 
+    const std::wstring& texts_;
     std::optional<StampDisplay> display_;
     std::wstring created_;
     std::wstring modified_;
@@ -193,8 +197,8 @@ std::size_t roomFor(const std::vector<MarkupReading>& readings)
     std::size_t room = 0;
     for (const MarkupReading& reading : readings) {
         if (reading.hasLine) {
-            room += kLineRoom + reading.typeName->size() + 2 * reading.key.label.size() + reading.name.size() +
-                    reading.author.size() + reading.status.size() + reading.history.size();
+            room += kLineRoom + reading.typeName->size() + 2 * reading.key.label.size() + reading.name.length +
+                    reading.author.length + reading.status.length + reading.history.length;
         }
     }
     return room;

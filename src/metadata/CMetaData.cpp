@@ -53,30 +53,45 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
-    ObservableUtility utility;
-    ObservableUtility::PropertiesCollector collector;
-    utility.collectProperties(markupInstance->observable(), &collector);
-    TESSEL_RETURN_HR_IF(E_FAIL, collector.properties.empty());
-    const KVXProperty* property = collector.findProperty(KVXString(name), record::categoryOfName(name));
+    const KVXProperty* property =
+        ObservableUtility().findProperty(markupInstance->observable(), KVXString(name), record::categoryOfName(name));
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, property);
     ScopedBstr(property->value()).replaceInto(value);
     return S_OK;
 }
 
-void CMetaData::readRecord(RecordFields& fields)
+void CMetaData::readRecord(const RecordFields& fields, std::wstring& texts, TextSpan* spans)
 {
-    fields.clear();
+    for (std::size_t at = 0; at < fields.size(); ++at) {
+        spans[at] = TextSpan();
+    }
     if (!markupInstance || !toolkitGate::reached()) {
         return;
     }
     // What the toolkit throws fails every read, as it fails each getter; only running out of
     // memory reaches the caller.
+    const std::size_t before = texts.size();
     try {
-        ObservableUtility().collectProperties(markupInstance->observable(), &fields);
+        const ObservableUtility utility;
+        ObjectFramework::Observable* const observable = markupInstance->observable();
+        for (std::size_t at = 0; at < fields.size(); ++at) {
+            const KVXProperty* const property = utility.findProperty(observable, fields.name(at), fields.category(at));
+            if (!property) {
+                continue;
+            }
+            const wchar_t* const value = property->value();
+            const std::size_t start = texts.size();
+            texts += value ? value : L"";
+            spans[at] = TextSpan{start, texts.size() - start, true};
+        }
     } catch (const std::bad_alloc&) {
+        texts.resize(before);
         throw;
     } catch (...) {
-        fields.clear();
+        texts.resize(before);
+        for (std::size_t at = 0; at < fields.size(); ++at) {
+            spans[at] = TextSpan();
+        }
     }
 }
 

@@ -5,18 +5,170 @@
 #include "com/HResult.h"
 #include "com/Scoped.h"
 
+#include <cwchar>
 #include <utility>
 
 namespace tessel {
 
 namespace {
 
+constexpr int kFirstYear = 1970;
+// Room for the texts of every common format; a longer one is made in a buffer of its own length.
+constexpr int kFormatRoom = 80;
+
+bool inRange(int value, int lowest, int highest)
+{
+    return value >= lowest && value <= highest;
+}
+
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The days of a month from 1 to 12. The platform's own check of the day differs
+// between systems (some accept February 29 of any year), so it is made here.
+int daysInMonth(int year, int month)
+{
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The day of the week of a Gregorian date, 0 for Sunday.
+WORD dayOfWeek(int year, int month, int day)
+{
+    constexpr int kMonthOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3) {
+        --year;
+    }
+    return static_cast<WORD>((year + year / 4 - year / 100 + year / 400 + kMonthOffsets[month - 1] + day) % 7);
+}
+
+// format(buffer, length) answers as the system's formatting calls do, counting the terminator.
+// The text is made in a buffer on the stack and appended; only a text longer than that buffer
+// asks for its length first. False, and text unchanged, when the system gives no text.
+template <class Format, class Fallback>
+bool appendFormatted(std::wstring& text, Format&& format, Fallback&& fallback)
+{
+    wchar_t buffer[kFormatRoom];
+    const int written = format(buffer, kFormatRoom);
+    if (written > 0) {
+        text.append(buffer, static_cast<std::size_t>(written - 1));
+        return true;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return false;
+    }
+    std::wstring longer;
+    if (FAILED(fallback(longer))) {
+        return false;
+    }
+    text += longer;
+    return true;
+}
+
+unsigned secondOfDay(const SYSTEMTIME& moment)
+{
+    constexpr unsigned kSecondsPerHour = 3600;
+    constexpr unsigned kSecondsPerMinute = 60;
+    return moment.wHour * kSecondsPerHour + moment.wMinute * kSecondsPerMinute + moment.wSecond;
+}
+
+// The text under key, made by format (answering as the system's formatting calls do) and
+// fallback (asking for the length first) when the key is new; null when the system gives none.
+template <class Texts, class Format, class Fallback>
+const std::wstring* cachedText(Texts& texts, unsigned key, Format&& format, Fallback&& fallback)
+{
+    const auto found = texts.find(key);
+    if (found != texts.end()) {
+        return &found->second;
+    }
+    std::wstring text;
+    if (!appendFormatted(text, format, fallback)) {
+        return nullptr;
+    }
+    return &texts.emplace(key, std::move(text)).first->second;
+}
+
+LONGLONG fileTimeUnits(const FILETIME& time)
+{
+    return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+}
+
+FILETIME fileTimeOf(LONGLONG units)
+{
+    const auto value = static_cast<ULONGLONG>(units);
+    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+}
+
+// The local clock's offset from UTC at a UTC moment, in file time units; nothing when the
+// system cannot convert it.
+std::optional<LONGLONG> offsetAt(const TIME_ZONE_INFORMATION& zone, const SYSTEMTIME& utc)
+{
+    SYSTEMTIME local;
+    FILETIME utcTime;
+    FILETIME localTime;
+    if (!SystemTimeToTzSpecificLocalTime(&zone, &utc, &local) || !SystemTimeToFileTime(&utc, &utcTime) ||
+        !SystemTimeToFileTime(&local, &localTime)) {
+        return std::nullopt;
+    }
+    return fileTimeUnits(localTime) - fileTimeUnits(utcTime);
+}
+
+// The system's zone, paced by the tick count, which reading costs next to nothing.
+class SystemZone final : public ZoneWatch::Source {
+public:
+    std::optional<TIME_ZONE_INFORMATION> read() override
+    {
+        TIME_ZONE_INFORMATION zone;
+        if (GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) {
+            return std::nullopt;
+        }
+        return zone;
+    }
+    ULONGLONG milliseconds() override { return GetTickCount64(); }
+};
+
 void store(const std::wstring& text, BSTR* out)
 {
     *out = ScopedBstr(text.c_str(), static_cast<UINT>(text.size())).release();
 }
 
+constexpr int kMinutesPerHour = 60;
+
 } // namespace
+
+std::optional<TIME_ZONE_INFORMATION> ZoneWatch::zoneFor(WORD year)
+{
+    AcquireSRWLockExclusive(&lock_);
+    const ULONGLONG now = source_.milliseconds();
+    if (!read_ || year != readInYear_ || now - readAt_ >= kPauseMilliseconds) {
+        zone_ = source_.read();
+        read_ = true;
+        readAt_ = now;
+        readInYear_ = year;
+    }
+    const std::optional<TIME_ZONE_INFORMATION> zone = zone_;
+    ReleaseSRWLockExclusive(&lock_);
+    return zone;
+}
+
+std::optional<TIME_ZONE_INFORMATION> clockZone()
+{
+    // Made at the first use and never destroyed, so that nothing runs at process exit; the two
+    // hold no handle.
+    static SystemZone* const source = new SystemZone;
+    static ZoneWatch* const watch = new ZoneWatch(*source);
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    return watch->zoneFor(now.wYear);
+}
+
+int standardOffsetHours(const TIME_ZONE_INFORMATION& zone)
+{
+    // The biases count minutes west of UTC.
+    return -static_cast<int>(zone.Bias + zone.StandardBias) / kMinutesPerHour;
+}
 
 HRESULT formatClockTexts(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zone, ClockTextParts& parts)
 {
@@ -26,14 +178,26 @@ HRESULT formatClockTexts(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zon
     TESSEL_RETURN_IF_FAILED(formatTime(LOCALE_USER_DEFAULT, 0, local, made.localTime));
     TESSEL_RETURN_IF_FAILED(formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, local, made.localDate));
     TESSEL_RETURN_IF_FAILED(formatTime(LOCALE_NEUTRAL, kUtcTimeFlags, utc, made.utcText));
-    made.utcText += metadata::kUtcSuffix;
+    made.utcText += clock::kUtcSuffix;
     if (utc.wDay != local.wDay) {
         std::wstring utcDate;
         TESSEL_RETURN_IF_FAILED(formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, utc, utcDate));
-        made.utcText = utcDate + metadata::kClockSeparator + made.utcText;
+        made.utcText = utcDate + clock::kSeparator + made.utcText;
     }
     parts = std::move(made);
     return S_OK;
+}
+
+void appendClockText(std::wstring& text, std::wstring_view localDate, std::wstring_view localTime,
+                     std::wstring_view utcText)
+{
+    text += localDate;
+    text += clock::kSeparator;
+    text += localTime;
+    text += clock::kSeparator;
+    text += clock::kUtcOpen;
+    text += utcText;
+    text += clock::kUtcClose;
 }
 
 HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept
@@ -41,12 +205,12 @@ HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BS
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, localDate);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, localTime);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, utcText);
-    TIME_ZONE_INFORMATION zone;
-    TESSEL_RETURN_HR_IF(E_FAIL, GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID);
     // Running out of memory is one more way for the texts to fail; the caller is told E_FAIL.
     try {
+        const std::optional<TIME_ZONE_INFORMATION> zone = clockZone();
+        TESSEL_RETURN_HR_IF(E_FAIL, !zone);
         ClockTextParts parts;
-        TESSEL_RETURN_IF_FAILED(formatClockTexts(utc, zone, parts));
+        TESSEL_RETURN_IF_FAILED(formatClockTexts(utc, *zone, parts));
         store(parts.localDate, localDate);
         store(parts.localTime, localTime);
         store(parts.utcText, utcText);
@@ -61,6 +225,126 @@ HRESULT clockTexts(BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept
     SYSTEMTIME now;
     GetSystemTime(&now);
     return clockTextsAt(now, localDate, localTime, utcText);
+}
+
+const std::wstring* StampDisplay::dateOf(const SYSTEMTIME& moment)
+{
+    const unsigned key = (static_cast<unsigned>(moment.wYear) * 13u + moment.wMonth) * 32u + moment.wDay;
+    return cachedText(
+        dates_, key,
+        [&](wchar_t* buffer, int length) {
+            return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, buffer, length);
+        },
+        [&](std::wstring& longer) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, longer); });
+}
+
+const std::wstring* StampDisplay::localTimeOf(const SYSTEMTIME& moment)
+{
+    return cachedText(
+        localTimes_, secondOfDay(moment),
+        [&](wchar_t* buffer, int length) {
+            return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &moment, nullptr, buffer, length);
+        },
+        [&](std::wstring& longer) { return formatTime(LOCALE_USER_DEFAULT, 0, moment, longer); });
+}
+
+const std::wstring* StampDisplay::utcTimeOf(const SYSTEMTIME& moment)
+{
+    return cachedText(
+        utcTimes_, secondOfDay(moment),
+        [&](wchar_t* buffer, int length) {
+            return GetTimeFormatW(LOCALE_NEUTRAL, kUtcTimeFlags, &moment, nullptr, buffer, length);
+        },
+        [&](std::wstring& longer) { return formatTime(LOCALE_NEUTRAL, kUtcTimeFlags, moment, longer); });
+}
+
+// A zone's rules change its offset at most twice a year, never twice in one day: when the offset
+// is the same at the first and the last second of a UTC day, it holds through the day, and the
+// local time of every moment of that day is the UTC time moved by it. A day in which it changes
+// is converted moment by moment.
+bool StampDisplay::toLocal(const SYSTEMTIME& utc, SYSTEMTIME& local)
+{
+    const unsigned day = (static_cast<unsigned>(utc.wYear) * 13u + utc.wMonth) * 32u + utc.wDay;
+    auto found = dayOffsets_.find(day);
+    if (found == dayOffsets_.end()) {
+        SYSTEMTIME first = utc;
+        first.wHour = 0;
+        first.wMinute = 0;
+        first.wSecond = 0;
+        SYSTEMTIME last = utc;
+        last.wHour = 23;
+        last.wMinute = 59;
+        last.wSecond = 59;
+        const std::optional<LONGLONG> atFirst = offsetAt(zone_, first);
+        const std::optional<LONGLONG> atLast = offsetAt(zone_, last);
+        found = dayOffsets_.emplace(day, atFirst && atFirst == atLast ? atFirst : std::nullopt).first;
+    }
+    FILETIME utcTime;
+    if (!found->second || !SystemTimeToFileTime(&utc, &utcTime)) {
+        return SystemTimeToTzSpecificLocalTime(&zone_, &utc, &local) != FALSE;
+    }
+    const FILETIME localTime = fileTimeOf(fileTimeUnits(utcTime) + *found->second);
+    return FileTimeToSystemTime(&localTime, &local) != FALSE;
+}
+
+bool StampDisplay::appendShown(const StampFields& fields, std::wstring& text)
+{
+    if (fields.year < kFirstYear || !inRange(fields.month, 1, 12) ||
+        !inRange(fields.day, 1, daysInMonth(fields.year, fields.month)) || !inRange(fields.hour, 0, 23) ||
+        !inRange(fields.minute, 0, 59) || !inRange(fields.second, 0, 59)) {
+        return false;
+    }
+    const SYSTEMTIME utc{static_cast<WORD>(fields.year),
+                         static_cast<WORD>(fields.month),
+                         dayOfWeek(fields.year, fields.month, fields.day),
+                         static_cast<WORD>(fields.day),
+                         static_cast<WORD>(fields.hour),
+                         static_cast<WORD>(fields.minute),
+                         static_cast<WORD>(fields.second),
+                         0};
+    SYSTEMTIME local;
+    if (!toLocal(utc, local)) {
+        return false;
+    }
+    const std::wstring* const localDate = dateOf(local);
+    const std::wstring* const localTime = localTimeOf(local);
+    const std::wstring* const utcTime = utcTimeOf(utc);
+    const bool otherDay = utc.wDay != local.wDay;
+    const std::wstring* const utcDate = otherDay ? dateOf(utc) : nullptr;
+    if (!localDate || !localTime || !utcTime || (otherDay && !utcDate)) {
+        return false;
+    }
+    text += *localDate;
+    text += clock::kSeparator;
+    text += *localTime;
+    text += clock::kSeparator;
+    text += clock::kUtcOpen;
+    if (otherDay) {
+        text += *utcDate;
+        text += clock::kSeparator;
+    }
+    text += *utcTime;
+    text += clock::kUtcSuffix;
+    text += clock::kUtcClose;
+    return true;
+}
+
+void StampDisplay::append(const wchar_t* stamp, const std::optional<StampFields>& fields, std::wstring& text)
+{
+    StampFields scanned{};
+    if (!fields) {
+        // Fields that the text does not supply stay 0, which no month or day accepts.
+        std::swscanf(stamp ? stamp : L"", metadata::kTimeStampFormat, &scanned.year, &scanned.month, &scanned.day,
+                     &scanned.hour, &scanned.minute, &scanned.second);
+    }
+    appendShown(fields ? *fields : scanned, text);
+}
+
+std::wstring displayTimestamp(const wchar_t* stamp, const TIME_ZONE_INFORMATION& zone)
+{
+    std::wstring text;
+    StampDisplay(zone).append(stamp, std::nullopt, text);
+    return text;
 }
 
 } // namespace tessel

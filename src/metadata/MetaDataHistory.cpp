@@ -69,12 +69,7 @@ HRESULT CMetaData::writeStatus(BSTR text, RecordWrite write)
     std::wstring header = metadata::kHeaderOpen;
     header += user.c_str();
     header += metadata::kHeaderSeparator;
-    header += localDate.c_str();
-    header += metadata::kHeaderSeparator;
-    header += localTime.c_str();
-    header += metadata::kHeaderSeparator;
-    header += metadata::kHeaderUtcOpen;
-    header += utcText.c_str();
+    appendClockText(header, localDate.c_str(), localTime.c_str(), utcText.c_str());
     header += metadata::kHeaderClose;
     statusHeader = ScopedBstr(header.c_str(), static_cast<UINT>(header.size()));
 

@@ -4,49 +4,9 @@ namespace tessel {
 
 RecordFields::RecordFields(std::initializer_list<const record::Property*> wanted)
 {
-    slots_.fill(kNoField);
     fields_.reserve(wanted.size());
     for (const record::Property* property : wanted) {
-        KVXCore::KVXString name(property->name);
-        const std::size_t slot = slotOf(name);
-        fields_.push_back({name, &record::categoryOfName(property->name), {}, slots_[slot]});
-        slots_[slot] = fields_.size() - 1;
-    }
-    missing_ = fields_.size();
-}
-
-std::size_t RecordFields::slotOf(const KVXCore::KVXString& name)
-{
-    const unsigned length = name.chars();
-    if (length == 0) {
-        return 0;
-    }
-    const wchar_t* const text = name;
-    return (length * 31u + static_cast<unsigned>(text[0]) * 7u + static_cast<unsigned>(text[length - 1])) % kSlots;
-}
-
-void RecordFields::clear()
-{
-    for (Field& field : fields_) {
-        field.text.reset();
-    }
-    missing_ = fields_.size();
-}
-
-void RecordFields::acceptProperty(KVXToolkit::KVXProperty* property)
-{
-    if (missing_ == 0) {
-        return;
-    }
-    for (std::size_t at = slots_[slotOf(property->name())]; at != kNoField; at = fields_[at].next) {
-        Field& field = fields_[at];
-        // A property that comes later under a name already found does not count.
-        if (!field.text && property->name() == field.name && property->category() == *field.category) {
-            const wchar_t* const value = property->value();
-            field.text.emplace(value ? value : L"");
-            --missing_;
-            return;
-        }
+        fields_.push_back({KVXCore::KVXString(property->name), &record::categoryOfName(property->name)});
     }
 }
 

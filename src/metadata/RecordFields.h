@@ -1,56 +1,49 @@
-// Several properties of a markup's record read in one collection of its instance's properties,
-// by the rules of the getters: the first property of a name in that name's category gives the
-// text; a name without such a property fails its read, and so does every name when the
-// collection gives no property at all.
+// Several properties of a markup's record read by name, each by the rules of its getter: the
+// first property of the name in that name's category gives the text, and a name without such a
+// property fails its read. The texts land in one buffer that the caller reuses, so that reading
+// many records makes no text of its own per field.
 #pragma once
 
 #include "metadata/MarkupRecord.h"
-#include "objectframework/ObservablePropertiesProvider.h"
 
-#include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXString.h"
 
-#include <array>
 #include <cstddef>
 #include <initializer_list>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessel {
 
-class RecordFields : public ObjectFramework::ObservablePropertiesProvider {
+// Where a text read into a buffer stands in it; a read that failed has none.
+struct TextSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool read = false;
+
+    // The text in the buffer it was read into; empty for a failed read.
+    std::wstring_view in(const std::wstring& buffer) const
+    {
+        return read ? std::wstring_view(buffer).substr(start, length) : std::wstring_view();
+    }
+};
+
+class RecordFields {
 public:
-    // The properties to read, each named once. Throws std::bad_alloc.
+    // The properties to read, in the order their spans are given. Throws std::bad_alloc.
     explicit RecordFields(std::initializer_list<const record::Property*> wanted);
 
-    // Forgets what the last collection found, so that every read has failed.
-    void clear();
-
-    // The text of the wanted property at this position, or nothing when its read failed.
-    std::optional<std::wstring>& operator[](std::size_t position) { return fields_[position].text; }
-
-    void acceptProperty(KVXToolkit::KVXProperty* property) override;
+    std::size_t size() const { return fields_.size(); }
+    const KVXCore::KVXString& name(std::size_t position) const { return fields_[position].name; }
+    const KVXCore::KVXString& category(std::size_t position) const { return *fields_[position].category; }
 
 private:
-    // A property's name is matched by a key made of its length and its first and last
-    // characters, which sorts the wanted names into slots; only the names of its slot are
-    // compared with it.
-    static constexpr std::size_t kSlots = 64;
-    static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
-    static std::size_t slotOf(const KVXCore::KVXString& name);
-
     struct Field {
         KVXCore::KVXString name;
         const KVXCore::KVXString* category;
-        std::optional<std::wstring> text;
-        // The next wanted name of the same slot.
-        std::size_t next;
     };
     std::vector<Field> fields_;
-    // The first wanted name of each slot.
-    std::array<std::size_t, kSlots> slots_;
-    std::size_t missing_ = 0;
 };
 
 } // namespace tessel

@@ -120,6 +120,23 @@ void handProperties(Observable& observable, Hand&& hand)
     }
 }
 
+// The indexed property of (category, name) of a stored legacy instance: its own properties come
+// before its definition's defaults, and the first of a key is kept.
+const KVXProperty* findStored(const ObservableLegacyStoredInstance& stored, const KVXCore::KVXString& name,
+                              const KVXCore::KVXString& category)
+{
+    if (!stored.instance || !stored.definition) {
+        return nullptr;
+    }
+    OwnedContainer temporary(new KVXPropertyPtrContainer);
+    KVXPropertyContainer* const resolved = stored.definition->getInstanceProperties(*stored.instance, temporary.get());
+    if (!resolved) {
+        return nullptr;
+    }
+    const OwnedContainer result(resolved == temporary.get() ? temporary.release() : resolved);
+    return result->findProperty(name, category);
+}
+
 // The container that takes new properties of observable, or null.
 KVXPropertyContainer* ownContainer(const Observable& observable)
 {
@@ -160,6 +177,22 @@ void ObservableUtility::collectProperties(Observable* observable, PropertiesColl
             collector->acceptProperty(property);
         }
     });
+}
+
+const KVXProperty* ObservableUtility::findProperty(Observable* observable, const KVXCore::KVXString& name,
+                                                   const KVXCore::KVXString& category) const
+{
+    if (!observable) {
+        return nullptr;
+    }
+    // The kinds are told apart in the order of a collection.
+    const bool element = dynamic_cast<const ObservableContentElement*>(observable) ||
+                         dynamic_cast<const ObservableInstance*>(observable);
+    if (const auto* stored = dynamic_cast<const ObservableLegacyStoredInstance*>(observable); stored && !element) {
+        return findStored(*stored, name, category);
+    }
+    const KVXPropertyContainer* const container = ownContainer(*observable);
+    return container ? container->findProperty(name, category) : nullptr;
 }
 
 bool ObservableUtility::addProperty(Observable* observable, KVXToolkit::KVXProperty* property) const

@@ -55,6 +55,14 @@ public:
     // The same for a collector, which is told the number of properties before the first arrives.
     void collectProperties(Observable* observable, PropertiesCollector* collector) const;
 
+    // The property of (category, name) that a collection would hand on first, or null, found
+    // through the toolkit's index instead of a walk: a container's index maps each key to its
+    // first listed property. A stored legacy instance is resolved through its definition as a
+    // collection resolves it. The property stays with its owner and is valid until the observable
+    // changes; what the toolkit throws reaches the caller.
+    const KVXToolkit::KVXProperty* findProperty(Observable* observable, const KVXCore::KVXString& name,
+                                                const KVXCore::KVXString& category) const;
+
     // Gives property to the observable's own container, which owns it from then
     // on, and answers true. Answers false, and property stays with the caller,
     // for an observable of no handled kind or one without its toolkit object.
