@@ -86,7 +86,7 @@ MarkupReading readByGetters(IMetaData2* metaData, ReportSetting& setting)
     }
     reading.hasLine = true;
     const TextSpan displayType = textOf(setting, [&](BSTR* out) { return described->get_displayType(out); });
-    reading.typeName = &setting.typeNames.nameOf(std::wstring(displayType.in(setting.texts)));
+    reading.typeName = &setting.typeNames.nameOf(displayType.in(setting.texts));
     reading.name = textOf(setting, [&](BSTR* out) { return described->get_Name(out); });
     reading.version = textOf(setting, [&](BSTR* out) { return described->get_version(out); });
     reading.author = textOf(setting, [&](BSTR* out) { return described->get_author(out); });
@@ -116,7 +116,7 @@ MarkupReading readOwn(CMetaData& metaData, const RecordFields& fields, ReportSet
     reading.modified = spans[Modified];
     placeInOrder(reading, setting);
     reading.hasLine = true;
-    reading.typeName = &setting.typeNames.nameOf(std::wstring(spans[DisplayType].in(setting.texts)));
+    reading.typeName = &setting.typeNames.nameOf(spans[DisplayType].in(setting.texts));
     reading.name = spans[Name];
     reading.version = spans[Version];
     reading.author = spans[Author];

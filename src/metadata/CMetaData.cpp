@@ -4,6 +4,7 @@
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
 #include "libraries/ToolkitGate.h"
+#include "objectframework/ObservablePropertiesProvider.h"
 #include "objectframework/ObservableUtility.h"
 
 #include "contracts/host/Observable.h"
@@ -60,11 +61,50 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
     return S_OK;
 }
 
+namespace {
+
+// Takes the texts of the wanted properties from one walk of an instance's properties: the first
+// of each name in its category counts, and the walk is not copied.
+class RecordReader final : public ObjectFramework::ObservablePropertiesProvider {
+public:
+    RecordReader(const RecordFields& fields, std::wstring& texts, TextSpan* spans)
+        : fields_(fields), texts_(texts), spans_(spans), missing_(fields.size())
+    {
+    }
+
+    void acceptProperty(KVXProperty* property) override
+    {
+        if (missing_ == 0) {
+            return;
+        }
+        const std::size_t at = fields_.positionOf(property->name(), property->category());
+        if (at == RecordFields::kNotWanted || spans_[at].read) {
+            return;
+        }
+        const wchar_t* const value = property->value();
+        const std::size_t start = texts_.size();
+        texts_ += value ? value : L"";
+        spans_[at] = TextSpan{start, texts_.size() - start, true};
+        --missing_;
+    }
+
+private:
+    const RecordFields& fields_;
+    std::wstring& texts_;
+    TextSpan* spans_;
+    std::size_t missing_;
+};
+
+} // namespace
+
 void CMetaData::readRecord(const RecordFields& fields, std::wstring& texts, TextSpan* spans)
 {
-    for (std::size_t at = 0; at < fields.size(); ++at) {
-        spans[at] = TextSpan();
-    }
+    const auto failAll = [&] {
+        for (std::size_t at = 0; at < fields.size(); ++at) {
+            spans[at] = TextSpan();
+        }
+    };
+    failAll();
     if (!markupInstance || !toolkitGate::reached()) {
         return;
     }
@@ -72,26 +112,14 @@ void CMetaData::readRecord(const RecordFields& fields, std::wstring& texts, Text
     // memory reaches the caller.
     const std::size_t before = texts.size();
     try {
-        const ObservableUtility utility;
-        ObjectFramework::Observable* const observable = markupInstance->observable();
-        for (std::size_t at = 0; at < fields.size(); ++at) {
-            const KVXProperty* const property = utility.findProperty(observable, fields.name(at), fields.category(at));
-            if (!property) {
-                continue;
-            }
-            const wchar_t* const value = property->value();
-            const std::size_t start = texts.size();
-            texts += value ? value : L"";
-            spans[at] = TextSpan{start, texts.size() - start, true};
-        }
+        RecordReader reader(fields, texts, spans);
+        ObservableUtility().collectProperties(markupInstance->observable(), &reader);
     } catch (const std::bad_alloc&) {
         texts.resize(before);
         throw;
     } catch (...) {
         texts.resize(before);
-        for (std::size_t at = 0; at < fields.size(); ++at) {
-            spans[at] = TextSpan();
-        }
+        failAll();
     }
 }
 

@@ -34,16 +34,6 @@ int daysInMonth(int year, int month)
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// The day of the week of a Gregorian date, 0 for Sunday.
-WORD dayOfWeek(int year, int month, int day)
-{
-    constexpr int kMonthOffsets[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (month < 3) {
-        --year;
-    }
-    return static_cast<WORD>((year + year / 4 - year / 100 + year / 400 + kMonthOffsets[month - 1] + day) % 7);
-}
-
 // format(buffer, length) answers as the system's formatting calls do, counting the terminator.
 // The text is made in a buffer on the stack and appended; only a text longer than that buffer
 // asks for its length first. False, and text unchanged, when the system gives no text.
@@ -67,6 +57,9 @@ bool appendFormatted(std::wstring& text, Format&& format, Fallback&& fallback)
     return true;
 }
 
+constexpr long long kSecondsPerDay = 86400;
+constexpr long long kFileTimeUnitsPerSecond = 10'000'000;
+
 unsigned secondOfDay(const SYSTEMTIME& moment)
 {
     constexpr unsigned kSecondsPerHour = 3600;
@@ -74,31 +67,49 @@ unsigned secondOfDay(const SYSTEMTIME& moment)
     return moment.wHour * kSecondsPerHour + moment.wMinute * kSecondsPerMinute + moment.wSecond;
 }
 
-// The text under key, made by format (answering as the system's formatting calls do) and
-// fallback (asking for the length first) when the key is new; null when the system gives none.
-template <class Texts, class Format, class Fallback>
-const std::wstring* cachedText(Texts& texts, unsigned key, Format&& format, Fallback&& fallback)
+long long floorDivide(long long value, long long divisor)
 {
-    const auto found = texts.find(key);
-    if (found != texts.end()) {
-        return &found->second;
-    }
-    std::wstring text;
-    if (!appendFormatted(text, format, fallback)) {
-        return nullptr;
-    }
-    return &texts.emplace(key, std::move(text)).first->second;
+    const long long quotient = value / divisor;
+    return value % divisor < 0 ? quotient - 1 : quotient;
+}
+
+// Days from 1 January 1970 of a Gregorian date, negative before it.
+long long dayNumber(int year, int month, int day)
+{
+    const long long shiftedYear = month <= 2 ? year - 1 : year;
+    const long long era = floorDivide(shiftedYear, 400);
+    const long long yearOfEra = shiftedYear - era * 400;
+    const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The moment at a second of a day numbered as dayNumber numbers it, its day of the week included.
+SYSTEMTIME momentOf(long long day, int second)
+{
+    const long long shifted = day + 719468;
+    const long long era = floorDivide(shifted, 146097);
+    const long long dayOfEra = shifted - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthIndex = (5 * dayOfYear + 2) / 153;
+    const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    // 1 January 1970 was a Thursday.
+    constexpr long long kThursday = 4;
+    return SYSTEMTIME{static_cast<WORD>(year),
+                      static_cast<WORD>(month),
+                      static_cast<WORD>(floorDivide(day + kThursday, 7) * -7 + day + kThursday),
+                      static_cast<WORD>(dayOfYear - (153 * monthIndex + 2) / 5 + 1),
+                      static_cast<WORD>(second / 3600),
+                      static_cast<WORD>(second / 60 % 60),
+                      static_cast<WORD>(second % 60),
+                      0};
 }
 
 LONGLONG fileTimeUnits(const FILETIME& time)
 {
     return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
-}
-
-FILETIME fileTimeOf(LONGLONG units)
-{
-    const auto value = static_cast<ULONGLONG>(units);
-    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
 }
 
 // The local clock's offset from UTC at a UTC moment, in file time units; nothing when the
@@ -227,46 +238,59 @@ HRESULT clockTexts(BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept
     return clockTextsAt(now, localDate, localTime, utcText);
 }
 
-const std::wstring* StampDisplay::dateOf(const SYSTEMTIME& moment)
+const std::wstring* StampDisplay::textAt(std::uint32_t place) const
 {
-    const unsigned key = (static_cast<unsigned>(moment.wYear) * 13u + moment.wMonth) * 32u + moment.wDay;
-    return cachedText(
-        dates_, key,
-        [&](wchar_t* buffer, int length) {
-            return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, buffer, length);
-        },
-        [&](std::wstring& longer) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, longer); });
+    return place == 0 ? nullptr : &texts_[place - 1];
 }
 
-const std::wstring* StampDisplay::localTimeOf(const SYSTEMTIME& moment)
+template <class Format, class Fallback>
+std::uint32_t StampDisplay::made(Format&& format, Fallback&& fallback)
 {
-    return cachedText(
-        localTimes_, secondOfDay(moment),
-        [&](wchar_t* buffer, int length) {
-            return GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &moment, nullptr, buffer, length);
-        },
-        [&](std::wstring& longer) { return formatTime(LOCALE_USER_DEFAULT, 0, moment, longer); });
+    std::wstring text;
+    if (!appendFormatted(text, format, fallback)) {
+        return 0;
+    }
+    texts_.push_back(std::move(text));
+    return static_cast<std::uint32_t>(texts_.size());
 }
 
-const std::wstring* StampDisplay::utcTimeOf(const SYSTEMTIME& moment)
+const std::wstring* StampDisplay::dateOf(long long day, const SYSTEMTIME& moment)
 {
-    return cachedText(
-        utcTimes_, secondOfDay(moment),
-        [&](wchar_t* buffer, int length) {
-            return GetTimeFormatW(LOCALE_NEUTRAL, kUtcTimeFlags, &moment, nullptr, buffer, length);
-        },
-        [&](std::wstring& longer) { return formatTime(LOCALE_NEUTRAL, kUtcTimeFlags, moment, longer); });
+    DateSlot& slot = dates_[slotOf(day)];
+    if (slot.day != day || slot.text == 0) {
+        slot.day = day;
+        slot.text = made(
+            [&](wchar_t* buffer, int length) {
+                return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, buffer, length);
+            },
+            [&](std::wstring& longer) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, longer); });
+    }
+    return textAt(slot.text);
+}
+
+const std::wstring* StampDisplay::timeOf(std::vector<std::uint32_t>& times, const SYSTEMTIME& moment, LCID locale,
+                                         DWORD flags)
+{
+    if (times.empty()) {
+        times.assign(kSecondsPerDay, 0);
+    }
+    std::uint32_t& place = times[secondOfDay(moment)];
+    if (place == 0) {
+        place = made([&](wchar_t* buffer,
+                         int length) { return GetTimeFormatW(locale, flags, &moment, nullptr, buffer, length); },
+                     [&](std::wstring& longer) { return formatTime(locale, flags, moment, longer); });
+    }
+    return textAt(place);
 }
 
 // A zone's rules change its offset at most twice a year, never twice in one day: when the offset
 // is the same at the first and the last second of a UTC day, it holds through the day, and the
 // local time of every moment of that day is the UTC time moved by it. A day in which it changes
 // is converted moment by moment.
-bool StampDisplay::toLocal(const SYSTEMTIME& utc, SYSTEMTIME& local)
+const std::optional<LONGLONG>& StampDisplay::offsetOn(long long day, const SYSTEMTIME& utc)
 {
-    const unsigned day = (static_cast<unsigned>(utc.wYear) * 13u + utc.wMonth) * 32u + utc.wDay;
-    auto found = dayOffsets_.find(day);
-    if (found == dayOffsets_.end()) {
+    OffsetSlot& slot = offsets_[slotOf(day)];
+    if (slot.day != day) {
         SYSTEMTIME first = utc;
         first.wHour = 0;
         first.wMinute = 0;
@@ -277,14 +301,10 @@ bool StampDisplay::toLocal(const SYSTEMTIME& utc, SYSTEMTIME& local)
         last.wSecond = 59;
         const std::optional<LONGLONG> atFirst = offsetAt(zone_, first);
         const std::optional<LONGLONG> atLast = offsetAt(zone_, last);
-        found = dayOffsets_.emplace(day, atFirst && atFirst == atLast ? atFirst : std::nullopt).first;
+        slot.day = day;
+        slot.offset = atFirst && atFirst == atLast ? atFirst : std::nullopt;
     }
-    FILETIME utcTime;
-    if (!found->second || !SystemTimeToFileTime(&utc, &utcTime)) {
-        return SystemTimeToTzSpecificLocalTime(&zone_, &utc, &local) != FALSE;
-    }
-    const FILETIME localTime = fileTimeOf(fileTimeUnits(utcTime) + *found->second);
-    return FileTimeToSystemTime(&localTime, &local) != FALSE;
+    return slot.offset;
 }
 
 bool StampDisplay::appendShown(const StampFields& fields, std::wstring& text)
@@ -294,23 +314,25 @@ bool StampDisplay::appendShown(const StampFields& fields, std::wstring& text)
         !inRange(fields.minute, 0, 59) || !inRange(fields.second, 0, 59)) {
         return false;
     }
-    const SYSTEMTIME utc{static_cast<WORD>(fields.year),
-                         static_cast<WORD>(fields.month),
-                         dayOfWeek(fields.year, fields.month, fields.day),
-                         static_cast<WORD>(fields.day),
-                         static_cast<WORD>(fields.hour),
-                         static_cast<WORD>(fields.minute),
-                         static_cast<WORD>(fields.second),
-                         0};
+    const long long utcDay = dayNumber(fields.year, fields.month, fields.day);
+    const SYSTEMTIME utc = momentOf(utcDay, fields.hour * 3600 + fields.minute * 60 + fields.second);
+    long long localDay = 0;
     SYSTEMTIME local;
-    if (!toLocal(utc, local)) {
-        return false;
+    if (const std::optional<LONGLONG>& offset = offsetOn(utcDay, utc)) {
+        const long long localSeconds = utcDay * kSecondsPerDay + secondOfDay(utc) + *offset / kFileTimeUnitsPerSecond;
+        localDay = floorDivide(localSeconds, kSecondsPerDay);
+        local = momentOf(localDay, static_cast<int>(localSeconds - localDay * kSecondsPerDay));
+    } else {
+        if (!SystemTimeToTzSpecificLocalTime(&zone_, &utc, &local)) {
+            return false;
+        }
+        localDay = dayNumber(local.wYear, local.wMonth, local.wDay);
     }
-    const std::wstring* const localDate = dateOf(local);
-    const std::wstring* const localTime = localTimeOf(local);
-    const std::wstring* const utcTime = utcTimeOf(utc);
+    const std::wstring* const localDate = dateOf(localDay, local);
+    const std::wstring* const localTime = timeOf(localTimes_, local, LOCALE_USER_DEFAULT, 0);
+    const std::wstring* const utcTime = timeOf(utcTimes_, utc, LOCALE_NEUTRAL, kUtcTimeFlags);
     const bool otherDay = utc.wDay != local.wDay;
-    const std::wstring* const utcDate = otherDay ? dateOf(utc) : nullptr;
+    const std::wstring* const utcDate = otherDay ? dateOf(utcDay, utc) : nullptr;
     if (!localDate || !localTime || !utcTime || (otherDay && !utcDate)) {
         return false;
     }

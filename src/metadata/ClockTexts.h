@@ -8,11 +8,15 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tessel {
 
@@ -108,8 +112,9 @@ struct StampFields {
 };
 
 // The clock texts of many stamps, as one report shows them: a date text is made once for each
-// day shown, and a time text once for each time of day on each clock, so a report made after a
-// change of the user's formats shows the new ones.
+// day shown (again when the day left the table of recent days), and a time text once for each
+// time of day on each clock, so a report made after a change of the user's formats shows the new
+// ones. The local clock of a day whose offset stays the same is the UTC clock moved by it.
 class StampDisplay {
 public:
     explicit StampDisplay(const TIME_ZONE_INFORMATION& zone) : zone_(zone) {}
@@ -120,22 +125,42 @@ public:
     void append(const wchar_t* stamp, const std::optional<StampFields>& fields, std::wstring& text);
 
 private:
+    // Recent days in tables of this many slots, by day number: a report in order meets few days
+    // at a time.
+    static constexpr std::size_t kDaySlots = 1024;
+    static std::size_t slotOf(long long day) { return static_cast<std::size_t>(day) & (kDaySlots - 1); }
+
     bool appendShown(const StampFields& fields, std::wstring& text);
-    using Texts = std::unordered_map<unsigned, std::wstring>;
-    const std::wstring* dateOf(const SYSTEMTIME& moment);
-    const std::wstring* localTimeOf(const SYSTEMTIME& moment);
-    const std::wstring* utcTimeOf(const SYSTEMTIME& moment);
-    bool toLocal(const SYSTEMTIME& utc, SYSTEMTIME& local);
+    const std::optional<LONGLONG>& offsetOn(long long day, const SYSTEMTIME& utc);
+    const std::wstring* dateOf(long long day, const SYSTEMTIME& moment);
+    const std::wstring* timeOf(std::vector<std::uint32_t>& times, const SYSTEMTIME& moment, LCID locale, DWORD flags);
+    // The text made at this place (one past its position), or null for place 0.
+    const std::wstring* textAt(std::uint32_t place) const;
+    // A new text from the system's formatting, given its place; 0 when the system gives none.
+    template <class Format, class Fallback>
+    std::uint32_t made(Format&& format, Fallback&& fallback);
 
     TIME_ZONE_INFORMATION zone_;
-    // The offset of the local clock from UTC in file time units for each UTC day met through
-    // which the offset stays the same; nothing for a day in which the offset changes.
-    std::unordered_map<unsigned, std::optional<LONGLONG>> dayOffsets_;
-    // The short date of each day met, keyed by year, month and day.
-    Texts dates_;
-    // The time of day on the local clock and on the UTC clock, keyed by the second of the day.
-    Texts localTimes_;
-    Texts utcTimes_;
+    // Every text made, once each; a deque, so that the texts of a stamp stay where they are while
+    // the next one is made.
+    std::deque<std::wstring> texts_;
+    // The offset of the local clock from UTC in file time units on a UTC day through which it
+    // stays the same; nothing on a day in which it changes.
+    struct OffsetSlot {
+        long long day = std::numeric_limits<long long>::min();
+        std::optional<LONGLONG> offset;
+    };
+    std::array<OffsetSlot, kDaySlots> offsets_{};
+    // The short date of a day.
+    struct DateSlot {
+        long long day = std::numeric_limits<long long>::min();
+        std::uint32_t text = 0;
+    };
+    std::array<DateSlot, kDaySlots> dates_{};
+    // The time of day on the local clock and on the UTC clock, by the second of the day; made
+    // at the first stamp shown.
+    std::vector<std::uint32_t> localTimes_;
+    std::vector<std::uint32_t> utcTimes_;
 };
 
 // The clock text of a stored stamp under the zone's rules, daylight saving included; empty when

@@ -8,6 +8,7 @@
 
 #include "contracts/kvx/KVXString.h"
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -31,19 +32,33 @@ struct TextSpan {
 
 class RecordFields {
 public:
-    // The properties to read, in the order their spans are given. Throws std::bad_alloc.
+    // The properties to read, each named once, in the order their spans are given. Throws
+    // std::bad_alloc.
     explicit RecordFields(std::initializer_list<const record::Property*> wanted);
 
     std::size_t size() const { return fields_.size(); }
-    const KVXCore::KVXString& name(std::size_t position) const { return fields_[position].name; }
-    const KVXCore::KVXString& category(std::size_t position) const { return *fields_[position].category; }
+
+    // The position of the wanted property that a property of this name and category is, or
+    // kNotWanted.
+    static constexpr std::size_t kNotWanted = static_cast<std::size_t>(-1);
+    std::size_t positionOf(const KVXCore::KVXString& name, const KVXCore::KVXString& category) const;
 
 private:
+    // A property's name is matched by a key made of its length and its first and last
+    // characters, which sorts the wanted names into slots; only the names of its slot are
+    // compared with it.
+    static constexpr std::size_t kSlots = 64;
+    static std::size_t slotOf(const KVXCore::KVXString& name);
+
     struct Field {
         KVXCore::KVXString name;
         const KVXCore::KVXString* category;
+        // The next wanted name of the same slot.
+        std::size_t next;
     };
     std::vector<Field> fields_;
+    // The first wanted name of each slot.
+    std::array<std::size_t, kSlots> slots_;
 };
 
 } // namespace tessel

@@ -44,8 +44,9 @@ public:
 
     virtual ~ObservableUtility() = default;
 
-    // Hands every property of observable to provider in the toolkit's order,
-    // skipping null entries; the properties stay with their owners. A null
+    // Hands every property of observable to provider in the toolkit's order as
+    // the walk meets it, skipping null entries; the properties stay with their
+    // owners, and the provider must not change the observable. A null
     // provider, an observable of no handled kind or one without its toolkit
     // object gives nothing. A stored legacy instance is read through its
     // definition; what the toolkit throws on the way (the pointer container
