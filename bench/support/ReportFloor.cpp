@@ -60,7 +60,7 @@ ReportFloor::ReportFloor(const std::vector<IMetaData2*>& visits)
         visit->QueryInterface(IID_PPV_ARGS(&metaData));
         ReportOrderKey& key = keys_.emplace_back();
         Record& record = records_.emplace_back();
-        key.label = textOf(metaData.Get(), &IMetaData3::get_Label);
+        record.label = textOf(metaData.Get(), &IMetaData3::get_Label);
         const std::wstring created = textOf(metaData.Get(), &IMetaData3::get_created);
         const std::wstring modified = textOf(metaData.Get(), &IMetaData3::get_modified);
         const StampReading createdStamp = readStamp(created.c_str(), offset);
@@ -78,6 +78,10 @@ ReportFloor::ReportFloor(const std::vector<IMetaData2*>& visits)
         record.status = textOf(metaData.Get(), &IMetaData3::get_Status);
         record.history = textOf(metaData.Get(), &IMetaData3::get_history);
     }
+    // The records stay where they are from now on.
+    for (std::size_t at = 0; at < records_.size(); ++at) {
+        keys_[at].label = records_[at].label;
+    }
 }
 
 std::wstring ReportFloor::text() const
@@ -86,17 +90,16 @@ std::wstring ReportFloor::text() const
     std::size_t room = 0;
     for (std::size_t at = 0; at < records_.size(); ++at) {
         const Record& record = records_[at];
-        room += 16 + record.typeName.size() + 2 * keys_[at].label.size() + record.name.size() +
-                record.author.size() + record.created.size() + record.status.size() + record.modified.size() +
-                record.history.size();
+        room += 16 + record.typeName.size() + 2 * keys_[at].label.size() + record.name.size() + record.author.size() +
+                record.created.size() + record.status.size() + record.modified.size() + record.history.size();
     }
     std::wstring report;
     report.reserve(room);
     for (const std::size_t at : order) {
         const Record& record = records_[at];
-        appendReportLine(report, ReportFields{record.typeName, keys_[at].label, record.name, record.version,
-                                              record.author, record.created, record.status, record.modified,
-                                              record.history});
+        appendReportLine(report,
+                         ReportFields{record.typeName, keys_[at].label, record.name, record.version, record.author,
+                                      record.created, record.status, record.modified, record.history});
     }
     return report;
 }
@@ -155,10 +158,10 @@ ReportStages reportStages(const std::vector<IMetaData2*>& visits)
     std::wstring report;
     stages.lines = milliseconds([&] {
         for (const std::size_t at : order) {
-            appendReportLine(report, ReportFields{typeNames.nameOf(span(at, DisplayType)), keys[at].label,
-                                                  span(at, Name), span(at, Version), span(at, Author),
-                                                  shown[2 * at].in(shownTexts), span(at, Status),
-                                                  shown[2 * at + 1].in(shownTexts), span(at, History)});
+            appendReportLine(report,
+                             ReportFields{typeNames.nameOf(span(at, DisplayType)), keys[at].label, span(at, Name),
+                                          span(at, Version), span(at, Author), shown[2 * at].in(shownTexts),
+                                          span(at, Status), shown[2 * at + 1].in(shownTexts), span(at, History)});
         }
     });
     return stages;

@@ -26,6 +26,7 @@ public:
 
 private:
     struct Record {
+        std::wstring label;
         std::wstring typeName;
         std::wstring name;
         std::wstring version;

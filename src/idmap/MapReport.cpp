@@ -25,6 +25,7 @@ namespace {
 // one buffer of read texts; a read that fails gives the empty text.
 struct MarkupReading {
     ReportOrderKey key;
+    TextSpan label;
     bool hasLine = false;
     const std::wstring* typeName = nullptr;
     TextSpan name;
@@ -75,7 +76,7 @@ TextSpan textOf(ReportSetting& setting, Getter&& get)
 MarkupReading readByGetters(IMetaData2* metaData, ReportSetting& setting)
 {
     MarkupReading reading;
-    reading.key.label = textOf(setting, [&](BSTR* out) { return metaData->get_Label(out); }).in(setting.texts);
+    reading.label = textOf(setting, [&](BSTR* out) { return metaData->get_Label(out); });
     reading.created = textOf(setting, [&](BSTR* out) { return metaData->get_created(out); });
     reading.modified = textOf(setting, [&](BSTR* out) { return metaData->get_modified(out); });
     placeInOrder(reading, setting);
@@ -111,7 +112,7 @@ MarkupReading readOwn(CMetaData& metaData, const RecordFields& fields, ReportSet
     TextSpan spans[FieldCount];
     metaData.readRecord(fields, setting.texts, spans);
     MarkupReading reading;
-    reading.key.label = spans[Label].in(setting.texts);
+    reading.label = spans[Label];
     reading.created = spans[Created];
     reading.modified = spans[Modified];
     placeInOrder(reading, setting);
@@ -215,18 +216,17 @@ MapReport buildMapReport(const std::vector<MarkupVisit>& visits)
     for (const MarkupVisit& visit : visits) {
         readings.push_back(readMarkup(visit.metaData.Get(), fields, setting));
     }
+    // The texts stay where they are from now on.
     std::vector<ReportOrderKey> keys;
     keys.reserve(readings.size());
     for (MarkupReading& reading : readings) {
-        keys.push_back(std::move(reading.key));
+        reading.key.label = reading.label.in(setting.texts);
+        keys.push_back(reading.key);
     }
     const std::vector<std::size_t> order = reportOrder(keys);
 
     MapReport report;
     report.order.reserve(visits.size());
-    for (std::size_t position = 0; position < readings.size(); ++position) {
-        readings[position].key = std::move(keys[position]);
-    }
     report.text.reserve(roomFor(readings));
     LineWriter writer(setting);
     for (const std::size_t position : order) {
