@@ -13,8 +13,6 @@ namespace tessel {
 namespace {
 
 constexpr int kFirstYear = 1970;
-// Room for the texts of every common format; a longer one is made in a buffer of its own length.
-constexpr int kFormatRoom = 80;
 
 bool inRange(int value, int lowest, int highest)
 {
@@ -32,29 +30,6 @@ int daysInMonth(int year, int month)
 {
     constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
-// format(buffer, length) answers as the system's formatting calls do, counting the terminator.
-// The text is made in a buffer on the stack and appended; only a text longer than that buffer
-// asks for its length first. False, and text unchanged, when the system gives no text.
-template <class Format, class Fallback>
-bool appendFormatted(std::wstring& text, Format&& format, Fallback&& fallback)
-{
-    wchar_t buffer[kFormatRoom];
-    const int written = format(buffer, kFormatRoom);
-    if (written > 0) {
-        text.append(buffer, static_cast<std::size_t>(written - 1));
-        return true;
-    }
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-        return false;
-    }
-    std::wstring longer;
-    if (FAILED(fallback(longer))) {
-        return false;
-    }
-    text += longer;
-    return true;
 }
 
 constexpr long long kSecondsPerDay = 86400;
@@ -243,11 +218,11 @@ const std::wstring* StampDisplay::textAt(std::uint32_t place) const
     return place == 0 ? nullptr : &texts_[place - 1];
 }
 
-template <class Format, class Fallback>
-std::uint32_t StampDisplay::made(Format&& format, Fallback&& fallback)
+template <class Format>
+std::uint32_t StampDisplay::made(Format&& format)
 {
     std::wstring text;
-    if (!appendFormatted(text, format, fallback)) {
+    if (FAILED(format(text))) {
         return 0;
     }
     texts_.push_back(std::move(text));
@@ -259,11 +234,8 @@ const std::wstring* StampDisplay::dateOf(long long day, const SYSTEMTIME& moment
     DateSlot& slot = dates_[slotOf(day)];
     if (slot.day != day || slot.text == 0) {
         slot.day = day;
-        slot.text = made(
-            [&](wchar_t* buffer, int length) {
-                return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &moment, nullptr, buffer, length);
-            },
-            [&](std::wstring& longer) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, longer); });
+        slot.text =
+            made([&](std::wstring& text) { return formatDate(LOCALE_USER_DEFAULT, DATE_SHORTDATE, moment, text); });
     }
     return textAt(slot.text);
 }
@@ -276,9 +248,7 @@ const std::wstring* StampDisplay::timeOf(std::vector<std::uint32_t>& times, cons
     }
     std::uint32_t& place = times[secondOfDay(moment)];
     if (place == 0) {
-        place = made([&](wchar_t* buffer,
-                         int length) { return GetTimeFormatW(locale, flags, &moment, nullptr, buffer, length); },
-                     [&](std::wstring& longer) { return formatTime(locale, flags, moment, longer); });
+        place = made([&](std::wstring& text) { return formatTime(locale, flags, moment, text); });
     }
     return textAt(place);
 }

@@ -136,9 +136,10 @@ private:
     const std::wstring* timeOf(std::vector<std::uint32_t>& times, const SYSTEMTIME& moment, LCID locale, DWORD flags);
     // The text made at this place (one past its position), or null for place 0.
     const std::wstring* textAt(std::uint32_t place) const;
-    // A new text from the system's formatting, given its place; 0 when the system gives none.
-    template <class Format, class Fallback>
-    std::uint32_t made(Format&& format, Fallback&& fallback);
+    // A new text that format(text) makes as formatTime does, given its place; 0 when the system
+    // gives none.
+    template <class Format>
+    std::uint32_t made(Format&& format);
 
     TIME_ZONE_INFORMATION zone_;
     // Every text made, once each; a deque, so that the texts of a stamp stay where they are while
