@@ -847,6 +847,9 @@ std::vector<std::size_t> positions(std::size_t count, Visiting visiting)
 struct FloorFigures {
     // report / floor at each size and visiting order.
     std::map<std::pair<std::size_t, Visiting>, Spread> ratios;
+    // The report's median against the floor's median with the median of reading the same fields
+    // through the toolkit added, which no report can leave out.
+    std::map<std::pair<std::size_t, Visiting>, double> withReading;
 };
 
 // The report through Tessel.dll beside its floor, the same text made from records prepared
@@ -920,10 +923,13 @@ FloorFigures floorTable(const std::vector<std::size_t>& sizes)
                 display.push_back(stages.display);
                 lines.push_back(stages.lines);
             }
-            std::printf("%10s %9s stages ms: read %s, stamps %s, order %s, display %s, lines %s\n", "", "",
-                        shown(spreadOf(read), "%.1f").c_str(), shown(spreadOf(stamps), "%.1f").c_str(),
+            figures.withReading[{size, visiting}] =
+                ratio(spreadOf(reportTimes).median, spreadOf(floorTimes).median + spreadOf(read).median);
+            std::printf("%10s %9s stages ms: read %s, stamps %s, order %s, display %s, lines %s; "
+                        "report/(floor + read) %.2fx\n",
+                        "", "", shown(spreadOf(read), "%.1f").c_str(), shown(spreadOf(stamps), "%.1f").c_str(),
                         shown(spreadOf(ordering), "%.1f").c_str(), shown(spreadOf(display), "%.1f").c_str(),
-                        shown(spreadOf(lines), "%.1f").c_str());
+                        shown(spreadOf(lines), "%.1f").c_str(), figures.withReading[{size, visiting}]);
         }
     }
     return figures;
@@ -1129,7 +1135,13 @@ int main(int argc, char** argv)
         std::count(floorSizes.begin(), floorSizes.end(), 100000) || floorSizes.empty() ? 100000 : floorSizes.back();
     const auto floorRatio = [&](Visiting visiting) {
         const auto found = floor.ratios.find({floorAt, visiting});
-        return found == floor.ratios.end() ? std::string("n/a") : shown(found->second) + "x";
+        const auto withReading = floor.withReading.find({floorAt, visiting});
+        if (found == floor.ratios.end() || withReading == floor.withReading.end()) {
+            return std::string("n/a");
+        }
+        char reading[48];
+        std::snprintf(reading, sizeof(reading), "x, with the read %.2fx", withReading->second);
+        return shown(found->second) + reading;
     };
     const auto writeFigure = [](const std::map<Visiting, Spread>& figures, Visiting visiting) {
         const auto found = figures.find(visiting);
