@@ -1,8 +1,8 @@
 #include "metadata/MarkupRecord.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <mutex>
-#include <utility>
 
 namespace tessel::record {
 
@@ -22,15 +22,19 @@ struct RecordTexts {
 };
 
 std::mutex textsLock;
-RecordTexts* texts = nullptr;
+// Made under the lock and read without it once made: every record write asks for the texts.
+std::atomic<RecordTexts*> texts = nullptr;
 
 const RecordTexts& recordTexts()
 {
-    const std::lock_guard guard(textsLock);
-    if (!texts) {
-        texts = new RecordTexts;
+    if (const RecordTexts* made = texts.load(std::memory_order_acquire)) {
+        return *made;
     }
-    return *texts;
+    const std::lock_guard guard(textsLock);
+    if (!texts.load(std::memory_order_relaxed)) {
+        texts.store(new RecordTexts, std::memory_order_release);
+    }
+    return *texts.load(std::memory_order_relaxed);
 }
 
 } // namespace
@@ -50,7 +54,7 @@ const KVXString& typeText(ValueType type)
 void releaseTexts()
 {
     const std::lock_guard guard(textsLock);
-    delete std::exchange(texts, nullptr);
+    delete texts.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 const KVXString& categoryOfName(const wchar_t* name)
