@@ -17,11 +17,18 @@
 // of the deltas take per deletion; a delta that was used already must be
 // refused after each step (the stale-delta case), or the run fails.
 //
+// Last, the figures against floors: the report beside the same text made from records prepared
+// beforehand (sorting and writing the lines only), and its stages one by one; then the host's
+// writes and lookups, each the median of five runs with the fastest and the slowest, with the
+// markups visited in creation order and shuffled (a fixed seed). The summary3 line gives them.
+//
 //   idmap_bench [--sizes 1000,10000,20000,50000] [--today-sizes 20000,50000] [--literal-sizes 1000,2000]
 //               [--hot-sizes 1000,10000,100000] [--unreadable-size 100000] [--cycles 1000000]
+//               [--floor-sizes 20000,100000,200000] [--write-size 10000]
 #include "EarlierPaths.h"
 #include "EarlierReport.h"
 #include "LiteralReportOrder.h"
+#include "ReportFloor.h"
 #include "Review.h"
 #include "TesselLibrary.h"
 #include "com/Scoped.h"
@@ -48,7 +55,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -372,6 +381,7 @@ struct HotFigures {
     double lookupPlain = 0;
     double putStatusAt10k = -1;
     double indexBeyondKeys = 0;
+    double indexBytes = 0;
 };
 
 enum RowIndex {
@@ -665,6 +675,7 @@ HotFigures hotTable(const std::vector<std::size_t>& sizes)
     }
     if (!memory.empty()) {
         figures.indexBeyondKeys = memory.back().index - memory.back().indexKeys;
+        figures.indexBytes = memory.back().index;
     }
     return figures;
 }
@@ -797,6 +808,273 @@ SpentRecordFigures spentRecordTable(std::size_t cycles)
     return figures;
 }
 
+// Figures against floors: each the median of kFloorRuns runs, with the fastest and the slowest.
+constexpr int kFloorRuns = 5;
+// The seed of the shuffled visiting orders, printed with the figures.
+constexpr unsigned kShuffleSeed = 20270103;
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> runs)
+{
+    if (runs.empty()) {
+        return {};
+    }
+    std::sort(runs.begin(), runs.end());
+    return {runs[runs.size() / 2], runs.front(), runs.back()};
+}
+
+std::string shown(const Spread& spread, const char* format = "%.2f")
+{
+    char median[32];
+    char low[32];
+    char high[32];
+    std::snprintf(median, sizeof(median), format, spread.median);
+    std::snprintf(low, sizeof(low), format, spread.low);
+    std::snprintf(high, sizeof(high), format, spread.high);
+    return std::string(median) + " [" + low + "-" + high + "]";
+}
+
+enum class Visiting { InOrder, Shuffled };
+
+const char* nameOf(Visiting visiting)
+{
+    return visiting == Visiting::InOrder ? "in order" : "shuffled";
+}
+
+// The positions 0..count-1 in the visiting order.
+std::vector<std::size_t> positions(std::size_t count, Visiting visiting)
+{
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (visiting == Visiting::Shuffled) {
+        std::mt19937 random(kShuffleSeed);
+        std::shuffle(order.begin(), order.end(), random);
+    }
+    return order;
+}
+
+struct FloorFigures {
+    // report / floor at each size and visiting order.
+    std::map<std::pair<std::size_t, Visiting>, Spread> ratios;
+    // The report's median against the floor's median with the median of reading the same fields
+    // through the toolkit added, which no report can leave out.
+    std::map<std::pair<std::size_t, Visiting>, double> withReading;
+};
+
+// The report through Tessel.dll beside its floor, the same text made from records prepared
+// beforehand, timed in turn; then the report's stages one by one. The markups are mapped under
+// ids in creation order, or shuffled, so that the map visits them in that order.
+FloorFigures floorTable(const std::vector<std::size_t>& sizes)
+{
+    FloorFigures figures;
+    std::printf("\nMap report against its floor (the same lines from prepared records: order and lines only); "
+                "median [fastest-slowest] of %d runs, shuffle seed %u\n",
+                kFloorRuns, kShuffleSeed);
+    std::printf("%10s %9s %22s %22s %22s\n", "markups", "visiting", "report ms", "floor ms", "report/floor");
+    const tessel::bench::ModuleResources resources;
+    for (const std::size_t size : sizes) {
+        for (const Visiting visiting : {Visiting::InOrder, Visiting::Shuffled}) {
+            Review review;
+            const std::vector<Markup> markups = review.ready() ? review.markups(size) : std::vector<Markup>();
+            const ComPtr<IIdMap3> map = tessel::test::TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+            if (markups.empty() || !map) {
+                fail("the markups or the map could not be made", size);
+                continue;
+            }
+            // The markup at position i of the visiting order gets id i + 1.
+            const std::vector<std::size_t> order = positions(size, visiting);
+            std::vector<IMetaData2*> visits;
+            bool mapped = true;
+            for (std::size_t i = 0; i < size && mapped; ++i) {
+                const Markup& markup = markups[order[i]];
+                const auto id = static_cast<MarkupId>(i + 1);
+                mapped = SUCCEEDED(map->addDrawObjectMapping(id, markup.drawObject.Get())) &&
+                         SUCCEEDED(map->addMetaDataMapping(id, markup.metaData.Get()));
+                visits.push_back(markup.metaData.Get());
+            }
+            if (!mapped) {
+                fail("the map could not be built", size);
+                continue;
+            }
+            const tessel::bench::ReportFloor floor(visits);
+            std::vector<double> reportTimes;
+            std::vector<double> floorTimes;
+            std::vector<double> ratios;
+            std::wstring reportText;
+            std::wstring floorText;
+            HRESULT hr = S_OK;
+            for (int run = 0; run < kFloorRuns; ++run) {
+                reportTimes.push_back(milliseconds([&] {
+                    ScopedBstr text;
+                    hr = map->getMetaDataMapText(text.receive());
+                    reportText.assign(text.c_str(), text.length());
+                }));
+                floorTimes.push_back(milliseconds([&] { floorText = floor.text(); }));
+                ratios.push_back(ratio(reportTimes.back(), floorTimes.back()));
+            }
+            if (FAILED(hr) || reportText != floorText) {
+                fail("the floor's text differs from the report's", size);
+                printFirstDifference(floorText, reportText);
+                continue;
+            }
+            const Spread byRatio = spreadOf(ratios);
+            figures.ratios[{size, visiting}] = byRatio;
+            std::printf("%10zu %9s %22s %22s %22s\n", size, nameOf(visiting),
+                        shown(spreadOf(reportTimes), "%.1f").c_str(), shown(spreadOf(floorTimes), "%.1f").c_str(),
+                        shown(byRatio).c_str());
+
+            std::vector<double> read, stamps, ordering, display, lines;
+            for (int run = 0; run < kFloorRuns; ++run) {
+                const tessel::bench::ReportStages stages = tessel::bench::reportStages(visits);
+                read.push_back(stages.read);
+                stamps.push_back(stages.stamps);
+                ordering.push_back(stages.order);
+                display.push_back(stages.display);
+                lines.push_back(stages.lines);
+            }
+            figures.withReading[{size, visiting}] =
+                ratio(spreadOf(reportTimes).median, spreadOf(floorTimes).median + spreadOf(read).median);
+            std::printf("%10s %9s stages ms: read %s, stamps %s, order %s, display %s, lines %s; "
+                        "report/(floor + read) %.2fx\n",
+                        "", "", shown(spreadOf(read), "%.1f").c_str(), shown(spreadOf(stamps), "%.1f").c_str(),
+                        shown(spreadOf(ordering), "%.1f").c_str(), shown(spreadOf(display), "%.1f").c_str(),
+                        shown(spreadOf(lines), "%.1f").c_str(), figures.withReading[{size, visiting}]);
+        }
+    }
+    return figures;
+}
+
+struct WriteFigures {
+    std::map<Visiting, Spread> create;
+    std::map<Visiting, Spread> firstStatus;
+    std::map<Visiting, Spread> repeatedStatus;
+    std::map<Visiting, Spread> lookup;
+    std::map<Visiting, Spread> plainLookup;
+};
+
+// Microseconds per call of call(i) for each i of items.
+template <class Call>
+double microsecondsOver(const std::vector<std::size_t>& items, Call&& call)
+{
+    if (items.empty()) {
+        return 0;
+    }
+    return milliseconds([&] {
+               for (const std::size_t i : items) {
+                   call(i);
+               }
+           }) *
+           1000.0 / static_cast<double>(items.size());
+}
+
+// The host's writes and lookups at `size` markups, each figure the median of kFloorRuns runs:
+// creation as the review makes a markup (CreateMetaData and its two stamps) with both mappings,
+// runs of a fifth of the size each into one map; put_Status as the first write of a markup
+// (each run over markups not written before) and repeated; the instance id lookup with the key
+// given, beside an unordered_map<wstring, int> with the key given. The markups are visited in
+// creation order and shuffled.
+WriteFigures writeTable(std::size_t size)
+{
+    WriteFigures figures;
+    std::printf("\nWrites and lookups at %zu markups: microseconds per call, median [fastest-slowest] of %d runs\n",
+                size, kFloorRuns);
+    std::printf("%9s %24s %24s %24s %24s %24s\n", "visiting", "create + both mappings", "put_Status first",
+                "put_Status repeated", "instance id lookup", "unordered_map, key given");
+    const std::size_t perRun = std::max<std::size_t>(size / kFloorRuns, 1);
+    for (const Visiting visiting : {Visiting::InOrder, Visiting::Shuffled}) {
+        Review review;
+        const ComPtr<IIdMap3> map = tessel::test::TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
+        if (!review.ready() || !map) {
+            fail("no factory or map", size);
+            continue;
+        }
+        std::vector<Markup> markups;
+        markups.reserve(perRun * kFloorRuns);
+        std::vector<double> create;
+        bool built = true;
+        for (int run = 0; run < kFloorRuns && built; ++run) {
+            create.push_back(milliseconds([&] {
+                                 for (std::size_t i = 0; i < perRun && built; ++i) {
+                                     Markup markup = review.make();
+                                     const auto id = static_cast<MarkupId>(markups.size() + 1);
+                                     built = markup.metaData &&
+                                             SUCCEEDED(map->addDrawObjectMapping(id, markup.drawObject.Get())) &&
+                                             SUCCEEDED(map->addMetaDataMapping(id, markup.metaData.Get()));
+                                     markups.push_back(std::move(markup));
+                                 }
+                             }) *
+                             1000.0 / static_cast<double>(perRun));
+        }
+        if (!built) {
+            fail("the map could not be built", size);
+            continue;
+        }
+        const std::vector<std::size_t> order = positions(markups.size(), visiting);
+        std::vector<double> first;
+        for (int run = 0; run < kFloorRuns; ++run) {
+            const std::vector<std::size_t> slice(order.begin() + static_cast<std::ptrdiff_t>(run * perRun),
+                                                 order.begin() + static_cast<std::ptrdiff_t>((run + 1) * perRun));
+            first.push_back(microsecondsOver(
+                slice, [&](std::size_t i) { markups[i].metaData->put_Status(ScopedBstr(L"For Review").get()); }));
+        }
+        std::vector<double> repeated;
+        for (int run = 0; run < kFloorRuns; ++run) {
+            repeated.push_back(microsecondsOver(order, [&](std::size_t i) {
+                markups[i].metaData->put_Status(ScopedBstr(run % 2 ? L"For Review" : L"Done").get());
+            }));
+        }
+        std::vector<ScopedBstr> keys;
+        std::vector<std::wstring> plainKeys;
+        std::unordered_map<std::wstring, int> plain;
+        for (std::size_t i = 0; i < markups.size(); ++i) {
+            keys.emplace_back(markups[i].instanceId.c_str());
+            plainKeys.push_back(markups[i].instanceId);
+            plain.emplace(markups[i].instanceId, static_cast<int>(i + 1));
+        }
+        std::size_t wrong = 0;
+        std::vector<double> lookup;
+        std::vector<double> plainLookup;
+        for (int run = 0; run < kFloorRuns; ++run) {
+            lookup.push_back(microsecondsOver(order, [&](std::size_t i) {
+                MarkupId id = 0;
+                if (FAILED(map->getMarkupIdFromInstanceId(keys[i].get(), &id)) || id != static_cast<MarkupId>(i + 1)) {
+                    ++wrong;
+                }
+            }));
+            plainLookup.push_back(microsecondsOver(order, [&](std::size_t i) {
+                const auto found = plain.find(plainKeys[i]);
+                if (found == plain.end() || found->second != static_cast<int>(i + 1)) {
+                    ++wrong;
+                }
+            }));
+        }
+        if (wrong != 0) {
+            fail("an instance id lookup gave the wrong markup", size);
+        }
+        // A first write of the status leaves one pending entry; a repeat replaces it.
+        ScopedBstr history;
+        if (FAILED(markups[order.front()].metaData->get_history(history.receive())) ||
+            std::wstring(history.c_str()).find(L"----") == std::wstring::npos) {
+            fail("a status write left no history entry", size);
+        }
+        figures.create[visiting] = spreadOf(create);
+        figures.firstStatus[visiting] = spreadOf(first);
+        figures.repeatedStatus[visiting] = spreadOf(repeated);
+        figures.lookup[visiting] = spreadOf(lookup);
+        figures.plainLookup[visiting] = spreadOf(plainLookup);
+        std::printf("%9s %24s %24s %24s %24s %24s\n", nameOf(visiting), shown(figures.create[visiting]).c_str(),
+                    shown(figures.firstStatus[visiting]).c_str(), shown(figures.repeatedStatus[visiting]).c_str(),
+                    shown(figures.lookup[visiting], "%.3f").c_str(),
+                    shown(figures.plainLookup[visiting], "%.3f").c_str());
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -807,6 +1085,8 @@ int main(int argc, char** argv)
     std::vector<std::size_t> hotSizes = {1000, 10000, 100000};
     std::size_t unreadableSize = 100000;
     std::size_t cycles = 1000000;
+    std::vector<std::size_t> floorSizes = {20000, 100000, 200000};
+    std::size_t writeSize = 10000;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--sizes") == 0) {
             sizes = sizesFrom(argv[i + 1]);
@@ -820,6 +1100,10 @@ int main(int argc, char** argv)
             unreadableSize = std::strtoul(argv[i + 1], nullptr, 10);
         } else if (std::strcmp(argv[i], "--cycles") == 0) {
             cycles = std::strtoul(argv[i + 1], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--floor-sizes") == 0) {
+            floorSizes = sizesFrom(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--write-size") == 0) {
+            writeSize = std::strtoul(argv[i + 1], nullptr, 10);
         }
     }
     std::sort(sizes.begin(), sizes.end());
@@ -833,6 +1117,9 @@ int main(int argc, char** argv)
     const HotFigures hot = hotTable(hotSizes);
     const UnreadableFigures unreadable = unreadableTable(unreadableSize);
     const SpentRecordFigures spent = spentRecordTable(cycles);
+    std::sort(floorSizes.begin(), floorSizes.end());
+    const FloorFigures floor = floorTable(floorSizes);
+    const WriteFigures writes = writeTable(writeSize);
 
     // The speed-up at 20k when the run has it, else at its largest map; the growth between the
     // two largest maps.
@@ -857,6 +1144,43 @@ int main(int argc, char** argv)
                 sizeLabel(stagesAt).c_str(), today.count(stagesAt) ? stagesText : "n/a",
                 sizeLabel(unreadableSize).c_str(), ratio(unreadable.unreadable, unreadable.readable),
                 hot.putStatusAt10k, ratio(hot.lookup, hot.lookupPlain), hot.indexBeyondKeys);
+    // The report against its floor at 100k when the run has it, else at its largest size.
+    const std::size_t floorAt =
+        std::count(floorSizes.begin(), floorSizes.end(), 100000) || floorSizes.empty() ? 100000 : floorSizes.back();
+    const auto floorRatio = [&](Visiting visiting) {
+        const auto found = floor.ratios.find({floorAt, visiting});
+        const auto withReading = floor.withReading.find({floorAt, visiting});
+        if (found == floor.ratios.end() || withReading == floor.withReading.end()) {
+            return std::string("n/a");
+        }
+        char reading[48];
+        std::snprintf(reading, sizeof(reading), "x, with the read %.2fx", withReading->second);
+        return shown(found->second) + reading;
+    };
+    const auto writeFigure = [](const std::map<Visiting, Spread>& figures, Visiting visiting) {
+        const auto found = figures.find(visiting);
+        return found == figures.end() ? std::string("n/a") : shown(found->second) + " us";
+    };
+    const auto lookupRatio = [&](Visiting visiting) {
+        const auto module = writes.lookup.find(visiting);
+        const auto plain = writes.plainLookup.find(visiting);
+        char text[32] = "n/a";
+        if (module != writes.lookup.end() && plain != writes.plainLookup.end()) {
+            std::snprintf(text, sizeof(text), "%.2fx", ratio(module->second.median, plain->second.median));
+        }
+        return std::string(text);
+    };
+    std::printf("summary3: report/floor %s %s (shuffled %s), put_Status %s first %s (shuffled %s) repeated %s "
+                "(shuffled %s), create+mapping %s, lookup vs map with key given %s (shuffled %s), index %.0f bytes "
+                "with keys\n",
+                sizeLabel(floorAt).c_str(), floorRatio(Visiting::InOrder).c_str(),
+                floorRatio(Visiting::Shuffled).c_str(), sizeLabel(writeSize).c_str(),
+                writeFigure(writes.firstStatus, Visiting::InOrder).c_str(),
+                writeFigure(writes.firstStatus, Visiting::Shuffled).c_str(),
+                writeFigure(writes.repeatedStatus, Visiting::InOrder).c_str(),
+                writeFigure(writes.repeatedStatus, Visiting::Shuffled).c_str(),
+                writeFigure(writes.create, Visiting::InOrder).c_str(), lookupRatio(Visiting::InOrder).c_str(),
+                lookupRatio(Visiting::Shuffled).c_str(), hot.indexBytes);
     CoUninitialize();
     if (failed) {
         std::printf("FAILED: see above\n");

@@ -5,7 +5,6 @@
 #include "idmap/IdMapConstants.h"
 #include "idmap/MarkupTypeNames.h"
 #include "idmap/ReportOrder.h"
-#include "idmap/TimeZone.h"
 #include "idmap/TimestampOrder.h"
 #include "metadata/ClockTexts.h"
 #include "metadata/MarkupRecord.h"
@@ -77,7 +76,7 @@ enum Field : std::size_t { Label, Created, Modified, DisplayType, Name, Version,
 struct Reading {
     ReportOrderKey key;
     const std::wstring* typeName = nullptr;
-    std::wstring name, version, author, created, status, modified, history;
+    std::wstring label, name, version, author, created, status, modified, history;
 };
 
 std::wstring taken(RecordFieldsAsBefore& fields, Field field)
@@ -118,8 +117,9 @@ std::wstring displayAsBefore(const wchar_t* stamp, const TIME_ZONE_INFORMATION& 
     if (FAILED(formatClockTexts(utc, zone, clocks))) {
         return {};
     }
-    return clocks.localDate + idmap::kDisplaySeparator + clocks.localTime + idmap::kDisplaySeparator + idmap::kUtcOpen +
-           clocks.utcText + idmap::kUtcClose;
+    std::wstring text;
+    appendClockText(text, clocks.localDate, clocks.localTime, clocks.utcText);
+    return text;
 }
 
 enum class Quoting { None, Quoted };
@@ -157,7 +157,7 @@ void appendLine(std::wstring& report, const Reading& reading, const std::optiona
 {
     const std::wstring created = zone ? displayAsBefore(reading.created.c_str(), *zone) : std::wstring();
     const std::wstring modified = zone ? displayAsBefore(reading.modified.c_str(), *zone) : std::wstring();
-    const std::wstring& label = reading.key.label;
+    const std::wstring& label = reading.label;
     const bool nameFromLabel = reading.name.empty() && reading.version != idmap::kNamedRecordVersion;
     appendField(report, *reading.typeName, Quoting::None);
     report += idmap::kFieldSeparator;
@@ -195,7 +195,7 @@ ModuleResources::~ModuleResources()
 std::wstring mapReportAsBefore(const std::vector<MarkupVisit>& visits)
 {
     MarkupTypeNames typeNames;
-    const std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
+    const std::optional<TIME_ZONE_INFORMATION> zone = clockZone();
     const int offset = zone ? standardOffsetHours(*zone) : 0;
     RecordFieldsAsBefore fields({&record::kLabel, &record::kCreated, &record::kModified, &record::kDisplayType,
                                  &record::kName, &record::kVersion, &record::kAuthor, &record::kStatus,
@@ -208,7 +208,7 @@ std::wstring mapReportAsBefore(const std::vector<MarkupVisit>& visits)
             ObjectFramework::ObservableUtility().collectProperties(instance->observable(), &fields);
         }
         Reading& reading = readings.emplace_back();
-        reading.key.label = taken(fields, Label);
+        reading.label = taken(fields, Label);
         reading.created = taken(fields, Created);
         reading.modified = taken(fields, Modified);
         reading.key.created = timestampPoint(reading.created.c_str(), offset);
@@ -223,12 +223,12 @@ std::wstring mapReportAsBefore(const std::vector<MarkupVisit>& visits)
     std::vector<ReportOrderKey> keys;
     keys.reserve(readings.size());
     for (Reading& reading : readings) {
-        keys.push_back(std::move(reading.key));
+        reading.key.label = reading.label;
+        keys.push_back(reading.key);
     }
     std::wstring report;
     for (const std::size_t position : reportOrder(keys)) {
         Reading& reading = readings[position];
-        reading.key = std::move(keys[position]);
         appendLine(report, reading, zone);
     }
     return report;

@@ -61,9 +61,4 @@ inline constexpr wchar_t kQuote = L'"';
 inline constexpr wchar_t kLineEnd[] = L"\"\n";
 inline constexpr wchar_t kLineBreakMark = L'\\';
 
-// A displayed time stamp: local date, local time and, in parentheses, the UTC clock.
-inline constexpr wchar_t kDisplaySeparator[] = L"  ";
-inline constexpr wchar_t kUtcOpen[] = L"(";
-inline constexpr wchar_t kUtcClose[] = L")";
-
 } // namespace tessel::idmap

@@ -18,13 +18,12 @@ unsigned MarkupTypeNames::stringIdOf(BSTR displayType)
 
 const std::wstring& MarkupTypeNames::nameOf(std::wstring_view displayType)
 {
-    const std::wstring text(displayType);
-    if (const auto known = byDisplayType_.find(text); known != byDisplayType_.end()) {
+    if (const auto known = byDisplayType_.find(displayType); known != byDisplayType_.end()) {
         return *known->second;
     }
-    const ScopedBstr asked(text.c_str(), static_cast<UINT>(text.size()));
+    const ScopedBstr asked(displayType.data(), static_cast<UINT>(displayType.size()));
     const std::wstring& name = nameOfString(stringIdOf(asked.get()));
-    byDisplayType_.emplace(text, &name);
+    byDisplayType_.emplace(std::wstring(displayType), &name);
     return name;
 }
 

@@ -29,7 +29,12 @@ public:
 private:
     const std::wstring& nameOfString(unsigned stringId);
 
-    std::unordered_map<std::wstring, const std::wstring*> byDisplayType_;
+    // Looked up by the text as it stands, without a string made for the lookup.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+    };
+    std::unordered_map<std::wstring, const std::wstring*, TextHash, std::equal_to<>> byDisplayType_;
     std::map<unsigned, std::wstring> names_;
 };
 

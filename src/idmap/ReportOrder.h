@@ -8,14 +8,15 @@
 #include <cstddef>
 #include <ctime>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessel {
 
-// What the order reads of one markup, taken once per report.
+// What the order reads of one markup, taken once per report; the label's text stays with the
+// caller and must outlive the key.
 struct ReportOrderKey {
-    std::wstring label;
+    std::wstring_view label;
     std::optional<__time64_t> created;
     std::optional<__time64_t> modified;
 };

@@ -1,6 +1,6 @@
 #include "idmap/TimestampOrder.h"
 
-#include "idmap/TimeZone.h"
+#include "metadata/ClockTexts.h"
 
 #include <windows.h>
 
@@ -179,7 +179,12 @@ std::optional<__time64_t> pointOf(std::wstring_view text, const std::optional<St
 
 StampReading readStamp(const wchar_t* stamp, int standardOffsetHours)
 {
-    const std::wstring_view text = stamp ? std::wstring_view(stamp) : std::wstring_view();
+    return readStamp(stamp ? std::wstring_view(stamp) : std::wstring_view(), standardOffsetHours);
+}
+
+StampReading readStamp(std::wstring_view text, int standardOffsetHours)
+{
+    text = text.substr(0, text.find(L'\0'));
     StampReading reading;
     reading.fields = plainFields(text);
     reading.point = pointOf(text, reading.fields, standardOffsetHours);
@@ -201,7 +206,7 @@ int comparePoints(const std::optional<__time64_t>& a, const std::optional<__time
 
 int compareTimestamps(const wchar_t* a, const wchar_t* b)
 {
-    const std::optional<TIME_ZONE_INFORMATION> zone = currentTimeZone();
+    const std::optional<TIME_ZONE_INFORMATION> zone = clockZone();
     const int offset = zone ? standardOffsetHours(*zone) : 0;
     return comparePoints(timestampPoint(a, offset), timestampPoint(b, offset));
 }

@@ -4,20 +4,13 @@
 // and counts as equal to every other stamp, so this order is not transitive.
 #pragma once
 
+#include "metadata/ClockTexts.h"
+
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 namespace tessel {
-
-// The calendar fields of a stamp's leading YYYY-MM-DDThh:mm:ss as written there.
-struct StampFields {
-    int year;
-    int month;
-    int day;
-    int hour;
-    int minute;
-    int second;
-};
 
 // A stamp read once for the report: its point in time for the order and, when its leading
 // fields are plain digits between the separators of the stored form, those fields for its display.
@@ -29,6 +22,8 @@ struct StampReading {
 // The reading of a stamp with the local zone's standard offset from UTC in whole hours
 // (positive east); the point as timestampPoint gives it.
 StampReading readStamp(const wchar_t* stamp, int standardOffsetHours);
+// The same for a text that ends at its first null character or at the end of the view.
+StampReading readStamp(std::wstring_view stamp, int standardOffsetHours);
 
 // The point in time of a stamp in whole seconds, read with the local zone's standard offset from
 // UTC in whole hours (positive east); nothing when the stamp cannot be read.

@@ -5,6 +5,7 @@
 #include "metadata/TimeStamp.h"
 #include "com/HResult.h"
 #include "libraries/ToolkitGate.h"
+#include "objectframework/ObservablePropertiesProvider.h"
 #include "objectframework/ObservableUtility.h"
 
 #include "contracts/host/Observable.h"
@@ -54,30 +55,72 @@ HRESULT CMetaData::readProperty(const wchar_t* name, BSTR* value)
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
-    ObservableUtility utility;
-    ObservableUtility::PropertiesCollector collector;
-    utility.collectProperties(markupInstance->observable(), &collector);
-    TESSEL_RETURN_HR_IF(E_FAIL, collector.properties.empty());
-    const KVXProperty* property = collector.findProperty(KVXString(name), record::categoryOfName(name));
+    const KVXProperty* property =
+        ObservableUtility().findProperty(markupInstance->observable(), KVXString(name), record::categoryOfName(name));
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, property);
     ScopedBstr(property->value()).replaceInto(value);
     return S_OK;
 }
 
-void CMetaData::readRecord(RecordFields& fields)
+namespace {
+
+// Takes the texts of the wanted properties from one walk of an instance's properties: the first
+// of each name in its category counts, and the walk is not copied.
+class RecordReader final : public ObjectFramework::ObservablePropertiesProvider {
+public:
+    RecordReader(const RecordFields& fields, std::wstring& texts, TextSpan* spans)
+        : fields_(fields), texts_(texts), spans_(spans), missing_(fields.size())
+    {
+    }
+
+    void acceptProperty(KVXProperty* property) override
+    {
+        if (missing_ == 0) {
+            return;
+        }
+        const std::size_t at = fields_.positionOf(property->name(), property->category());
+        if (at == RecordFields::kNotWanted || spans_[at].read) {
+            return;
+        }
+        const wchar_t* const value = property->value();
+        const std::size_t start = texts_.size();
+        texts_ += value ? value : L"";
+        spans_[at] = TextSpan{start, texts_.size() - start, true};
+        --missing_;
+    }
+
+private:
+    const RecordFields& fields_;
+    std::wstring& texts_;
+    TextSpan* spans_;
+    std::size_t missing_;
+};
+
+} // namespace
+
+void CMetaData::readRecord(const RecordFields& fields, std::wstring& texts, TextSpan* spans)
 {
-    fields.clear();
+    const auto failAll = [&] {
+        for (std::size_t at = 0; at < fields.size(); ++at) {
+            spans[at] = TextSpan();
+        }
+    };
+    failAll();
     if (!markupInstance || !toolkitGate::reached()) {
         return;
     }
     // What the toolkit throws fails every read, as it fails each getter; only running out of
     // memory reaches the caller.
+    const std::size_t before = texts.size();
     try {
-        ObservableUtility().collectProperties(markupInstance->observable(), &fields);
+        RecordReader reader(fields, texts, spans);
+        ObservableUtility().collectProperties(markupInstance->observable(), &reader);
     } catch (const std::bad_alloc&) {
+        texts.resize(before);
         throw;
     } catch (...) {
-        fields.clear();
+        texts.resize(before);
+        failAll();
     }
 }
 

@@ -50,9 +50,11 @@ public:
 
     // Reading and writing one record property.
     HRESULT readProperty(const wchar_t* name, BSTR* value);
-    // Reads several record properties from one collection, each as its getter would: when the
-    // object has no instance, or the collection fails, every read fails. Throws std::bad_alloc.
-    void readRecord(RecordFields& fields);
+    // Reads several record properties in one walk of the instance's properties, each as its
+    // getter would, appending the texts of those wanted alone to texts and setting spans[i] for
+    // fields' property i: when the object has no instance, or the toolkit fails the walk, every
+    // read fails and texts is as it was. Throws std::bad_alloc.
+    void readRecord(const RecordFields& fields, std::wstring& texts, TextSpan* spans);
     HRESULT writeProperty(const KVXCore::KVXString& name, const KVXCore::KVXString& value,
                           const KVXCore::KVXString& category, const KVXCore::KVXString& type, RecordWrite write);
     HRESULT writeRecord(const record::Property& property, BSTR value, RecordWrite write);

@@ -8,11 +8,22 @@ namespace tessel {
 
 namespace {
 
+// Room for the texts of every common format.
+constexpr int kFormatRoom = 80;
+
 // format(buffer, length) answers as the system's formatting calls do: with a null buffer the
-// length needed, otherwise the count written; both count the terminator.
+// length needed, otherwise the count written; both count the terminator. The text is made in a
+// buffer on the stack first; only a longer one asks for its length.
 template <class Format>
 HRESULT formatInBuffer(Format&& format, std::wstring& text)
 {
+    wchar_t room[kFormatRoom];
+    const int made = format(room, kFormatRoom);
+    if (made > 0) {
+        text.assign(room, static_cast<std::size_t>(made - 1));
+        return S_OK;
+    }
+    TESSEL_RETURN_HR_IF(E_FAIL, GetLastError() != ERROR_INSUFFICIENT_BUFFER);
     const int length = format(nullptr, 0);
     TESSEL_RETURN_HR_IF(E_FAIL, length <= 0);
     std::wstring buffer(static_cast<std::size_t>(length), L'\0');

@@ -1,5 +1,6 @@
 // Dates and times of day in a locale's formats, as the system's national language support
-// makes them: the length is asked first, then the text is made in a buffer of that length.
+// makes them: in a buffer on the stack, and a text too long for it in a buffer of the length
+// that the system then asks for.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "metadata/MarkupRecord.h"
 
+#include <atomic>
 #include <mutex>
-#include <utility>
 
 namespace tessel::record {
 
@@ -21,15 +21,19 @@ struct RecordTexts {
 };
 
 std::mutex textsLock;
-RecordTexts* texts = nullptr;
+// Made under the lock and read without it once made: every record write asks for the texts.
+std::atomic<RecordTexts*> texts = nullptr;
 
 const RecordTexts& recordTexts()
 {
-    const std::lock_guard guard(textsLock);
-    if (!texts) {
-        texts = new RecordTexts;
+    if (const RecordTexts* made = texts.load(std::memory_order_acquire)) {
+        return *made;
     }
-    return *texts;
+    const std::lock_guard guard(textsLock);
+    if (!texts.load(std::memory_order_relaxed)) {
+        texts.store(new RecordTexts, std::memory_order_release);
+    }
+    return *texts.load(std::memory_order_relaxed);
 }
 
 // Whether a property's category is the one of the record's category: "hidden", or the empty
@@ -56,7 +60,7 @@ const KVXString& typeText(ValueType type)
 void releaseTexts()
 {
     const std::lock_guard guard(textsLock);
-    delete std::exchange(texts, nullptr);
+    delete texts.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 const KVXString& categoryOfName(const wchar_t* name)

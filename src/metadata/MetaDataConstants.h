@@ -8,16 +8,10 @@ inline constexpr wchar_t kTimeStampFormat[] = L"%04d-%02d-%02dT%02d:%02d:%02d.00
 // Buffer a time stamp is formatted into, terminator included.
 inline constexpr unsigned kTimeStampBufferLength = 32;
 
-// Follows the UTC time of the clock texts.
-inline constexpr wchar_t kUtcSuffix[] = L" GMT";
-// Stands between a date and a time of the clock texts.
-inline constexpr wchar_t kClockSeparator[] = L"  ";
-
-// Status header of the review history: "[user  local date  local time  (UTC text)]" and CR LF.
+// Status header of the review history: "[user  " and the clock text of the moment, then "]" and CR LF.
 inline constexpr wchar_t kHeaderOpen[] = L"[";
 inline constexpr wchar_t kHeaderSeparator[] = L"  ";
-inline constexpr wchar_t kHeaderUtcOpen[] = L"(";
-inline constexpr wchar_t kHeaderClose[] = L")]\r\n";
+inline constexpr wchar_t kHeaderClose[] = L"]\r\n";
 
 inline constexpr wchar_t kLineEnd[] = L"\r\n";
 // Ends the notes of a pending entry.

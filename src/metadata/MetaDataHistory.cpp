@@ -11,19 +11,20 @@
 #include "locale/StringIds.h"
 
 #include <string>
+#include <string_view>
 
 namespace tessel {
 
 namespace {
 
-// A BSTR as a string, its length as SysStringLen gives it; null is the empty string.
-std::wstring stringOf(BSTR text)
+// A BSTR's text, its length as SysStringLen gives it; null is the empty text.
+std::wstring_view textOf(BSTR text)
 {
-    return std::wstring(text ? text : L"", SysStringLen(text));
+    return std::wstring_view(text ? text : L"", SysStringLen(text));
 }
 
 // The locale string that shows a status to the user.
-UINT displayNameId(const std::wstring& status)
+UINT displayNameId(std::wstring_view status)
 {
     if (status == record::kQuestionStatus) {
         return strings::kQuestionStatusName;
@@ -69,12 +70,7 @@ HRESULT CMetaData::writeStatus(BSTR text, RecordWrite write)
     std::wstring header = metadata::kHeaderOpen;
     header += user.c_str();
     header += metadata::kHeaderSeparator;
-    header += localDate.c_str();
-    header += metadata::kHeaderSeparator;
-    header += localTime.c_str();
-    header += metadata::kHeaderSeparator;
-    header += metadata::kHeaderUtcOpen;
-    header += utcText.c_str();
+    appendClockText(header, localDate.c_str(), localTime.c_str(), utcText.c_str());
     header += metadata::kHeaderClose;
     statusHeader = ScopedBstr(header.c_str(), static_cast<UINT>(header.size()));
 
@@ -91,8 +87,8 @@ HRESULT CMetaData::statusLine(std::wstring& line)
     }
     ScopedBstr current;
     TESSEL_RETURN_IF_FAILED(get_Status(current.receive()));
-    const std::wstring status = stringOf(current.get());
-    if (status == stringOf(initialStatus.get())) {
+    const std::wstring_view status = textOf(current.get());
+    if (status == textOf(initialStatus.get())) {
         return S_OK;
     }
     line = loadResourceString(strings::kStatusLinePrefix);
@@ -104,7 +100,7 @@ HRESULT CMetaData::statusLine(std::wstring& line)
 HRESULT CMetaData::composeHistory(BSTR* result)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, result);
-    std::wstring entry = stringOf(pendingNotes.get());
+    std::wstring entry(textOf(pendingNotes.get()));
     std::wstring line;
     TESSEL_RETURN_IF_FAILED(statusLine(line));
     if (!entry.empty()) {
@@ -116,12 +112,12 @@ HRESULT CMetaData::composeHistory(BSTR* result)
             entry.insert(header + std::char_traits<wchar_t>::length(metadata::kHeaderLineEnd), line);
         }
     } else if (!line.empty()) {
-        entry = stringOf(statusHeader.get());
+        entry = textOf(statusHeader.get());
         entry += metadata::kLineEnd;
         entry += line;
         entry += metadata::kSeparatorLine;
     }
-    entry += stringOf(originalHistory.get());
+    entry += textOf(originalHistory.get());
     ScopedBstr(entry.c_str(), static_cast<UINT>(entry.size())).replaceInto(result);
     return S_OK;
 }

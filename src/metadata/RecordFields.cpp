@@ -4,31 +4,36 @@
 
 namespace tessel {
 
+RecordFields::RecordFields(const record::Property* const* wanted, std::size_t count)
+{
+    slots_.fill(kNotWanted);
+    fields_.reserve(count);
+    for (std::size_t at = 0; at < count; ++at) {
+        const record::Property* const property = wanted[at];
+        KVXCore::KVXString name(property->name);
+        const std::size_t slot = slotOf(name);
+        fields_.push_back({property, name, &record::categoryOfName(property->name), slots_[slot]});
+        slots_[slot] = fields_.size() - 1;
+    }
+}
+
 RecordFields RecordFields::reported()
 {
-    RecordFields fields;
+    std::array<const record::Property*, record::kFieldCount> wanted{};
+    std::size_t count = 0;
     for (const record::Field& field : record::kFields) {
         if (field.reported) {
-            fields.want(*field.property);
+            wanted[count++] = field.property;
         }
     }
-    return fields;
+    return RecordFields(wanted.data(), count);
 }
 
-void RecordFields::want(const record::Property& property)
+std::size_t RecordFields::positionOf(const record::Property& property) const
 {
-    KVXCore::KVXString name(property.name);
-    const std::size_t slot = slotOf(name);
-    fields_.push_back({&property, name, &record::categoryOfName(property.name), {}, slots_[slot]});
-    slots_[slot] = fields_.size() - 1;
-    ++missing_;
-}
-
-std::optional<std::wstring>& RecordFields::operator[](const record::Property& property)
-{
-    for (Field& field : fields_) {
-        if (field.property == &property) {
-            return field.text;
+    for (std::size_t at = 0; at < fields_.size(); ++at) {
+        if (fields_[at].property == &property) {
+            return at;
         }
     }
     throw std::logic_error("a record property that was not wanted");
@@ -44,29 +49,14 @@ std::size_t RecordFields::slotOf(const KVXCore::KVXString& name)
     return (length * 31u + static_cast<unsigned>(text[0]) * 7u + static_cast<unsigned>(text[length - 1])) % kSlots;
 }
 
-void RecordFields::clear()
+std::size_t RecordFields::positionOf(const KVXCore::KVXString& name, const KVXCore::KVXString& category) const
 {
-    for (Field& field : fields_) {
-        field.text.reset();
-    }
-    missing_ = fields_.size();
-}
-
-void RecordFields::acceptProperty(KVXToolkit::KVXProperty* property)
-{
-    if (missing_ == 0) {
-        return;
-    }
-    for (std::size_t at = slots_[slotOf(property->name())]; at != kNoField; at = fields_[at].next) {
-        Field& field = fields_[at];
-        // A property that comes later under a name already found does not count.
-        if (!field.text && property->name() == field.name && property->category() == *field.category) {
-            const wchar_t* const value = property->value();
-            field.text.emplace(value ? value : L"");
-            --missing_;
-            return;
+    for (std::size_t at = slots_[slotOf(name)]; at != kNotWanted; at = fields_[at].next) {
+        if (name == fields_[at].name && category == *fields_[at].category) {
+            return at;
         }
     }
+    return kNotWanted;
 }
 
 } // namespace tessel

@@ -1,59 +1,78 @@
-// Several properties of a markup's record read in one collection of its instance's properties,
-// by the rules of the getters: the first property of a name in that name's category gives the
-// text; a name without such a property fails its read, and so does every name when the
-// collection gives no property at all.
+// Several properties of a markup's record read by name, each by the rules of its getter: the
+// first property of the name in that name's category gives the text, and a name without such a
+// property fails its read. The texts land in one buffer that the caller reuses, so that reading
+// many records makes no text of its own per field.
 #pragma once
 
 #include "metadata/MarkupRecord.h"
-#include "objectframework/ObservablePropertiesProvider.h"
 
-#include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXString.h"
 
 #include <array>
 #include <cstddef>
-#include <optional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessel {
 
-class RecordFields : public ObjectFramework::ObservablePropertiesProvider {
+// Where a text read into a buffer stands in it; a read that failed has none.
+struct TextSpan {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool read = false;
+
+    // The text in the buffer it was read into; empty for a failed read.
+    std::wstring_view in(const std::wstring& buffer) const
+    {
+        return read ? std::wstring_view(buffer).substr(start, length) : std::wstring_view();
+    }
+};
+
+class RecordFields {
 public:
-    // The properties of the schema's fields that the map report shows. Throws std::bad_alloc.
+    // The properties to read, each named once, in the order their spans are given. Throws
+    // std::bad_alloc.
+    explicit RecordFields(std::initializer_list<const record::Property*> wanted)
+        : RecordFields(wanted.begin(), wanted.size())
+    {
+    }
+
+    // The properties of the schema's fields that the map report shows, in the schema's order.
+    // Throws std::bad_alloc.
     static RecordFields reported();
 
-    // Forgets what the last collection found, so that every read has failed.
-    void clear();
+    std::size_t size() const { return fields_.size(); }
 
-    // The text of a wanted property, or nothing when its read failed.
-    std::optional<std::wstring>& operator[](const record::Property& property);
+    // The position of a wanted property among the spans. Throws std::logic_error for a property
+    // that is not wanted.
+    std::size_t positionOf(const record::Property& property) const;
 
-    void acceptProperty(KVXToolkit::KVXProperty* property) override;
+    // The position of the wanted property that a property of this name and category is, or
+    // kNotWanted.
+    static constexpr std::size_t kNotWanted = static_cast<std::size_t>(-1);
+    std::size_t positionOf(const KVXCore::KVXString& name, const KVXCore::KVXString& category) const;
 
 private:
+    RecordFields(const record::Property* const* wanted, std::size_t count);
+
     // A property's name is matched by a key made of its length and its first and last
     // characters, which sorts the wanted names into slots; only the names of its slot are
     // compared with it.
     static constexpr std::size_t kSlots = 64;
-    static constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
     static std::size_t slotOf(const KVXCore::KVXString& name);
-
-    RecordFields() { slots_.fill(kNoField); }
-    void want(const record::Property& property);
 
     struct Field {
         const record::Property* property;
         KVXCore::KVXString name;
         const KVXCore::KVXString* category;
-        std::optional<std::wstring> text;
         // The next wanted name of the same slot.
         std::size_t next;
     };
     std::vector<Field> fields_;
     // The first wanted name of each slot.
     std::array<std::size_t, kSlots> slots_;
-    std::size_t missing_ = 0;
 };
 
 } // namespace tessel

@@ -36,22 +36,17 @@ KVXProperty* current(const IndexIterator& iterator)
     return iterator.value();
 }
 
-// The properties of one pass, in the toolkit's order, null entries left out. They are valid while
-// the temporaries of the pass live.
-using Found = std::vector<KVXProperty*>;
-
-// Walks and deletes iterator (null gives nothing), keeping every entry that is not null.
-template <class Iterator>
-Found walk(Iterator* iterator)
+// Walks and deletes iterator (null gives nothing), handing every entry that is not null to visit
+// as it is met.
+template <class Iterator, class Visit>
+void walk(Iterator* iterator, Visit& visit)
 {
     const std::unique_ptr<Iterator> owned(iterator);
-    Found found;
     for (; owned && owned->valid(); owned->next()) {
         if (KVXProperty* const property = current(*owned)) {
-            found.push_back(property);
+            visit(property);
         }
     }
-    return found;
 }
 
 // The content element that an instance adapter's instance refers to, or null.
@@ -64,13 +59,14 @@ template <class Hand>
 void handElement(const KVXContentElement* element, Hand& hand)
 {
     if (element) {
-        hand(walk(element->enumerateProperties(false)));
+        walk(element->enumerateProperties(false), hand);
     }
 }
 
-Found walkContainer(const KVXPropertyContainer& container)
+template <class Hand>
+void walkContainer(const KVXPropertyContainer& container, Hand& hand)
 {
-    return walk(container.getProperties(KVXCore::KVXString()));
+    walk(container.getProperties(KVXCore::KVXString()), hand);
 }
 
 // The instance's own properties together with the defaults of its definition,
@@ -92,18 +88,18 @@ void handStored(const ObservableLegacyStoredInstance& stored, Hand& hand)
         return;
     }
     const OwnedContainer result(resolved == temporary.get() ? temporary.release() : resolved);
-    hand(walkContainer(*result));
+    walkContainer(*result, hand);
 }
 
 template <class Hand>
 void handLegacy(const ObservableLegacyInstance& legacy, Hand& hand)
 {
     if (legacy.instance) {
-        hand(walkContainer(*legacy.instance));
+        walkContainer(*legacy.instance, hand);
     }
 }
 
-// Hands the properties of observable, found in one pass, to hand.
+// Hands the properties of observable, found in one pass, to hand one by one.
 template <class Hand>
 void handProperties(Observable& observable, Hand&& hand)
 {
@@ -118,6 +114,23 @@ void handProperties(Observable& observable, Hand&& hand)
             handLegacy(*legacy, hand);
         }
     }
+}
+
+// The indexed property of (category, name) of a stored legacy instance: its own properties come
+// before its definition's defaults, and the first of a key is kept.
+const KVXProperty* findStored(const ObservableLegacyStoredInstance& stored, const KVXCore::KVXString& name,
+                              const KVXCore::KVXString& category)
+{
+    if (!stored.instance || !stored.definition) {
+        return nullptr;
+    }
+    OwnedContainer temporary(new KVXPropertyPtrContainer);
+    KVXPropertyContainer* const resolved = stored.definition->getInstanceProperties(*stored.instance, temporary.get());
+    if (!resolved) {
+        return nullptr;
+    }
+    const OwnedContainer result(resolved == temporary.get() ? temporary.release() : resolved);
+    return result->findProperty(name, category);
 }
 
 // The container that takes new properties of observable, or null.
@@ -142,11 +155,7 @@ void ObservableUtility::collectProperties(Observable* observable, ObservableProp
     if (!observable || !provider) {
         return;
     }
-    handProperties(*observable, [&](const Found& found) {
-        for (KVXProperty* const property : found) {
-            provider->acceptProperty(property);
-        }
-    });
+    handProperties(*observable, [&](KVXProperty* property) { provider->acceptProperty(property); });
 }
 
 void ObservableUtility::collectProperties(Observable* observable, PropertiesCollector* collector) const
@@ -154,12 +163,29 @@ void ObservableUtility::collectProperties(Observable* observable, PropertiesColl
     if (!observable || !collector) {
         return;
     }
-    handProperties(*observable, [&](const Found& found) {
-        collector->expect(found.size());
-        for (KVXProperty* const property : found) {
-            collector->acceptProperty(property);
-        }
-    });
+    // The properties stay with their owners when the pass's temporaries go.
+    std::vector<KVXProperty*> found;
+    handProperties(*observable, [&](KVXProperty* property) { found.push_back(property); });
+    collector->expect(found.size());
+    for (KVXProperty* const property : found) {
+        collector->acceptProperty(property);
+    }
+}
+
+const KVXProperty* ObservableUtility::findProperty(Observable* observable, const KVXCore::KVXString& name,
+                                                   const KVXCore::KVXString& category) const
+{
+    if (!observable) {
+        return nullptr;
+    }
+    // The kinds are told apart in the order of a collection.
+    const bool element = dynamic_cast<const ObservableContentElement*>(observable) ||
+                         dynamic_cast<const ObservableInstance*>(observable);
+    if (const auto* stored = dynamic_cast<const ObservableLegacyStoredInstance*>(observable); stored && !element) {
+        return findStored(*stored, name, category);
+    }
+    const KVXPropertyContainer* const container = ownContainer(*observable);
+    return container ? container->findProperty(name, category) : nullptr;
 }
 
 bool ObservableUtility::addProperty(Observable* observable, KVXToolkit::KVXProperty* property) const

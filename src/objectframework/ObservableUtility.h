@@ -42,8 +42,9 @@ public:
         std::map<KVXCore::KVXString, std::map<KVXCore::KVXString, unsigned>> index;
     };
 
-    // Hands every property of observable to provider in the toolkit's order,
-    // skipping null entries; the properties stay with their owners. A null
+    // Hands every property of observable to provider in the toolkit's order as
+    // the walk meets it, skipping null entries; the properties stay with their
+    // owners, and the provider must not change the observable. A null
     // provider, an observable of no handled kind or one without its toolkit
     // object gives nothing. A stored legacy instance is read through its
     // definition; what the toolkit throws on the way (the pointer container
@@ -52,6 +53,14 @@ public:
     void collectProperties(Observable* observable, ObservablePropertiesProvider* provider) const;
     // The same for a collector, which is told the number of properties before the first arrives.
     void collectProperties(Observable* observable, PropertiesCollector* collector) const;
+
+    // The property of (category, name) that a collection would hand on first, or null, found
+    // through the toolkit's index instead of a walk: a container's index maps each key to its
+    // first listed property. A stored legacy instance is resolved through its definition as a
+    // collection resolves it. The property stays with its owner and is valid until the observable
+    // changes; what the toolkit throws reaches the caller.
+    const KVXToolkit::KVXProperty* findProperty(Observable* observable, const KVXCore::KVXString& name,
+                                                const KVXCore::KVXString& category) const;
 
     // Gives property to the observable's own container, which owns it from then
     // on, and answers true. Answers false, and property stays with the caller,

@@ -6,8 +6,7 @@
 #include "LocaleTexts.h"
 #include "RunEnvironment.h"
 
-#include "idmap/DisplayTimestamp.h"
-#include "idmap/TimeZone.h"
+#include "idmap/TimestampOrder.h"
 #include "metadata/ClockTexts.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,7 @@ namespace {
 // The display text under the current zone.
 std::wstring displayTimestamp(const wchar_t* stamp)
 {
-    const auto zone = tessel::currentTimeZone();
+    const auto zone = tessel::clockZone();
     return zone ? tessel::displayTimestamp(stamp, *zone) : L"no time zone";
 }
 
@@ -123,12 +122,12 @@ std::wstring byClockTexts(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION& zo
 
 TEST(DisplayTimestampLocalized, OneReportsTextsAreTheClockTextsOfEachMoment)
 {
-    const auto zone = tessel::currentTimeZone();
+    const auto zone = tessel::clockZone();
     ASSERT_TRUE(zone);
     tessel::StampDisplay display(*zone);
     for (const Moment& moment : kMoments) {
         std::wstring text = L"before,";
-        display.append(moment.stamp, tessel::readStamp(moment.stamp, tessel::standardOffsetHours(*zone)), text);
+        display.append(moment.stamp, tessel::readStamp(moment.stamp, tessel::standardOffsetHours(*zone)).fields, text);
         EXPECT_EQ(L"before," + byClockTexts(moment.utc, *zone), text) << moment.name;
     }
 }

@@ -185,4 +185,67 @@ TEST_F(OwnReport, MissingPropertiesAndOtherCategoriesReadAsTheGettersReadThem)
     EXPECT_EQ(copied, own);
 }
 
+// The direct-write test: a host that writes record properties straight into a markup's instance,
+// through the toolkit and not through the module, sees the new values in the next report, of
+// every kind of instance, as the getters read them.
+TEST_F(OwnReport, PropertiesWrittenStraightIntoTheInstanceShowInTheNextReport)
+{
+    struct Write {
+        const wchar_t* name;
+        const wchar_t* category;
+        const wchar_t* value;
+        // What the markup's line then holds; the type name of a display type is the locale's.
+        const wchar_t* shown;
+    };
+    const Write writes[] = {
+        {L"Label", L"", L"relabelled", L"\"relabelled\""},
+        {L"Status", L"", L"Approved", L",Approved,"},
+        {L"History", L"", L"rewritten\r\nby the host", L"\"rewritten\\by the host\"\n"},
+        {L"Author", L"", L"Cy", L",Cy,"},
+        {L"Name", L"", L"Renamed", L"\"Renamed\""},
+        {L"_DisplayType", L"hidden", L"Stamp", nullptr},
+    };
+    for (const ObservableKind kind :
+         {ObservableKind::ContentElement, ObservableKind::LegacyInstance, ObservableKind::LegacyStoredInstance}) {
+        markups.clear();
+        wrap(kind, L"__Markup_Instance_Id__7" + std::to_wstring(static_cast<int>(kind)),
+             {{L"History", L"kept"},
+              {L"Label", L"first"},
+              {L"Name", L"N1"},
+              {L"Author", L"Bo"},
+              {L"Status", L"Done"},
+              {L"Created", L"2010-03-01T10:00:00.000"}},
+             {{L"_DisplayType", L"Text"}, {L"_Version", L"2.1"}});
+        auto [previous, previousByGetters] = reports();
+        ASSERT_EQ(previousByGetters, previous);
+        VARIANT handle;
+        VariantInit(&handle);
+        ASSERT_EQ(S_OK, markups.back()->get__Instance(&handle));
+        auto* const instance = static_cast<samplehost::SampleInstance*>(static_cast<TypedInstance*>(handle.byref));
+        for (const Write& write : writes) {
+            instance->properties()->addProperty(
+                new KVXToolkit::KVXProperty(write.name, write.value, write.category, L"string", L""), true);
+            const auto [after, afterByGetters] = reports();
+            EXPECT_EQ(afterByGetters, after) << static_cast<int>(kind) << " " << write.name;
+            EXPECT_NE(previous, after) << static_cast<int>(kind) << " " << write.name;
+            if (write.shown) {
+                EXPECT_NE(std::wstring::npos, after.find(write.shown))
+                    << static_cast<int>(kind) << " " << write.name << ": " << after;
+            }
+            previous = after;
+        }
+        // A changed creation stamp shows in its display and moves the markup in the order.
+        wrap(kind, L"__Markup_Instance_Id__8" + std::to_wstring(static_cast<int>(kind)),
+             {{L"History", L""}, {L"Label", L"later"}, {L"Name", L"N2"}, {L"Created", L"2010-04-01T10:00:00.000"}}, {});
+        const auto [ordered, orderedByGetters] = reports();
+        EXPECT_LT(ordered.find(L"\"relabelled\""), ordered.find(L"\"later\""));
+        instance->properties()->addProperty(
+            new KVXToolkit::KVXProperty(L"Created", L"2010-05-01T10:00:00.000", L"", L"string", L""), true);
+        const auto [reordered, reorderedByGetters] = reports();
+        EXPECT_EQ(reorderedByGetters, reordered);
+        EXPECT_GT(reordered.find(L"\"relabelled\""), reordered.find(L"\"later\"")) << reordered;
+        EXPECT_NE(ordered, reordered);
+    }
+}
+
 } // namespace

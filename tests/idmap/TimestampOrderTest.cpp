@@ -3,7 +3,7 @@
 // the fields by the C library.
 #include "RunEnvironment.h"
 
-#include "idmap/TimeZone.h"
+#include "metadata/ClockTexts.h"
 #include "idmap/TimestampOrder.h"
 
 #include <gtest/gtest.h>

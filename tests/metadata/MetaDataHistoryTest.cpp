@@ -41,6 +41,14 @@ public:
             }
             return KVXDefinedObjectInstance::getProperties(category);
         }
+        const KVXToolkit::KVXProperty* findProperty(const KVXCore::KVXString& name,
+                                                    const KVXCore::KVXString& category) const override
+        {
+            if (throws) {
+                throw KVXCore::KVXUnexpectedException(L"unreadable", __func__, L"MetaDataHistoryTest.cpp", __LINE__);
+            }
+            return KVXDefinedObjectInstance::findProperty(name, category);
+        }
         bool throws = false;
     };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <random>
 #include <string>
 
 using tessel::ScopedBstr;
@@ -102,6 +103,33 @@ TEST(TimeStamp, NullStampPointer)
 {
     EXPECT_EQ(E_POINTER, tessel::makeTimeStamp(nullptr));
     EXPECT_EQ(E_POINTER, tessel::makeTimeStampAt(0, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+// The stored form written digit by digit, against the C library's formatting of the same fields:
+// seeded moments from 1970 to the last year the calendar conversion takes. A failure names the
+// seed and the moment, which replays alone.
+TEST(TimeStamp, StoredFormAsTheCLibraryFormatsIt)
+{
+    constexpr unsigned kSeed = 3201;
+    constexpr __time64_t kLastMoment = 32535215999; // 3000-12-31T23:59:59 UTC
+    std::mt19937_64 random(kSeed);
+    std::uniform_int_distribution<__time64_t> moments(0, kLastMoment);
+    for (int draw = 0; draw < 20000; ++draw) {
+        const __time64_t seconds = draw == 0 ? kLastMoment : moments(random);
+        tm fields{};
+        ASSERT_EQ(0, _gmtime64_s(&fields, &seconds)) << seconds;
+        wchar_t expected[32];
+        std::swprintf(expected, 32, L"%04d-%02d-%02dT%02d:%02d:%02d.000", fields.tm_year + 1900, fields.tm_mon + 1,
+                      fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec);
+        ScopedBstr stamp;
+        ASSERT_EQ(S_OK, tessel::makeTimeStampAt(seconds, stamp.receive())) << "seed " << kSeed << ", " << seconds;
+        ASSERT_EQ(std::wstring(expected), std::wstring(stamp.c_str(), stamp.length()))
+            << "seed " << kSeed << ", draw " << draw << ": makeTimeStampAt(" << seconds << ")";
+    }
 }
 
 } // namespace

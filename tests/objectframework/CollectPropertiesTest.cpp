@@ -262,3 +262,80 @@ TEST(CollectProperties, StoredInstanceWithANullDefinedPropertyThrowsAndLeavesNot
 }
 
 } // namespace
+
+namespace {
+
+// The property of (category, name) that a collection hands on first, found by walking it.
+const KVXToolkit::KVXProperty* firstCollected(ObjectFramework::Observable* observable, const wchar_t* name,
+                                              const wchar_t* category, Collector& collector)
+{
+    ObservableUtility().collectProperties(observable, &collector);
+    return collector.findProperty(KVXCore::KVXString(name), KVXCore::KVXString(category));
+}
+
+TEST(FindProperty, GivesWhatACollectionFindsFirst)
+{
+    struct Asked {
+        const wchar_t* category;
+        const wchar_t* name;
+    };
+    // Found, under another category, missing, a default of the definition, and one that the
+    // instance and its definition both hold, where the instance's own goes first.
+    const Asked asked[] = {{L"", L"Label"},  {L"hidden", L"_view"}, {L"", L"_view"},
+                           {L"", L"Absent"}, {L"", L"Default"},     {L"", L"Author"}};
+    for (const ObservableKind kind : {ObservableKind::ContentElement, ObservableKind::ContentInstance,
+                                      ObservableKind::LegacyInstance, ObservableKind::LegacyStoredInstance}) {
+        SampleInstance sample(kind, L"__Markup_Instance_Id__1");
+        fillRecord(*sample.properties());
+        // A later write of a pair takes the place of the earlier one.
+        sample.properties()->addProperty(new CountedProperty(L"", L"Label", L"rewritten"), true);
+        if (sample.definition()) {
+            sample.definition()->addDefinedProperty(new CountedProperty(L"", L"Default", L"given"));
+            sample.definition()->addDefinedProperty(new CountedProperty(L"", L"Author", L"default author"));
+        }
+        const objfwtest::ToolkitBlockWatch watch;
+        for (const Asked& ask : asked) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(kind) << " " << ask.category << "/" << ask.name);
+            Collector collector;
+            const KVXToolkit::KVXProperty* const expected =
+                firstCollected(sample.observable(), ask.name, ask.category, collector);
+            const KVXToolkit::KVXProperty* const found = ObservableUtility().findProperty(
+                sample.observable(), KVXCore::KVXString(ask.name), KVXCore::KVXString(ask.category));
+            ASSERT_EQ(expected == nullptr, found == nullptr);
+            if (found) {
+                EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(expected->value())),
+                          static_cast<const wchar_t*>(found->value()));
+            }
+        }
+        EXPECT_EQ(watch.stillTaken(), 0u) << "a temporary container is left";
+    }
+}
+
+TEST(FindProperty, GivesNothingWithoutTheToolkitObject)
+{
+    ForeignObservable foreign;
+    ObjectFramework::ObservableContentElement noElement(nullptr);
+    ObjectFramework::ObservableLegacyStoredInstance noDefinition(nullptr, nullptr);
+    const KVXCore::KVXString name(L"Label");
+    const KVXCore::KVXString category;
+    EXPECT_EQ(nullptr, ObservableUtility().findProperty(nullptr, name, category));
+    EXPECT_EQ(nullptr, ObservableUtility().findProperty(&foreign, name, category));
+    EXPECT_EQ(nullptr, ObservableUtility().findProperty(&noElement, name, category));
+    EXPECT_EQ(nullptr, ObservableUtility().findProperty(&noDefinition, name, category));
+}
+
+// As a collection does, the lookup of a stored instance whose definition holds a null property
+// throws, and frees the temporary container.
+TEST(FindProperty, StoredInstanceWithANullDefinedPropertyThrows)
+{
+    SampleInstance sample(ObservableKind::LegacyStoredInstance, L"__Markup_Instance_Id__1");
+    fillRecord(*sample.properties());
+    sample.definition()->addDefinedProperty(nullptr);
+    const objfwtest::ToolkitBlockWatch watch;
+    EXPECT_THROW(
+        ObservableUtility().findProperty(sample.observable(), KVXCore::KVXString(L"Label"), KVXCore::KVXString()),
+        KVXCore::KVXNullPointerException);
+    EXPECT_EQ(watch.stillTaken(), 0u);
+}
+
+} // namespace
