@@ -12,9 +12,16 @@
 //   since their common history is a conflict: the later value is kept and
 //   the merge names it.
 // - A markup whose instance id is taken here by another markup gets a fresh
-//   instance id from the id map's sequence; the replies that named it as
-//   parent follow it. Every markup added, renumbered or not, gets the next
-//   markup id, and a session name taken here gets a suffix.
+//   instance id from the id map's sequence, in one call; the replies that
+//   named it as parent follow it. The merged document remembers the id it
+//   came with, so that merging a copy of the same file again joins it rather
+//   than adding it twice. Every markup added, renumbered or not, gets the
+//   next markup id, and a session name taken here gets a suffix.
+// - A reply whose parent is not a markup of its own document keeps no parent:
+//   never another reviewer's markup that holds that instance id.
+// - A markup here that is out of the id map, joined by a mapped copy, joins
+//   the id map.
+// - The file is checked exactly as open checks it.
 // - Instances of the other document that are not in its id map stay out.
 #pragma once
 
@@ -39,11 +46,18 @@ struct MergedDocument {
     std::size_t joined = 0;
     std::size_t renumbered = 0;
     std::size_t conflicts = 0;
+    // Replies whose parent was gone from their own document, now no replies.
+    std::size_t orphaned = 0;
     std::size_t leftOut = 0;
 };
 
-// The two documents as one. nextInstanceId hands out a fresh instance id at
-// each call; ids that either document holds are passed over. Throws
+// "1 added, 6 joined (1 with a conflict), 0 renumbered" and what else the merge did.
+std::wstring mergeCount(const MergedDocument& merged);
+
+// The two documents as one. nextInstanceId is called once for each fresh
+// instance id: its id is taken when neither document holds it and it lies
+// within the merged document's instance numbers, else that document's next
+// number. Throws
 // DocumentError when the merged document would run out of markup ids.
 MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
                               const std::function<std::wstring()>& nextInstanceId);

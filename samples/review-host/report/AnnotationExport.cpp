@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_set>
+
 namespace demo {
 
 namespace {
@@ -19,6 +21,9 @@ constexpr char kRecordNamespace[] = "urn:tessel:record:";
 constexpr std::wstring_view kInstanceUrn = L"urn:tessel:instance:";
 constexpr std::wstring_view kViewUrn = L"urn:tessel:view:";
 constexpr std::wstring_view kExtension = L".jsonld";
+// The annotation context names no term for this purpose, and has no default
+// vocabulary: only the prefixed form expands to the model's IRI.
+constexpr char kAssessing[] = "oa:assessing";
 
 // The text with every byte of its UTF-8 form outside the unreserved
 // characters of RFC 3986 percent-encoded, as a URN's specific part.
@@ -40,10 +45,15 @@ std::string percentEncoded(std::wstring_view text)
     return encoded;
 }
 
-// A stored stamp is UTC without a zone: the model's dateTime gets the Z. Any other text stays as it is.
-std::string dateTime(const std::wstring& stamp)
+// A stored stamp is UTC without a zone: the model's date-time gets the Z. A
+// text of another form is no date-time, and goes under a field of our own.
+void putStamp(json& annotation, const char* name, const std::wstring& stamp)
 {
-    return toUtf8(stamp) + (record::isStoredStamp(stamp) ? "Z" : "");
+    if (record::isStoredStamp(stamp)) {
+        annotation[name] = toUtf8(stamp) + "Z";
+    } else {
+        annotation[std::string(kRecordPrefix) + ":" + name] = toUtf8(stamp);
+    }
 }
 
 json textualBody(const char* purpose, const std::wstring& value)
@@ -56,29 +66,37 @@ std::string field(const char* name)
     return std::string(kRecordPrefix) + ":" + name;
 }
 
-json annotation(const StoredInstance& instance)
+json annotation(const StoredInstance& instance, const std::unordered_set<std::wstring>& exported)
 {
     const auto value = [&](std::wstring_view name) { return record::valueOf(instance, name); };
-    const std::wstring parent = value(record::kParentId);
+    const std::wstring storedParent = value(record::kParentId);
+    // A reply targets its parent's annotation; one whose parent is not
+    // exported targets its view as any markup does, and keeps the parent's id
+    // under a field of our own.
+    const bool reply = !storedParent.empty() && exported.contains(storedParent);
+    const std::wstring parent = reply ? storedParent : std::wstring();
     json body = json::array(
         {textualBody("describing", value(record::kLabel)), textualBody("commenting", value(record::kHistory)),
-         textualBody("assessing", value(record::kStatus)), textualBody("tagging", value(record::kMarkupType))});
+         textualBody(kAssessing, value(record::kStatus)), textualBody("tagging", value(record::kMarkupType))});
     json annotation = {
         {"@context", json::array({kAnnotationContext, {{kRecordPrefix, kRecordNamespace}}})},
         {"id", toUtf8(annotationId(instance.instanceId))},
         {"type", "Annotation"},
         {"motivation", parent.empty() ? "commenting" : "replying"},
         {"creator", {{"type", "Person"}, {"name", toUtf8(value(record::kAuthor))}}},
-        {"created", dateTime(value(record::kCreated))},
-        {"modified", dateTime(value(record::kModified))},
         {"body", std::move(body)},
     };
+    putStamp(annotation, "created", value(record::kCreated));
+    putStamp(annotation, "modified", value(record::kModified));
     const std::string view = toUtf8(std::wstring(kViewUrn)) + percentEncoded(value(record::kView));
     if (parent.empty()) {
         annotation["target"] = {{"type", "SpecificResource"}, {"source", view}};
     } else {
         annotation["target"] = toUtf8(annotationId(parent));
         annotation[field("view")] = view;
+    }
+    if (!storedParent.empty() && !reply) {
+        annotation[field("parentId")] = toUtf8(annotationId(storedParent));
     }
     annotation[field("markupId")] = *instance.markupId;
     annotation[field("name")] = toUtf8(value(record::kName));
@@ -102,10 +120,16 @@ std::wstring annotationId(std::wstring_view instanceId)
 
 std::string annotationsJson(const StoredDocument& document)
 {
+    std::unordered_set<std::wstring> exported;
+    for (const StoredInstance& instance : document.instances) {
+        if (instance.markupId) {
+            exported.insert(instance.instanceId);
+        }
+    }
     json annotations = json::array();
     for (const StoredInstance& instance : document.instances) {
         if (instance.markupId) {
-            annotations.push_back(annotation(instance));
+            annotations.push_back(annotation(instance, exported));
         }
     }
     return annotations.dump(2) + "\n";
