@@ -203,7 +203,7 @@ TEST_F(DemoDefaultSession, ExportsItsMarkupsAsWebAnnotations)
         EXPECT_EQ(annotation.value("modified", ""), property(instance, "Modified") + "Z");
         EXPECT_EQ(bodyValue(annotation, "describing"), property(instance, "Label"));
         EXPECT_EQ(bodyValue(annotation, "commenting"), property(instance, "History"));
-        EXPECT_EQ(bodyValue(annotation, "assessing"), property(instance, "Status"));
+        EXPECT_EQ(bodyValue(annotation, "oa:assessing"), property(instance, "Status"));
         EXPECT_EQ(bodyValue(annotation, "tagging"), property(instance, "_MarkupType"));
         const std::string parent = property(instance, "ParentId");
         if (parent.empty()) {

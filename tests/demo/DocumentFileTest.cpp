@@ -203,6 +203,13 @@ struct RefusedFile {
     const char* message;
 };
 
+// The hand-written document with one text of it replaced.
+std::string replaced(const std::string& what, const std::string& with)
+{
+    std::string text = kHandWritten;
+    return text.replace(text.find(what), what.size(), with);
+}
+
 std::string withField(const std::string& field, const std::string& value)
 {
     std::string text = kHandWritten;
@@ -245,6 +252,20 @@ TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
          "nextInstanceNumber: expected a number from 0 to 2147483646, not -1"},
         {"nested too deep", withField("nextMarkupId", "[[[[[[8]]]]]]"),
          "nextMarkupId[0][0][0][0]: expected at most 5 levels of nesting, as a review document has"},
+        // The parser would stop at the NUL and take the document before it for the whole file.
+        {"a NUL byte and more after the document", whole + std::string("\0{\"junk\": 1}", 13),
+         "the file holds a NUL byte at line 22, column 2; expected JSON text"},
+        {"a NUL byte alone after the document", whole + std::string(1, '\0'),
+         "the file holds a NUL byte at line 22, column 2; expected JSON text"},
+        // Attributes that Tessel gives the record's properties otherwise: kept, a save would change the file.
+        {"the History typed otherwise",
+         replaced(R"({"name": "History", "value": "", "category": "", "type": "string"})",
+                  R"({"name": "History", "value": "", "category": "", "type": "number"})"),
+         "instances[0] (old).properties[0].type: History is stored with the type \"number\", which Tessel keeps as "},
+        {"the History with units",
+         replaced(R"({"name": "History", "value": "", "category": "", "type": "string"})",
+                  R"({"name": "History", "value": "", "category": "", "type": "string", "units": "mm"})"),
+         "instances[0] (old).properties[0].units: History is stored with the units \"mm\", which Tessel keeps as "},
     };
     for (const RefusedFile& row : rows) {
         const TemporaryFile bad(row.content);
