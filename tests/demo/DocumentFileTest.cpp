@@ -140,7 +140,7 @@ TEST(DemoDocumentFile, KeepsAnOrphanedReplyAndAnUnmappedInstance)
 
     EXPECT_EQ(run.exitCode, 1u) << output;
     EXPECT_NE(output.find("  saved 2 instance(s), 1 of them mapped markups, to "), std::string::npos) << output;
-    EXPECT_NE(output.find("  1 markup(s), in the report's order: id name, display type, label, status, author\n"
+    EXPECT_NE(output.find("  1 markup(s), in the report's order: id name, type name, label, status, author\n"
                           "    2 reply, "),
               std::string::npos)
         << output;
@@ -189,7 +189,7 @@ TEST(DemoDocumentFile, OpensAHandWrittenDocumentAsTheViewerWould)
 
     EXPECT_EQ(run.exitCode, 0u) << output;
     EXPECT_NE(output.find("  * MarkupCreatedMessage: old [__Markup_Instance_Id__100]"), std::string::npos) << output;
-    EXPECT_NE(output.find("    7 old, \"\", \"Old cloud\", "), std::string::npos) << output;
+    EXPECT_NE(output.find("    7 old, \"Markup\", \"Old cloud\", "), std::string::npos) << output;
     EXPECT_NE(output.find("    markup type   \"Cloud\"\n"), std::string::npos) << output;
     EXPECT_NE(output.find("  old: markup 7, drawn as"), std::string::npos) << output;
     // The next ids follow the file: id 8, and an instance number below every one in use.

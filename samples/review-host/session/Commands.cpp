@@ -152,6 +152,12 @@ void summary(CommandContext& context, std::span<const std::wstring> arguments)
     context.session.summary(arguments[0]);
 }
 
+void reviewer(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.setReviewer(arguments[0]);
+    context.out.line(L"  the session speaks as " + arguments[0]);
+}
+
 void help(CommandContext& context, std::span<const std::wstring> arguments);
 
 void quit(CommandContext& context, std::span<const std::wstring>)
@@ -187,6 +193,9 @@ constexpr Command kCommands[] = {
     {L"report", L"report", L"prints the id map's report of all markups (getMetaDataMapText) under a header line", 0, 0,
      report, L"report"},
     {L"markups", L"markups", L"lists every mapped markup in the report's order", 0, 0, markups, L"markups"},
+    {L"reviewer", L"reviewer <name>",
+     L"sets the reviewer the session speaks as: the user name the viewer gives Tessel for history headers", 1, 1,
+     reviewer, L"reviewer alice"},
     {L"export", L"export <file>",
      L"writes the report as CSV (UTF-8, a header row, one row per markup, formula-like fields neutralised); to "
      L"<file>.jsonld, web annotations",

@@ -52,6 +52,20 @@ ReviewSession::ReviewSession(Output& out) : out_(out), document_(std::make_uniqu
 {
 }
 
+void ReviewSession::setReviewer(const std::wstring& name)
+{
+    if (name.empty()) {
+        throw CommandError(L"expected a reviewer's name, not an empty text");
+    }
+    reviewer_ = name;
+    speakAsReviewer();
+}
+
+void ReviewSession::speakAsReviewer()
+{
+    document_->host.setUserName(reviewer_);
+}
+
 MarkupRef ReviewSession::resolve(std::wstring_view reference) const
 {
     // A markup id is written in ASCII digits; other scripts' digits are no number here.
@@ -326,6 +340,7 @@ void ReviewSession::undo()
         before.document->path = document_->path;
         before.document->changed = true;
         document_ = std::move(before.document);
+        speakAsReviewer();
         out_.line(L"  merge undone: the document is as it was before, " +
                   std::to_wstring(document_->host.document().size()) + L" instance(s)");
         return;
@@ -388,14 +403,14 @@ void ReviewSession::markups()
         return;
     }
     out_.line(L"  " + std::to_wstring(rows.size()) +
-              L" markup(s), in the report's order: id name, display type, label, status, author");
+              L" markup(s), in the report's order: id name, type name, label, status, author");
     for (const ReportRow& row : rows) {
         if (row.id == 0) {
             out_.line(L"    ? (a report line of no mapped markup) " + row.line);
             continue;
         }
         out_.line(L"    " + std::to_wstring(row.id) + L" " + (row.name.empty() ? L"-" : row.name) + L", " +
-                  inQuotes(row.displayType) + L", " + inQuotes(row.label) + L", " + inQuotes(row.status) + L", " +
+                  inQuotes(row.fields[0]) + L", " + inQuotes(row.label) + L", " + inQuotes(row.status) + L", " +
                   inQuotes(row.author));
     }
 }
@@ -467,6 +482,7 @@ void ReviewSession::open(const std::wstring& path)
     opened->path = path;
     // The old document and its undo steps go; the opened one starts with none.
     document_ = std::move(opened);
+    speakAsReviewer();
     beforeMerges_.clear();
     documentName_ = path;
     out_.line(L"  opened " + path + L": " + std::to_wstring(document_->host.document().size()) +
@@ -480,6 +496,7 @@ void ReviewSession::merge(const std::wstring& path)
     merged->changed = true;
     beforeMerges_.push_back(DocumentBeforeMerge{path, std::move(document_)});
     document_ = std::move(merged);
+    speakAsReviewer();
 }
 
 void ReviewSession::summary(const std::wstring& path)
