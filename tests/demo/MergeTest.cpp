@@ -171,7 +171,7 @@ TEST(DemoMerge, MergesTwoReviewersCopies)
          "create b1 Text \"From B\" bob B-1 \"Sheet 1\"\ncreate b1r Text \"Re: B\" bob B-1-R \"Sheet 1\" parent b1\n"
          "delete b1\n",
          {"  added b1r as markup 4 [__Markup_Instance_Id__2147483643]; its parent [__Markup_Instance_Id__2147483644] "
-          "is not a markup of the file, so it joins as no reply\n",
+          "is not a markup of the file, and that id is another markup's here, so it joins as no reply\n",
           ": 1 added, 2 joined (0 with a conflict), 0 renumbered, 1 reply of a markup gone from its own document now "
           "no reply"},
          {"Text,\"From A\",\"A-1\",alice,", "Text,\"Re: B\",\"B-1-R\",bob,"},

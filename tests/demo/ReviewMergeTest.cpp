@@ -219,7 +219,8 @@ std::wstring parentOf(const StoredInstance& instance)
 // Bob replied to his b1 and deleted it; alice's new markup has b1's instance
 // id. Bob's reply joins as no reply, not as a reply to alice's markup; a
 // reply of the open document whose parent was gone there is not hung under
-// the file's markup of that id either.
+// the file's markup of that id either. A reply whose gone parent's id nothing
+// holds keeps its link, as open keeps it.
 TEST(DemoReviewMerge, AReplyWhoseParentIsGoneFromItsDocumentKeepsNoParent)
 {
     const StoredDocument open =
@@ -227,11 +228,12 @@ TEST(DemoReviewMerge, AReplyWhoseParentIsGoneFromItsDocumentKeepsNoParent)
                   reply(L"__Markup_Instance_Id__97", 2, L"__Markup_Instance_Id__95")});
     const StoredDocument incoming = document({reply(L"__Markup_Instance_Id__99", 3, L"__Markup_Instance_Id__100"),
                                               markup(L"__Markup_Instance_Id__95", 4, L"", L"2026-12-01T00:00:00.000"),
-                                              reply(L"__Markup_Instance_Id__94", 5, L"__Markup_Instance_Id__95")});
+                                              reply(L"__Markup_Instance_Id__94", 5, L"__Markup_Instance_Id__95"),
+                                              reply(L"__Markup_Instance_Id__93", 6, L"__Markup_Instance_Id__150")});
 
     const MergedDocument merged = mergeDocuments(open, incoming, [] { return std::wstring(L"unused"); });
 
-    ASSERT_EQ(merged.document.instances.size(), 5u);
+    ASSERT_EQ(merged.document.instances.size(), 6u);
     EXPECT_EQ(merged.orphaned, 2u);
     const StoredInstance& bobsReply = merged.document.instances[2];
     EXPECT_EQ(toUtf8(bobsReply.instanceId), "__Markup_Instance_Id__99");
@@ -240,6 +242,8 @@ TEST(DemoReviewMerge, AReplyWhoseParentIsGoneFromItsDocumentKeepsNoParent)
     EXPECT_EQ(toUtf8(parentOf(merged.document.instances[1])), "") << "the open reply is not hung under the file's 95";
     EXPECT_EQ(toUtf8(parentOf(merged.document.instances[4])), "__Markup_Instance_Id__95")
         << "a reply whose parent is in its file keeps it";
+    EXPECT_EQ(toUtf8(parentOf(merged.document.instances[5])), "__Markup_Instance_Id__150")
+        << "a reply whose parent is gone, and whose id nothing here holds, keeps its link";
     const std::wstring count = mergeCount(merged);
     EXPECT_NE(count.find(L"2 replies of a markup gone from its own document now no reply"), std::wstring::npos)
         << toUtf8(count);

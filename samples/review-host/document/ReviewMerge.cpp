@@ -138,8 +138,8 @@ struct Placement {
 class Merger {
 public:
     Merger(const StoredDocument& open, const StoredDocument& incoming,
-           const std::function<std::wstring()>& nextInstanceId)
-        : open_(open), incoming_(incoming), nextInstanceId_(nextInstanceId)
+           const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds)
+        : open_(open), incoming_(incoming), nextInstanceId_(nextInstanceId), keepMarkupIds_(keepMarkupIds)
     {
         for (std::size_t at = 0; at < open.instances.size(); ++at) {
             const StoredInstance& instance = open.instances[at];
@@ -150,6 +150,9 @@ public:
             }
             if (!instance.renumberedFrom.empty()) {
                 openByOrigin_.emplace(instance.renumberedFrom, at);
+            }
+            if (instance.markupId) {
+                markupIds_.insert(*instance.markupId);
             }
         }
         for (const StoredInstance& instance : incoming.instances) {
@@ -261,11 +264,13 @@ private:
     }
 
     // A reply whose parent is not a markup of its own document keeps no
-    // parent: under that instance id here may stand another reviewer's
-    // markup. Returns the parent it had, or empty.
+    // parent where that instance id stands for another markup here (another
+    // reviewer's); where nothing here holds it, the reply keeps its link as
+    // open keeps it. Returns the parent it had, or empty.
     std::wstring detachFromAbsentParent(StoredInstance& instance, const StoredInstance& original)
     {
-        if (original.parent.empty() || mappedIncoming_.contains(original.parent)) {
+        if (original.parent.empty() || mappedIncoming_.contains(original.parent) ||
+            !openAt_.contains(original.parent)) {
             return std::wstring();
         }
         setParent(instance, std::wstring());
@@ -312,11 +317,29 @@ private:
 
     MarkupId nextMarkupId()
     {
+        // Only ids that an import kept lie at or above the next one: the loop passes over those alone.
+        while (result_.document.nextMarkupId <= kLargestMarkupId &&
+               markupIds_.contains(static_cast<MarkupId>(result_.document.nextMarkupId))) {
+            ++result_.document.nextMarkupId;
+        }
         if (result_.document.nextMarkupId > kLargestMarkupId) {
             throw DocumentError(L"the merged document would need markup ids above " +
                                 std::to_wstring(kLargestMarkupId));
         }
-        return static_cast<MarkupId>(result_.document.nextMarkupId++);
+        const auto id = static_cast<MarkupId>(result_.document.nextMarkupId++);
+        markupIds_.insert(id);
+        return id;
+    }
+
+    // The markup's own id where that is kept and free, else the next one.
+    MarkupId markupIdFor(const StoredInstance& instance)
+    {
+        if (keepMarkupIds_ && instance.markupId && markupIds_.insert(*instance.markupId).second) {
+            result_.document.nextMarkupId =
+                std::max<std::int64_t>(result_.document.nextMarkupId, std::int64_t{*instance.markupId} + 1);
+            return *instance.markupId;
+        }
+        return nextMarkupId();
     }
 
     std::wstring freeName(const std::wstring& name)
@@ -334,7 +357,7 @@ private:
 
     void add(StoredInstance instance, const std::wstring& originalId, const std::wstring& orphanedFrom)
     {
-        instance.markupId = nextMarkupId();
+        instance.markupId = markupIdFor(instance);
         const std::wstring given = instance.name;
         instance.name = freeName(instance.name);
         std::wstring line;
@@ -360,7 +383,8 @@ private:
             line += L" (the name " + given + L" is taken here)";
         }
         if (!orphanedFrom.empty()) {
-            line += L"; its parent [" + orphanedFrom + L"] is not a markup of the file, so it joins as no reply";
+            line += L"; its parent [" + orphanedFrom +
+                    L"] is not a markup of the file, and that id is another markup's here, so it joins as no reply";
         }
         result_.lines.push_back(std::move(line));
         result_.document.instances.push_back(std::move(instance));
@@ -433,6 +457,9 @@ private:
     const StoredDocument& open_;
     const StoredDocument& incoming_;
     const std::function<std::wstring()>& nextInstanceId_;
+    const bool keepMarkupIds_;
+    // The markup ids the merged document holds so far.
+    std::unordered_set<MarkupId> markupIds_;
     std::unordered_map<std::wstring, std::size_t> openAt_;
     // The markups here that merges renumbered, by the instance id each had before.
     std::unordered_multimap<std::wstring, std::size_t> openByOrigin_;
@@ -485,9 +512,9 @@ void checkAsOpened(const StoredDocument& incoming)
 } // namespace
 
 MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
-                              const std::function<std::wstring()>& nextInstanceId)
+                              const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds)
 {
-    return Merger(open, incoming, nextInstanceId).run();
+    return Merger(open, incoming, nextInstanceId, keepMarkupIds).run();
 }
 
 std::wstring mergeCount(const MergedDocument& merged)
@@ -506,6 +533,13 @@ std::wstring mergeCount(const MergedDocument& merged)
 
 std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out, HostSteps& steps)
 {
+    return mergeReadFile(open, path, MergeWords{L"merging", L"merged"}, readDocument, out, steps);
+}
+
+std::unique_ptr<OpenDocument> mergeReadFile(OpenDocument& open, const std::wstring& path, const MergeWords& words,
+                                            const std::function<StoredDocument(std::string_view)>& read, Output& out,
+                                            HostSteps& steps, bool keepMarkupIds)
+{
     const std::wstring unchanged = L"; the open document is unchanged";
     std::string bytes;
     try {
@@ -516,11 +550,11 @@ std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& 
     MergedDocument merged;
     std::unique_ptr<OpenDocument> document;
     try {
-        const StoredDocument incoming = readDocument(bytes);
+        const StoredDocument incoming = read(bytes);
         checkAsOpened(incoming);
         FreshInstanceIds fresh(open);
-        merged = mergeDocuments(storeDocument(open), incoming, std::ref(fresh));
-        out.line(L"  merging " + path + L" into the open document, as a new document");
+        merged = mergeDocuments(storeDocument(open), incoming, std::ref(fresh), keepMarkupIds);
+        out.line(L"  " + std::wstring(words.doing) + L" " + path + L" into the open document, as a new document");
         document = loadDocument(merged.document, out, steps);
     } catch (const HostError& error) {
         throw CommandError(path + L": " + error.message() + unchanged);
@@ -528,7 +562,7 @@ std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& 
     for (const std::wstring& line : merged.lines) {
         out.line(line);
     }
-    out.line(L"  merged " + path + L": " + mergeCount(merged) + L"; " +
+    out.line(L"  " + std::wstring(words.done) + L" " + path + L": " + mergeCount(merged) + L"; " +
              std::to_wstring(document->host.document().size()) + L" instance(s) now; undo takes it back");
     return document;
 }

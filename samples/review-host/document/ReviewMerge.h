@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace demo {
@@ -59,8 +60,11 @@ std::wstring mergeCount(const MergedDocument& merged);
 // within the merged document's instance numbers, else that document's next
 // number. Throws
 // DocumentError when the merged document would run out of markup ids.
+// With keepMarkupIds, a markup added keeps its own markup id where no markup
+// here holds it (an import of an export takes its ids back); otherwise each
+// takes the next one.
 MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
-                              const std::function<std::wstring()>& nextInstanceId);
+                              const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds = false);
 
 // The open document with the document saved in the file merged into it, as a
 // new document; prints what the merge did, one line per markup and a count.
@@ -68,9 +72,23 @@ MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& 
 // ComFailure; the open document is left as it was either way.
 std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out, HostSteps& steps);
 
+// What a merge prints of itself: "merging FILE ...", "merged FILE: ...".
+struct MergeWords {
+    const wchar_t* doing;
+    const wchar_t* done;
+};
+
+// The same for a file of another form that read makes into a stored document
+// (throwing DocumentError for one it cannot).
+std::unique_ptr<OpenDocument> mergeReadFile(OpenDocument& open, const std::wstring& path, const MergeWords& words,
+                                            const std::function<StoredDocument(std::string_view)>& read, Output& out,
+                                            HostSteps& steps, bool keepMarkupIds = false);
+
 // What undo brings back: the document as it was before a merge, undo steps and all.
 struct DocumentBeforeMerge {
     std::wstring file;
+    // "merge" or "import": what undo says it takes back.
+    std::wstring step;
     std::unique_ptr<OpenDocument> document;
 };
 

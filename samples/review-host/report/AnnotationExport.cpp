@@ -14,16 +14,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr char kAnnotationContext[] = "http://www.w3.org/ns/anno.jsonld";
-// The record fields that the model has no term for live under this prefix.
-constexpr char kRecordPrefix[] = "tessel";
-constexpr char kRecordNamespace[] = "urn:tessel:record:";
-constexpr std::wstring_view kInstanceUrn = L"urn:tessel:instance:";
-constexpr std::wstring_view kViewUrn = L"urn:tessel:view:";
 constexpr std::wstring_view kExtension = L".jsonld";
-// The annotation context names no term for this purpose, and has no default
-// vocabulary: only the prefixed form expands to the model's IRI.
-constexpr char kAssessing[] = "oa:assessing";
 
 // The text with every byte of its UTF-8 form outside the unreserved
 // characters of RFC 3986 percent-encoded, as a URN's specific part.
@@ -76,13 +67,13 @@ json annotation(const StoredInstance& instance, const std::unordered_set<std::ws
     const bool reply = !storedParent.empty() && exported.contains(storedParent);
     const std::wstring parent = reply ? storedParent : std::wstring();
     json body = json::array(
-        {textualBody("describing", value(record::kLabel)), textualBody("commenting", value(record::kHistory)),
-         textualBody(kAssessing, value(record::kStatus)), textualBody("tagging", value(record::kMarkupType))});
+        {textualBody(kDescribing, value(record::kLabel)), textualBody(kCommenting, value(record::kHistory)),
+         textualBody(kAssessing, value(record::kStatus)), textualBody(kTagging, value(record::kMarkupType))});
     json annotation = {
         {"@context", json::array({kAnnotationContext, {{kRecordPrefix, kRecordNamespace}}})},
         {"id", toUtf8(annotationId(instance.instanceId))},
         {"type", "Annotation"},
-        {"motivation", parent.empty() ? "commenting" : "replying"},
+        {"motivation", parent.empty() ? kCommenting : kReplying},
         {"creator", {{"type", "Person"}, {"name", toUtf8(value(record::kAuthor))}}},
         {"body", std::move(body)},
     };
@@ -107,6 +98,32 @@ json annotation(const StoredInstance& instance, const std::unordered_set<std::ws
 }
 
 } // namespace
+
+std::optional<std::wstring> percentDecoded(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '%') {
+            bytes += text[at];
+            continue;
+        }
+        const auto hex = [&](std::size_t where) -> int {
+            if (where >= text.size()) {
+                return -1;
+            }
+            const char c = text[where];
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
+        const int high = hex(at + 1);
+        const int low = hex(at + 2);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    return fromUtf8(bytes);
+}
 
 bool isAnnotationFile(std::wstring_view path)
 {

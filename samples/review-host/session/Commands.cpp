@@ -147,6 +147,11 @@ void merge(CommandContext& context, std::span<const std::wstring> arguments)
     context.session.merge(arguments[0]);
 }
 
+void importAnnotations(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.importAnnotations(arguments[0]);
+}
+
 void summary(CommandContext& context, std::span<const std::wstring> arguments)
 {
     context.session.summary(arguments[0]);
@@ -213,6 +218,10 @@ constexpr Command kCommands[] = {
      L"merges another reviewer's saved document into this one, undoably; a file that cannot be merged changes "
      L"nothing",
      1, 1, merge, L"merge erin-review.json"},
+    {L"import", L"import <file>.jsonld",
+     L"reads web annotations (JSON-LD) into this document as markups, undoably; a file that cannot be mapped changes "
+     L"nothing",
+     1, 1, importAnnotations, L"import review.jsonld"},
     {L"help", L"help [<command>]", L"lists the commands, or explains one with an example", 0, 1, help,
      L"help status"},
     {L"quit", L"quit", L"ends the session; unsaved changes are asked about at a console, warned of otherwise", 0, 0,

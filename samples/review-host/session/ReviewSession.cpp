@@ -9,6 +9,7 @@
 #include "document/FileBytes.h"
 #include "document/StoredDocument.h"
 #include "report/AnnotationExport.h"
+#include "report/AnnotationImport.h"
 #include "report/CsvText.h"
 #include "report/ReportRows.h"
 #include "report/SummaryPage.h"
@@ -335,13 +336,13 @@ void ReviewSession::undo()
     if (document_->undoSteps.empty() && !beforeMerges_.empty()) {
         DocumentBeforeMerge before = std::move(beforeMerges_.back());
         beforeMerges_.pop_back();
-        out_.line(L"  undoing the merge of " + before.file);
+        out_.line(L"  undoing the " + before.step + L" of " + before.file);
         // The merged document may have been saved meanwhile: the one brought back differs from that file.
         before.document->path = document_->path;
         before.document->changed = true;
         document_ = std::move(before.document);
         speakAsReviewer();
-        out_.line(L"  merge undone: the document is as it was before, " +
+        out_.line(L"  " + before.step + L" undone: the document is as it was before, " +
                   std::to_wstring(document_->host.document().size()) + L" instance(s)");
         return;
     }
@@ -494,8 +495,21 @@ void ReviewSession::merge(const std::wstring& path)
     std::unique_ptr<OpenDocument> merged = mergeFile(*document_, path, out_, steps_);
     merged->path = document_->path;
     merged->changed = true;
-    beforeMerges_.push_back(DocumentBeforeMerge{path, std::move(document_)});
+    beforeMerges_.push_back(DocumentBeforeMerge{path, L"merge", std::move(document_)});
     document_ = std::move(merged);
+    speakAsReviewer();
+}
+
+void ReviewSession::importAnnotations(const std::wstring& path)
+{
+    const std::int64_t firstFree = document_->nextInstanceNumber;
+    std::unique_ptr<OpenDocument> imported = mergeReadFile(
+        *document_, path, MergeWords{L"importing", L"imported"},
+        [firstFree](std::string_view text) { return readAnnotations(text, firstFree); }, out_, steps_, true);
+    imported->path = document_->path;
+    imported->changed = true;
+    beforeMerges_.push_back(DocumentBeforeMerge{path, L"import", std::move(document_)});
+    document_ = std::move(imported);
     speakAsReviewer();
 }
 

@@ -90,6 +90,10 @@ public:
     // that undo takes back; throws CommandError as open does, and keeps the
     // open document as it was.
     void merge(const std::wstring& path);
+    // Reads the web annotations (JSON-LD) in the file into the open document,
+    // as a merge of the markups they describe, undone as one step; throws
+    // CommandError naming what cannot be mapped, and keeps the open document.
+    void importAnnotations(const std::wstring& path);
 
 private:
     // The ids of the next creation: one call of the id map's sequence each,
