@@ -172,9 +172,8 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     interpreter.run(*lines);
     if (!demo::interrupted()) {
         out.line(L"[end] the session ends, as " + session.userName() + L": " +
-                 (interpreter.failedLines() == 0
-                      ? std::wstring(L"every line ran")
-                      : std::to_wstring(interpreter.failedLines()) + L" line(s) reported"));
+                 (interpreter.failedLines() == 0 ? std::wstring(L"every line ran")
+                                                 : std::to_wstring(interpreter.failedLines()) + L" line(s) reported"));
     }
     if (demo::interrupted()) {
         errors.line(L"tessel-demo: interrupted; the session ends here");

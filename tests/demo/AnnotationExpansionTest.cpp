@@ -26,11 +26,16 @@ using nlohmann::json;
 
 // The prefixes of the W3C context, and its terms with what they stand for.
 const std::map<std::string, std::string> kPrefixes = {
-    {"oa", "http://www.w3.org/ns/oa#"},          {"dc", "http://purl.org/dc/elements/1.1/"},
-    {"dcterms", "http://purl.org/dc/terms/"},    {"dctypes", "http://purl.org/dc/dcmitype/"},
-    {"foaf", "http://xmlns.com/foaf/0.1/"},      {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
-    {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"}, {"xsd", "http://www.w3.org/2001/XMLSchema#"},
-    {"as", "http://www.w3.org/ns/activitystreams#"},   {"schema", "http://schema.org/"},
+    {"oa", "http://www.w3.org/ns/oa#"},
+    {"dc", "http://purl.org/dc/elements/1.1/"},
+    {"dcterms", "http://purl.org/dc/terms/"},
+    {"dctypes", "http://purl.org/dc/dcmitype/"},
+    {"foaf", "http://xmlns.com/foaf/0.1/"},
+    {"rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#"},
+    {"rdfs", "http://www.w3.org/2000/01/rdf-schema#"},
+    {"xsd", "http://www.w3.org/2001/XMLSchema#"},
+    {"as", "http://www.w3.org/ns/activitystreams#"},
+    {"schema", "http://schema.org/"},
 };
 
 enum class Kind { Plain, Id, Vocab, DateTime, Keyword };
@@ -103,8 +108,8 @@ bool isDateTime(const std::string& text)
     const int year = std::stoi(parts[1]);
     const int month = std::stoi(parts[2]);
     const int day = std::stoi(parts[3]);
-    const int monthDays[] = {31, (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28,
-                             31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int monthDays[] = {
+        31, (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= monthDays[month - 1] &&
            std::stoi(parts[4]) < 24 && std::stoi(parts[5]) < 60 && std::stoi(parts[6]) < 60;
 }
@@ -157,13 +162,17 @@ std::string markup(int number, const std::string& created, const std::string& mo
     std::string text = R"({"instanceId": ")" + id + R"(", "markupId": )" + std::to_string(number) +
                        (parent.empty() ? "" : R"(, "parent": ")" + parent + "\"") + R"(, "properties": [
       {"name": "History", "value": "", "category": "", "type": "string"},
-      {"name": "Label", "value": "Markup )" + std::to_string(number) + R"(", "category": "", "type": "string"},
+      {"name": "Label", "value": "Markup )" +
+                       std::to_string(number) + R"(", "category": "", "type": "string"},
       {"name": "Status", "value": "Done", "category": "", "type": "string"},
-      {"name": "Created", "value": ")" + created + R"(", "category": "", "type": "string"},
-      {"name": "Modified", "value": ")" + modified + R"(", "category": "", "type": "string"})";
+      {"name": "Created", "value": ")" +
+                       created + R"(", "category": "", "type": "string"},
+      {"name": "Modified", "value": ")" +
+                       modified + R"(", "category": "", "type": "string"})";
     if (!parent.empty()) {
         text += R"(,
-      {"name": "ParentId", "value": ")" + parent + R"(", "category": "", "type": "string"})";
+      {"name": "ParentId", "value": ")" +
+                parent + R"(", "category": "", "type": "string"})";
     }
     return text + "]}";
 }
@@ -185,7 +194,8 @@ TEST(DemoAnnotationExpansion, EveryTermAndValueMapsToAnIriAndEveryStampIsADateTi
     };
     std::string markups;
     for (std::size_t at = 0; at < std::size(stamps); ++at) {
-        markups += (at == 0 ? "" : ",\n    ") + markup(static_cast<int>(at + 1), stamps[at].created, stamps[at].modified);
+        markups +=
+            (at == 0 ? "" : ",\n    ") + markup(static_cast<int>(at + 1), stamps[at].created, stamps[at].modified);
     }
     // A reply whose parent is gone from the document, and one whose parent is there.
     markups += ",\n    " + markup(10, stamps[0].created, stamps[0].created, "__Markup_Instance_Id__150");
@@ -225,10 +235,9 @@ TEST(DemoAnnotationExpansion, EveryTermAndValueMapsToAnIriAndEveryStampIsADateTi
         for (const json& body : annotation["body"]) {
             purposes.insert(expanded(body.value("purpose", ""), prefixes));
         }
-        EXPECT_EQ(purposes, (std::set<std::string>{"http://www.w3.org/ns/oa#describing",
-                                                    "http://www.w3.org/ns/oa#commenting",
-                                                    "http://www.w3.org/ns/oa#assessing",
-                                                    "http://www.w3.org/ns/oa#tagging"}));
+        EXPECT_EQ(purposes,
+                  (std::set<std::string>{"http://www.w3.org/ns/oa#describing", "http://www.w3.org/ns/oa#commenting",
+                                         "http://www.w3.org/ns/oa#assessing", "http://www.w3.org/ns/oa#tagging"}));
         // A target that names an annotation names one that is there.
         if (annotation["target"].is_string()) {
             EXPECT_TRUE(ids.contains(annotation["target"].get<std::string>())) << annotation["target"];

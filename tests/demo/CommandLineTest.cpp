@@ -35,8 +35,10 @@ TEST(DemoCommandLine, RefusesWhatItCannotFollowAndPlaysNothing)
 
         EXPECT_EQ(run.exitCode, 2u) << row.message;
         EXPECT_TRUE(output.starts_with(row.message)) << output;
-        EXPECT_NE(output.find("usage: tessel-demo [--locale NAME] [--reviewer NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]"),
-                  std::string::npos)
+        EXPECT_NE(
+            output.find(
+                "usage: tessel-demo [--locale NAME] [--reviewer NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]"),
+            std::string::npos)
             << output;
         EXPECT_EQ(output.find("Tessel review host"), std::string::npos) << output;
     }

@@ -42,8 +42,7 @@ TEST(DemoImport, AnExportImportedIntoAnEmptyDocumentExportsTheSame)
     const DemoRun making = runDemo({L"-"}, made);
     ASSERT_EQ(making.exitCode, 0u) << toUtf8(making.output);
 
-    const DemoRun run =
-        runDemo({L"-"}, "import " + toUtf8(first) + "\nexport " + toUtf8(second) + "\nundo\nmarkups\n");
+    const DemoRun run = runDemo({L"-"}, "import " + toUtf8(first) + "\nexport " + toUtf8(second) + "\nundo\nmarkups\n");
     const std::string output = toUtf8(run.output);
     const std::string exported = readBytes(first);
     const std::string again = readBytes(second);
@@ -96,8 +95,8 @@ TEST(DemoImport, AnotherToolsAnnotationsBecomeMarkupsByTheMapping)
 {
     const TemporaryFile annotations(kForeign);
 
-    const DemoRun run = runDemo({L"-"}, "create mine Text Mine alice M-1 Sheet\nimport " +
-                                            toUtf8(annotations.path()) + "\nmarkups\nshow 2\nhistory 2\nshow 3\n");
+    const DemoRun run = runDemo({L"-"}, "create mine Text Mine alice M-1 Sheet\nimport " + toUtf8(annotations.path()) +
+                                            "\nmarkups\nshow 2\nhistory 2\nshow 3\n");
     const std::string output = toUtf8(run.output);
 
     EXPECT_EQ(run.exitCode, 0u) << output;
@@ -136,8 +135,7 @@ TEST(DemoImport, RefusesWhatHasNoPlaceInAMarkupAndKeepsTheDocument)
         {"a purpose of no field",
          R"({"type": "Annotation", "body": {"type": "TextualBody", "purpose": "highlighting", "value": "x"}})",
          "annotations[0].body.purpose: \"highlighting\" has no place in a markup"},
-        {"a body that is a resource",
-         R"([{"type": "Annotation", "body": "https://example.org/picture.png"}])",
+        {"a body that is a resource", R"([{"type": "Annotation", "body": "https://example.org/picture.png"}])",
          "annotations[0].body: expected a TextualBody with a value: a markup keeps texts only"},
         {"a selector in the target",
          R"([{"type": "Annotation", "target": {"source": "https://x.example/p", "selector": {"type": "FragmentSelector", "value": "page=2"}}}])",

@@ -179,7 +179,9 @@ TEST(DemoMerge, MergesTwoReviewersCopies)
           {"duct", kDuct, ""},
           {"a1", "__Markup_Instance_Id__2147483644", ""},
           {"b1r", "__Markup_Instance_Id__2147483643", ""}}},
-        {"a markup taken out of the id map here, mapped in the file", "unmap door\n", "",
+        {"a markup taken out of the id map here, mapped in the file",
+         "unmap door\n",
+         "",
          {"  joined door [__Markup_Instance_Id__2147483646]: the same in both; it was out of the id map here and joins "
           "it as markup 3\n",
           ": 0 added, 2 joined (0 with a conflict), 0 renumbered; 2 instance(s) now"},
@@ -259,7 +261,8 @@ TEST(DemoMerge, MergingTheSameFileAgainAddsNothing)
         << second;
     EXPECT_NE(second.find("  joined b1r [__Markup_Instance_Id__2147483643]: the same in both\n"), std::string::npos)
         << second;
-    EXPECT_NE(second.find(": 0 added, 4 joined (0 with a conflict), 0 renumbered; 5 instance(s) now"), std::string::npos)
+    EXPECT_NE(second.find(": 0 added, 4 joined (0 with a conflict), 0 renumbered; 5 instance(s) now"),
+              std::string::npos)
         << second;
     EXPECT_NE(output.find("  5 markup(s), in the report's order"), std::string::npos) << output;
     const nlohmann::json savedOnce = nlohmann::json::parse(toUtf8(readTextFile(hostcom::fromUtf8(once))));
@@ -304,8 +307,10 @@ TEST(DemoMerge, RefusesWhatOpenRefuses)
 {
     const std::string base = temporaryName(L"tessel-refused-base.json");
     const std::string mine = temporaryName(L"tessel-refused-mine.json");
-    const DemoRun made = runDemo({L"-"}, kBase + "save " + base + "\nstatus door Done\nput door modified "
-                                                                  "2030-01-01T00:00:00.000\nsave " + mine + "\n");
+    const DemoRun made = runDemo({L"-"}, kBase + "save " + base +
+                                             "\nstatus door Done\nput door modified "
+                                             "2030-01-01T00:00:00.000\nsave " +
+                                             mine + "\n");
     ASSERT_EQ(made.exitCode, 0u) << toUtf8(made.output);
     const nlohmann::json good = nlohmann::json::parse(toUtf8(readTextFile(hostcom::fromUtf8(base))));
     const auto historyOfDoor = [](nlohmann::json& document) -> nlohmann::json& {

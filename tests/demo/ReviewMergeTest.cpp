@@ -184,7 +184,8 @@ TEST(DemoReviewMerge, TheHistoryCountsAddUpToTheEntriesKept)
          "history entries: 3 (0 from here, 0 from the file, 3 in common)"},
     };
     for (const auto& row : rows) {
-        const StoredDocument open = document({markup(L"__Markup_Instance_Id__100", 1, row.open, L"2026-12-02T00:00:00.000")});
+        const StoredDocument open =
+            document({markup(L"__Markup_Instance_Id__100", 1, row.open, L"2026-12-02T00:00:00.000")});
         const StoredDocument incoming =
             document({markup(L"__Markup_Instance_Id__100", 4, row.incoming, L"2026-12-03T00:00:00.000")});
 
@@ -193,8 +194,8 @@ TEST(DemoReviewMerge, TheHistoryCountsAddUpToTheEntriesKept)
         ASSERT_EQ(merged.document.instances.size(), 1u) << row.what;
         EXPECT_EQ(toUtf8(historyOf(merged.document.instances[0])), toUtf8(row.merged)) << row.what;
         ASSERT_EQ(merged.lines.size(), 1u) << row.what;
-        EXPECT_NE(merged.lines[0].find(fromUtf8(row.counts)), std::wstring::npos)
-            << row.what << "\n" << toUtf8(merged.lines[0]);
+        EXPECT_NE(merged.lines[0].find(fromUtf8(row.counts)), std::wstring::npos) << row.what << "\n"
+                                                                                  << toUtf8(merged.lines[0]);
     }
 }
 
@@ -223,9 +224,8 @@ std::wstring parentOf(const StoredInstance& instance)
 // holds keeps its link, as open keeps it.
 TEST(DemoReviewMerge, AReplyWhoseParentIsGoneFromItsDocumentKeepsNoParent)
 {
-    const StoredDocument open =
-        document({markup(L"__Markup_Instance_Id__100", 1, L"", L"2026-12-01T00:00:00.000"),
-                  reply(L"__Markup_Instance_Id__97", 2, L"__Markup_Instance_Id__95")});
+    const StoredDocument open = document({markup(L"__Markup_Instance_Id__100", 1, L"", L"2026-12-01T00:00:00.000"),
+                                          reply(L"__Markup_Instance_Id__97", 2, L"__Markup_Instance_Id__95")});
     const StoredDocument incoming = document({reply(L"__Markup_Instance_Id__99", 3, L"__Markup_Instance_Id__100"),
                                               markup(L"__Markup_Instance_Id__95", 4, L"", L"2026-12-01T00:00:00.000"),
                                               reply(L"__Markup_Instance_Id__94", 5, L"__Markup_Instance_Id__95"),
@@ -259,7 +259,8 @@ TEST(DemoReviewMerge, MergingTheSameFileAgainAddsNothing)
     const StoredDocument open = document({markup(L"__Markup_Instance_Id__100", 1, L"", L"2026-12-01T00:00:00.000")});
     StoredInstance other = markup(L"__Markup_Instance_Id__100", 1, L"", L"2026-12-01T00:00:00.000");
     other.properties[2].value = L"2026-11-30T00:00:00.000";
-    const StoredDocument incoming = document({other, reply(L"__Markup_Instance_Id__99", 2, L"__Markup_Instance_Id__100")});
+    const StoredDocument incoming =
+        document({other, reply(L"__Markup_Instance_Id__99", 2, L"__Markup_Instance_Id__100")});
     std::size_t calls = 0;
     const auto fresh = [&] {
         ++calls;
@@ -297,7 +298,8 @@ TEST(DemoReviewMerge, AnUnmappedCopyHereDoesNotSwallowAMappedOne)
     StoredInstance mapped = markup(L"__Markup_Instance_Id__100", 3, L"", L"2026-12-02T00:00:00.000", L"Done");
     mapped.name = L"door";
 
-    const MergedDocument merged = mergeDocuments(document({unmapped}), document({mapped}), [] { return std::wstring(); });
+    const MergedDocument merged =
+        mergeDocuments(document({unmapped}), document({mapped}), [] { return std::wstring(); });
 
     ASSERT_EQ(merged.document.instances.size(), 1u);
     EXPECT_EQ(merged.document.instances[0].markupId, 10);

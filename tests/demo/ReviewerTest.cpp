@@ -40,8 +40,8 @@ TEST(DemoReviewer, HistoryHeadersCarryTheReviewerAcrossOpenAndMerge)
     const std::string script = "create door \"Rectangle Cloud\" Door alice D-1 Sheet\n"
                                "status door Question\nhistory door\n"
                                "reviewer bob\nsave " +
-                               file + "\nopen " + file + "\nstatus door Done\nhistory door\n" +
-                               "merge " + file + "\nreviewer \"Zoë Ångström\"\ntouch door\nstatus door \"For Review\"\n"
+                               file + "\nopen " + file + "\nstatus door Done\nhistory door\n" + "merge " + file +
+                               "\nreviewer \"Zoë Ångström\"\ntouch door\nstatus door \"For Review\"\n"
                                "history door\nreviewer \"\"\n";
 
     const DemoRun run = runDemo({L"--reviewer", L"alice", L"-"}, script);

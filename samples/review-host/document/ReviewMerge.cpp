@@ -293,9 +293,9 @@ private:
             }
             setParent(instance, std::wstring());
             ++result_.orphaned;
-            result_.lines.push_back(L"  detached " + labelOf(instance) + L" [" + instance.instanceId +
-                                    L"]: its parent [" + parent +
-                                    L"] was gone here, and the file's markup of that id is another; it is no reply now");
+            result_.lines.push_back(
+                L"  detached " + labelOf(instance) + L" [" + instance.instanceId + L"]: its parent [" + parent +
+                L"] was gone here, and the file's markup of that id is another; it is no reply now");
         }
     }
 

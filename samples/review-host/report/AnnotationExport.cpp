@@ -112,7 +112,10 @@ std::optional<std::wstring> percentDecoded(std::string_view text)
                 return -1;
             }
             const char c = text[where];
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
         };
         const int high = hex(at + 1);
         const int low = hex(at + 2);

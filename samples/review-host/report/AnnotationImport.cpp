@@ -141,10 +141,9 @@ std::optional<std::wstring> storedStamp(const std::wstring& text)
         return std::nullopt;
     }
     const auto number = [&](std::size_t from, std::size_t length) { return std::stoi(clock.substr(from, length)); };
-    std::int64_t seconds = daysFromCivil(number(0, 4), static_cast<unsigned>(number(5, 2)),
-                                         static_cast<unsigned>(number(8, 2))) *
-                               86400 +
-                           number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2) - offsetMinutes * 60;
+    std::int64_t seconds =
+        daysFromCivil(number(0, 4), static_cast<unsigned>(number(5, 2)), static_cast<unsigned>(number(8, 2))) * 86400 +
+        number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2) - offsetMinutes * 60;
     const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     std::wstring stored = civilFromDays(days, seconds - days * 86400, milliseconds);
     if (!record::isStoredStamp(stored)) {
@@ -208,8 +207,7 @@ private:
         Record record;
         const std::wstring id = annotation.contains("id") ? textOf(annotation["id"], where + L".id") : std::wstring();
         if (id.starts_with(kInstanceUrn)) {
-            const std::optional<std::wstring> instanceId =
-                percentDecoded(toUtf8(id.substr(kInstanceUrn.size())));
+            const std::optional<std::wstring> instanceId = percentDecoded(toUtf8(id.substr(kInstanceUrn.size())));
             if (!instanceId || instanceId->empty()) {
                 refuse(where + L".id", L"expected a percent-encoded instance id after " + std::wstring(kInstanceUrn));
             }
@@ -321,8 +319,8 @@ private:
                                                L"replying, questioning, oa:assessing or tagging");
             }
             if (!record.fields.emplace(field, text).second) {
-                refuse(here, L"a second body with the purpose " + purpose + L": a markup has one " +
-                                 std::wstring(field));
+                refuse(here,
+                       L"a second body with the purpose " + purpose + L": a markup has one " + std::wstring(field));
             }
         }
     }
@@ -370,8 +368,12 @@ private:
     bool readRecordField(const std::string& key, const json& value, const std::wstring& where, Record& record)
     {
         static const std::pair<const char*, std::wstring_view> kFields[] = {
-            {"name", record::kName},           {"version", record::kVersion},   {"displayType", record::kDisplayType},
-            {"mirrorText", record::kMirrorText}, {"created", record::kCreated}, {"modified", record::kModified},
+            {"name", record::kName},
+            {"version", record::kVersion},
+            {"displayType", record::kDisplayType},
+            {"mirrorText", record::kMirrorText},
+            {"created", record::kCreated},
+            {"modified", record::kModified},
         };
         for (const auto& [name, field] : kFields) {
             if (key == recordField(name)) {
@@ -395,7 +397,8 @@ private:
             return true;
         }
         if (key == recordField("markupId")) {
-            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 || value.get<std::int64_t>() > kLastMarkupId) {
+            if (!value.is_number_integer() || value.get<std::int64_t>() < 1 ||
+                value.get<std::int64_t>() > kLastMarkupId) {
                 refuse(where, L"expected a markup id from 1 to " + std::to_wstring(kLastMarkupId));
             }
             record.markupId = static_cast<MarkupId>(value.get<std::int64_t>());
@@ -446,8 +449,8 @@ private:
                 }
                 records_[at].markupId = static_cast<MarkupId>(nextMarkupId++);
             }
-            stored.instances.push_back(instanceOf(records_[at], *records_[at].markupId,
-                                                  L"annotations[" + std::to_wstring(at) + L"]"));
+            stored.instances.push_back(
+                instanceOf(records_[at], *records_[at].markupId, L"annotations[" + std::to_wstring(at) + L"]"));
             if (const std::optional<long> number = instanceNumberOf(records_[at].instanceId)) {
                 lowest = std::min<std::int64_t>(lowest, *number - 1);
             }
@@ -504,9 +507,8 @@ private:
             if (found == fields.end() && !always) {
                 return;
             }
-            instance.properties.push_back(StoredProperty{std::wstring(name),
-                                                         found == fields.end() ? std::wstring() : found->second,
-                                                         category, type, L""});
+            instance.properties.push_back(StoredProperty{
+                std::wstring(name), found == fields.end() ? std::wstring() : found->second, category, type, L""});
         };
         instance.properties.push_back(StoredProperty{std::wstring(record::kHistory), history, L"", L"string", L""});
         add(record::kModified, L"", L"timeInstant", true);

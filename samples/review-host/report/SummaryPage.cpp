@@ -162,11 +162,10 @@ std::wstring barChart(const wchar_t* id, const std::wstring& title, const Counts
         const int middle = y + kBarHeight / 2 + 5;
         svg += L"<g class=\"bar-row\"><text class=\"name\" x=\"" + number(kLabelWidth - 8) + L"\" y=\"" +
                number(middle) + L"\" text-anchor=\"end\">" + svgLabel(name, kLabelWidth - 8) +
-               L"</text><rect class=\"bar\" x=\"" +
-               number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" + number(length) + L"\" height=\"" +
-               number(kBarHeight) + L"\" fill=\"" + colour + L"\"/><text class=\"count\" x=\"" +
-               number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) + L"\">" + number(value) +
-               L"</text></g>\n";
+               L"</text><rect class=\"bar\" x=\"" + number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" +
+               number(length) + L"\" height=\"" + number(kBarHeight) + L"\" fill=\"" + colour +
+               L"\"/><text class=\"count\" x=\"" + number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) +
+               L"\">" + number(value) + L"</text></g>\n";
         y += kBarHeight + kBarGap;
     }
     return svg + L"</svg>\n";

@@ -64,8 +64,9 @@ Options parseCommandLine(std::span<const std::wstring> arguments)
             }
             options.merge = arguments[++at];
         } else if (argument.size() > 1 && argument.starts_with(L'-')) {
-            throw CommandError(L"unknown option " + argument +
-                               L"; expected --locale NAME, --reviewer NAME, --open DOCUMENT, --merge DOCUMENT, --help, a file or -");
+            throw CommandError(
+                L"unknown option " + argument +
+                L"; expected --locale NAME, --reviewer NAME, --open DOCUMENT, --merge DOCUMENT, --help, a file or -");
         } else if (sourceGiven) {
             throw CommandError(L"expected one session, not a second one: " + argument);
         } else {
