@@ -33,7 +33,7 @@ constexpr int kColumnMargin = 24;
 constexpr std::size_t kDateLength = 10;
 // The report table's columns after the id's (4 %), in percent of its width:
 // type name, label, name, author, created, status, modified, history.
-constexpr int kColumnShares[] = {9, 20, 7, 8, 11, 7, 11, 23};
+constexpr int kColumnShares[] = {11, 20, 7, 8, 11, 7, 11, 21};
 static_assert(std::size(kColumnShares) == kReportFieldCount);
 
 constexpr wchar_t kStyle[] = LR"(
