@@ -9,7 +9,7 @@
 #     the merged document M that it makes (the same document, made the cheapest
 #     way), and against `--open A` alone;
 #   - the same merge into A with its next instance number far below its ids
-#     (1000; such a document opens normally), which a fresh id once stepped
+#     (100,000; such a document opens normally), which a fresh id once stepped
 #     down through one number at a time;
 #   - the summary page of A: its size, and Chromium's time to render it headless (screenshot and DOM).
 # Everything runs through ./tessel demo, whose own set-up time the difference takes out.
@@ -85,7 +85,7 @@ demo --open base.json make-b.tessel >make-b.log 2>&1
 echo "save $folder\\merged.json" >save-merged.tessel
 demo --open a.json --merge b.json save-merged.tessel >merge.log 2>&1
 grep "  merged " merge.log >&2
-sed 's/"nextInstanceNumber": [0-9]*/"nextInstanceNumber": 1000/' a.json >a-low.json
+sed 's/"nextInstanceNumber": [0-9]*/"nextInstanceNumber": 100000/' a.json >a-low.json
 
 read -r opened opened_least opened_most <<<"$(median_of_five demo --open a.json -)"
 read -r floor floor_least floor_most <<<"$(median_of_five demo --open merged.json -)"
@@ -95,7 +95,7 @@ printf 'merge of %s + %s markups: open and merge %s; floor (open of the merged d
     "$markups" "$markups" "$(shown "$merged" "$merged_least" "$merged_most")" \
     "$(shown "$floor" "$floor_least" "$floor_most")" "$(shown "$opened" "$opened_least" "$opened_most")" \
     "$(awk -v a="$merged" -v b="$opened" 'BEGIN { print a - b }')"
-printf 'merge into a document whose next instance number is 1000: open and merge %s; the merge itself %.2f s\n' \
+printf 'merge into a document whose next instance number is 100000: open and merge %s; the merge itself %.2f s\n' \
     "$(shown "$low" "$low_least" "$low_most")" "$(awk -v a="$low" -v b="$opened" 'BEGIN { print a - b }')"
 
 demo --open a.json summary.tessel >summary.log 2>&1
