@@ -70,7 +70,7 @@ const char kForeign[] = R"([
     "type": "Annotation",
     "motivation": "commenting",
     "creator": {"type": "Person", "name": "Kim Lee"},
-    "created": "2026-11-30T23:30:00+01:00",
+    "created": "2026-12-01T00:30:00+01:00",
     "modified": "2026-12-01T09:15:30.5Z",
     "body": [
       {"type": "TextualBody", "purpose": "describing", "value": "Stair width"},
@@ -108,10 +108,10 @@ TEST(DemoImport, AnotherToolsAnnotationsBecomeMarkupsByTheMapping)
         << output;
     EXPECT_NE(output.find("    3 -, \"Text\", \"\", \"<None>\", \"mailto:sam@example.org\"\n"), std::string::npos)
         << output;
-    // The stamp with a zone is kept in UTC; the comment is a history entry of its creator.
-    EXPECT_NE(output.find("2026-11-30T22:30:00.000"), std::string::npos) << output;
+    // The stamp with a zone is kept in UTC, the day and month before; the comment is a history entry of its creator.
+    EXPECT_NE(output.find("2026-11-30T23:30:00.000"), std::string::npos) << output;
     EXPECT_NE(output.find("2026-12-01T09:15:30.500"), std::string::npos) << output;
-    EXPECT_NE(output.find("    | [Kim Lee  2026-11-30T22:30:00.000]\n    | Too narrow for the code.\n    | ----\n"),
+    EXPECT_NE(output.find("    | [Kim Lee  2026-11-30T23:30:00.000]\n    | Too narrow for the code.\n    | ----\n"),
               std::string::npos)
         << output;
     EXPECT_NE(output.find("https://plans.example/level-2.pdf"), std::string::npos) << output;

@@ -72,30 +72,32 @@ std::vector<const json*> listOf(const json& value)
     return items;
 }
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
+// Days since 1970-01-01 of a civil date (proleptic Gregorian), for years from 1 on.
+std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day)
 {
     year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+    const std::int64_t era = year / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
+// The stored stamp of a day since 1970-01-01 (from 0000-03-01 on) and a time within it.
 std::wstring civilFromDays(std::int64_t days, std::int64_t secondOfDay, unsigned milliseconds)
 {
     days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned mp = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-    wchar_t text[40];
-    std::swprintf(text, 40, L"%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03u", static_cast<long long>(year), month, day,
+    const std::int64_t era = days / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03u", static_cast<long long>(year),
+                  static_cast<long long>(month), static_cast<long long>(day),
                   static_cast<long long>(secondOfDay / 3600), static_cast<long long>(secondOfDay / 60 % 60),
                   static_cast<long long>(secondOfDay % 60), milliseconds);
     return text;
@@ -141,9 +143,8 @@ std::optional<std::wstring> storedStamp(const std::wstring& text)
         return std::nullopt;
     }
     const auto number = [&](std::size_t from, std::size_t length) { return std::stoi(clock.substr(from, length)); };
-    std::int64_t seconds =
-        daysFromCivil(number(0, 4), static_cast<unsigned>(number(5, 2)), static_cast<unsigned>(number(8, 2))) * 86400 +
-        number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2) - offsetMinutes * 60;
+    const std::int64_t seconds = daysFromCivil(number(0, 4), number(5, 2), number(8, 2)) * 86400 +
+                                 number(11, 2) * 3600 + number(14, 2) * 60 + number(17, 2) - offsetMinutes * 60;
     const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     std::wstring stored = civilFromDays(days, seconds - days * 86400, milliseconds);
     if (!record::isStoredStamp(stored)) {
