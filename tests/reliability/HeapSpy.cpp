@@ -16,16 +16,23 @@ namespace {
 std::atomic<long> allocations{0};
 std::atomic<long> countdown{0};
 std::atomic<long> refusals{0};
+std::atomic<DWORD> armedThread{0};
 
 bool refuseNext()
 {
     ++allocations;
-    long left = countdown.load();
-    if (left == 0) {
+    const DWORD thread = armedThread.load();
+    if (thread != 0 && thread != GetCurrentThreadId()) {
         return false;
     }
-    countdown = --left;
-    if (left != 0) {
+    long left = countdown.load();
+    // Only the request that takes the count from 1 to 0 is refused, whichever thread makes it.
+    do {
+        if (left == 0) {
+            return false;
+        }
+    } while (!countdown.compare_exchange_weak(left, left - 1));
+    if (left != 1) {
         return false;
     }
     ++refusals;
@@ -144,10 +151,12 @@ long HeapSpy::allocations() const
     return tessel::test::allocations.load();
 }
 
-void HeapSpy::failAfter(long n)
+void HeapSpy::failAfter(long n, DWORD thread)
 {
-    countdown = n;
+    countdown = 0;
     refusals = 0;
+    armedThread = thread;
+    countdown = n;
 }
 
 long HeapSpy::refused() const

@@ -6,6 +6,8 @@
 // the runtime's operator new. Installed once for the process.
 #pragma once
 
+#include <windows.h>
+
 namespace tessel::test {
 
 class HeapSpy {
@@ -18,8 +20,9 @@ public:
     // Allocations that Tessel.dll requested since installation.
     long allocations() const;
 
-    // The n-th allocation from now fails (1 for the next one); 0 lets every one succeed.
-    void failAfter(long n);
+    // The n-th allocation from now fails (1 for the next one); 0 lets every one succeed. With a
+    // thread id only that thread's allocations count towards n.
+    void failAfter(long n, DWORD thread = 0);
     // Allocations refused since the last failAfter.
     long refused() const;
 
@@ -32,7 +35,7 @@ private:
 // Fails the n-th heap allocation of Tessel.dll from its construction on, for its lifetime.
 class HeapFailure {
 public:
-    explicit HeapFailure(long n) { HeapSpy::instance().failAfter(n); }
+    explicit HeapFailure(long n, DWORD thread = 0) { HeapSpy::instance().failAfter(n, thread); }
     ~HeapFailure() { HeapSpy::instance().failAfter(0); }
     HeapFailure(const HeapFailure&) = delete;
     HeapFailure& operator=(const HeapFailure&) = delete;
