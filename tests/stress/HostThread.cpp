@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -142,6 +144,39 @@ std::string allowedText(const FieldModel& allowed)
     }
     return out;
 }
+
+// Blocks of every small size filled with garbage, taken after a listener let objects go, so that
+// memory freed under a running call is overwritten at once and a later read of it shows.
+class Refill {
+public:
+    Refill() = default;
+    Refill(const Refill&) = delete;
+    Refill& operator=(const Refill&) = delete;
+    ~Refill() { release(); }
+
+    void now()
+    {
+        for (std::size_t size = 8; size <= 512; size += 8) {
+            for (int copy = 0; copy < 8; ++copy) {
+                if (void* block = std::malloc(size)) {
+                    std::memset(block, 0xFE, size);
+                    blocks_.push_back(block);
+                }
+            }
+        }
+    }
+
+    void release()
+    {
+        for (void* block : blocks_) {
+            std::free(block);
+        }
+        blocks_.clear();
+    }
+
+private:
+    std::vector<void*> blocks_;
+};
 
 class HostThread;
 
@@ -290,6 +325,7 @@ private:
     Reaction reaction_ = Reaction::None;
     MarkupModel* reactionTarget_ = nullptr;
     bool reacting_ = false;
+    Refill refill_;
     // The put whose delivery the reaction may meet: the write landed before the message.
     MarkupModel* pendingMarkup_ = nullptr;
     int pendingField_ = 0;
@@ -423,6 +459,11 @@ void HostThread::onMessage()
         pendingApplied_ = true;
     }
     react(reaction, reactionTarget_);
+    if (reaction == Reaction::ReplaceHelper || reaction == Reaction::ReplaceViewer ||
+        reaction == Reaction::ReleaseMetaData || reaction == Reaction::ReleaseMap || reaction == Reaction::Delete ||
+        reaction == Reaction::UndoCreate) {
+        refill_.now();
+    }
     reacting_ = false;
 }
 
@@ -571,6 +612,7 @@ void HostThread::play(const Step& step)
     }
     reaction_ = Reaction::None;
     pendingMarkup_ = nullptr;
+    refill_.release();
     step_ = nullptr;
     markups_.erase(std::remove_if(markups_.begin(), markups_.end(), [](const auto& m) { return m->gone; }),
                    markups_.end());
