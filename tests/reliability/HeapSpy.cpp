@@ -137,7 +137,9 @@ HeapSpy& HeapSpy::instance()
 
 HeapSpy::HeapSpy()
 {
-    installed_ = redirect(TesselLibrary::instance().handle()) > 0;
+    // The Tessel.dll of the process: the one loaded already, else the one beside the program.
+    const HMODULE tessel = GetModuleHandleW(L"Tessel.dll");
+    installed_ = redirect(tessel ? tessel : TesselLibrary::instance().handle()) > 0;
     // The toolkit's libraries allocate the record's texts and properties for Tessel.dll.
     for (const wchar_t* toolkit : {L"kvxcore_wt.1.6.0.dll", L"kvxtk_wt.7.6.0.dll", L"kvxapp_wt.1.6.0.dll"}) {
         if (HMODULE module = GetModuleHandleW(toolkit)) {

@@ -12,7 +12,8 @@ namespace tessel::test {
 
 class HeapSpy {
 public:
-    // The spy, installed at the first call; false from installed() when Tessel.dll
+    // The spy, installed at the first call in the Tessel.dll loaded then (else the one beside the
+    // program) and the toolkit libraries loaded then; false from installed() when Tessel.dll
     // imports no operator new to redirect.
     static HeapSpy& instance();
     bool installed() const { return installed_; }

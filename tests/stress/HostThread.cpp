@@ -948,13 +948,24 @@ void HostThread::tearDown()
     viewers_.clear();
 }
 
+// The spies, installed by the first thread that plays: the toolkit is loaded by then, so the heap
+// spy reaches its allocations too. The task memory live then is what must be live at the end.
+long taskMemoryAtStart()
+{
+    static const long atStart = [] {
+        test::HeapSpy::instance();
+        return test::MallocSpy::instance().live();
+    }();
+    return atStart;
+}
+
 } // namespace
 
-ThreadOutcome playThread(const TesselEntry& tessel, const ThreadProgram& program, int threadIndex, HANDLE start)
+extern "C" __declspec(dllexport) void tesselStressPlayThread(const TesselEntry& tessel, const ThreadProgram& program,
+                                                             int threadIndex, ThreadOutcome& outcome)
 {
-    ThreadOutcome outcome;
+    taskMemoryAtStart();
     HostThread host(tessel, program.apartment, threadIndex);
-    WaitForSingleObject(start, INFINITE);
     if (host.setUp()) {
         for (const Step& step : program.steps) {
             host.play(step);
@@ -969,7 +980,20 @@ ThreadOutcome playThread(const TesselEntry& tessel, const ThreadProgram& program
     }
     outcome.failed = host.failed();
     outcome.message = host.message();
-    return outcome;
+}
+
+extern "C" __declspec(dllexport) void tesselStressCheckLeftOvers(std::vector<std::string>& failures)
+{
+    if (samplehost::SampleTypedInstanceHelper::liveCount() != 0) {
+        failures.push_back(std::to_string(samplehost::SampleTypedInstanceHelper::liveCount()) +
+                           " typed-instance helpers outlived their factories");
+    }
+    test::MallocSpy& taskMemory = test::MallocSpy::instance();
+    // Only with OANOCACHE=1, as the harness sets it, do BSTRs reach the spy.
+    if (taskMemory.seesBstrs() && taskMemory.live() != taskMemoryAtStart()) {
+        failures.push_back("task memory: " + std::to_string(taskMemory.live() - taskMemoryAtStart()) +
+                           " blocks more than when the first thread started, once everything was released");
+    }
 }
 
 } // namespace tessel::stress

@@ -8,16 +8,16 @@
 //   tessel-stress --program S [--steps LIST] [--without FAMILIES] [--quiet] [--list]
 // FAMILIES: helper, locale, no-apartment, first-use, alloc (comma-separated). Exit status: 0 every program
 // passed, 1 a program failed, 2 wrong arguments.
+#include "Answers.h"
 #include "HostThread.h"
-#include "HeapSpy.h"
-#include "MallocSpy.h"
 #include "StressProgram.h"
-#include "TesselLibrary.h"
 
 #include "com/Scoped.h"
+#include "contracts/host/TypedInstanceHelper.h"
 #include "hostcom/ProcAddress.h"
 #include "oxcommon/OxCommonHooks.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
+
+#include "Tessel.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -98,6 +98,83 @@ std::wstring registeredServer(const CLSID& clsid)
     return path;
 }
 
+std::wstring folderOf(const std::wstring& path)
+{
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+std::wstring programFolder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return folderOf(std::wstring(path, length));
+}
+
+// A helper that makes no instance and touches no toolkit string: the first contact's creation
+// reaches the toolkit through the module and then fails, without the harness binding it.
+class NoInstancesHelper final : public TypedInstanceHelper {
+public:
+    void setDocument(void*) override {}
+    TypedInstance* createInstance(const KVXCore::KVXString&, const KVXCore::KVXString&, void**) override
+    {
+        return nullptr;
+    }
+    HRESULT undoCreateInstance(void*, bool) override { return E_FAIL; }
+    HRESULT deleteInstance(TypedInstance*) override { return E_FAIL; }
+    MessageDispatcher* messageDispatcher() override { return nullptr; }
+    MessageSource* messageSource() override { return nullptr; }
+    HRESULT setMarkupType(BSTR) override { return S_OK; }
+};
+
+std::string hex(HRESULT result)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%08lX", static_cast<unsigned long>(result));
+    return buffer;
+}
+
+// The thread's first contact with the module, as a host's first markup: a class object (through
+// COM in a single-threaded apartment, directly elsewhere), a factory, and a creation, which has the
+// module reach the toolkit. With the toolkit beside the host's common library, this creation
+// answers E_FAIL (the helper made no instance); an empty text when it did.
+std::string firstContact(const TesselEntry& tessel, Apartment apartment)
+{
+    ComPtr<IClassFactory> classObject;
+    const HRESULT got = apartment == Apartment::SingleThreaded
+                            ? CoGetClassObject(tessel.factoryClass, CLSCTX_INPROC_SERVER, nullptr,
+                                               IID_PPV_ARGS(&classObject))
+                            : tessel.getClassObject(tessel.factoryClass, IID_PPV_ARGS(&classObject));
+    if (got != S_OK) {
+        return "first contact: the factory's class object: " + hex(got);
+    }
+    ComPtr<IMetaDataFactory4> factory;
+    const HRESULT made = classObject->CreateInstance(nullptr, IID_PPV_ARGS(&factory));
+    if (made != S_OK) {
+        return "first contact: a new factory: " + hex(made);
+    }
+    VARIANT helper;
+    VariantInit(&helper);
+    helper.vt = VT_BYREF;
+    helper.byref = static_cast<TypedInstanceHelper*>(new NoInstancesHelper());
+    // Without a viewer the helper is kept without a document (E_FAIL).
+    factory->put__TypedInstanceHelper(helper);
+    VARIANT delta;
+    VariantInit(&delta);
+    ComPtr<IMetaData2> created;
+    const HRESULT creation = factory->CreateMetaData(
+        ScopedBstr(L"__Markup_Instance_Id__1").get(), ScopedBstr(L"Ann").get(), ScopedBstr(L"Door").get(),
+        ScopedBstr(L"").get(), ScopedBstr(L"M-1").get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
+        ScopedBstr(L"Rectangle Cloud").get(), nullptr, VARIANT_TRUE, &delta, &created);
+    if (!documented(Call::CreateMetaData, creation)) {
+        return "first contact: CreateMetaData answered " + hex(creation) + ", which the guide does not list for it";
+    }
+    if (creation != E_FAIL) {
+        return "first contact: CreateMetaData answered " + hex(creation) +
+               " where a creation that reaches the toolkit, whose helper makes no instance, answers 0x80004005";
+    }
+    return {};
+}
+
 struct ThreadRun {
     const TesselEntry* tessel;
     const ThreadProgram* program;
@@ -106,6 +183,14 @@ struct ThreadRun {
     HANDLE start;
     ThreadOutcome outcome;
 };
+
+// The host library, loaded once the module has loaded the toolkit it binds.
+std::string loadHostLibrary(PlayThread& play)
+{
+    const HMODULE library = LoadLibraryW((programFolder() + kHostLibraryFile).c_str());
+    play = library ? hostcom::procAddress<PlayThread>(library, kPlayThreadExport) : nullptr;
+    return play ? std::string() : "the host library does not load: error " + std::to_string(GetLastError());
+}
 
 DWORD WINAPI runThread(void* context)
 {
@@ -119,7 +204,18 @@ DWORD WINAPI runThread(void* context)
         return 0;
     }
     SetEvent(run.ready);
-    run.outcome = playThread(*run.tessel, *run.program, run.index, run.start);
+    WaitForSingleObject(run.start, INFINITE);
+    const std::string contact = firstContact(*run.tessel, run.program->apartment);
+    PlayThread play = nullptr;
+    const std::string loaded = contact.empty() ? loadHostLibrary(play) : std::string();
+    const std::string problem = !contact.empty() ? contact : loaded;
+    if (!problem.empty()) {
+        run.outcome = {true, "thread " + std::to_string(run.index) + " (" + nameOf(run.program->apartment) + "): " +
+                                 problem,
+                       0};
+    } else {
+        play(*run.tessel, *run.program, run.index, run.outcome);
+    }
     if (com) {
         CoUninitialize();
     }
@@ -154,9 +250,8 @@ int playProgram(const Program& program)
     const std::wstring server = registeredServer(tessel.factoryClass);
     // The module that COM loads for the ProgID, which the threads without COM reach directly.
     const ScopedHModule module(LoadLibraryW(server.c_str()));
-    if (!module.get() || module.get() != test::TesselLibrary::instance().handle()) {
-        std::printf("set-up: the registered Tessel.dll (%s) is not the one beside the harness\n",
-                    narrow(server).c_str());
+    if (!module.get()) {
+        std::printf("set-up: the registered Tessel.dll (%s) does not load\n", narrow(server).c_str());
         return kFailedExitCode;
     }
     tessel.module = module.get();
@@ -167,12 +262,8 @@ int playProgram(const Program& program)
         return kFailedExitCode;
     }
 
-    test::MallocSpy& taskMemory = test::MallocSpy::instance();
-    const bool countsBstrs = taskMemory.seesBstrs();
-    test::HeapSpy::instance();
-
     ComPtr<IUnknown> hostFinder;
-    HMODULE hostLibrary = nullptr;
+    HMODULE hostLocaleLibrary = nullptr;
     if (program.hostLocale) {
         // The host shows another language than the module's: the module's first use follows it.
         if (FAILED(CoCreateInstance(oxcommon::serviceHandlerFinderClsid, nullptr, CLSCTX_INPROC_SERVER,
@@ -181,21 +272,20 @@ int playProgram(const Program& program)
             return kFailedExitCode;
         }
         const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
-        hostLibrary = LoadLibraryW((test::programFolder() + L"de-DE\\QuiltworkViewerRes.dll").c_str());
-        if (!hooks || !hostLibrary) {
+        hostLocaleLibrary = LoadLibraryW((folderOf(server) + L"de-DE\\QuiltworkViewerRes.dll").c_str());
+        if (!hooks || !hostLocaleLibrary) {
             std::printf("set-up: the host's locale library cannot be handed out\n");
             return kFailedExitCode;
         }
-        hooks->setLocaleLibrary(hostLibrary);
+        hooks->setLocaleLibrary(hostLocaleLibrary);
     }
     if (program.leftOut.firstUse) {
-        ComPtr<IClassFactory> classObject;
-        if (FAILED(tessel.getClassObject(tessel.factoryClass, IID_PPV_ARGS(&classObject)))) {
-            std::printf("set-up: the first use on the main thread failed\n");
+        const std::string contact = firstContact(tessel, Apartment::SingleThreaded);
+        if (!contact.empty()) {
+            std::printf("set-up: on the main thread, %s\n", contact.c_str());
             return kFailedExitCode;
         }
     }
-    const long taskMemoryAtStart = taskMemory.live();
 
     const ScopedHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::vector<std::unique_ptr<ThreadRun>> runs;
@@ -221,9 +311,14 @@ int playProgram(const Program& program)
         }
     }
     if (failures.empty()) {
-        if (samplehost::SampleTypedInstanceHelper::liveCount() != 0) {
-            fail(std::to_string(samplehost::SampleTypedInstanceHelper::liveCount()) +
-                 " typed-instance helpers outlived their factories");
+        if (const HMODULE hostLibrary = GetModuleHandleW(kHostLibraryFile)) {
+            if (const auto check = hostcom::procAddress<CheckLeftOvers>(hostLibrary, kCheckLeftOversExport)) {
+                std::vector<std::string> leftOvers;
+                check(leftOvers);
+                for (std::string& leftOver : leftOvers) {
+                    fail(std::move(leftOver));
+                }
+            }
         }
         if (hostFinder) {
             hostFinder.Reset();
@@ -235,10 +330,6 @@ int playProgram(const Program& program)
             std::snprintf(text, sizeof text, "DllCanUnloadNow answered 0x%08lX once everything was released",
                           static_cast<unsigned long>(unload));
             fail(text);
-        }
-        if (countsBstrs && taskMemory.live() != taskMemoryAtStart) {
-            fail("task memory: " + std::to_string(taskMemory.live() - taskMemoryAtStart) +
-                 " blocks more than at the start once everything was released");
         }
     }
     HANDLE heaps[64];
