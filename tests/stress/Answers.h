@@ -19,8 +19,8 @@ enum class Call {
     PutTypedInstanceHelper,
     PutViewer,
     Getter,
-    TouchingPut,  // author, Label, created, view, Name, version, markupType, modified
-    PlainPut,     // displayType, mirrorText
+    TouchingPut, // author, Label, created, view, Name, version, markupType, modified
+    PlainPut,    // displayType, mirrorText
     StatusPut,
     AddDrawObjectMapping,
     AddMetaDataMapping,

@@ -79,16 +79,32 @@ struct FieldInfo {
 
 const FieldInfo kFields[kFieldCount] = {
     {"author", &IMetaData3::get_author, &IMetaData3::put_author, Call::TouchingPut, true, {L"ada", L"bo", L"chen"}},
-    {"Label", &IMetaData3::get_Label, &IMetaData3::put_Label, Call::TouchingPut, true,
+    {"Label",
+     &IMetaData3::get_Label,
+     &IMetaData3::put_Label,
+     Call::TouchingPut,
+     true,
      {L"Door swing clashes", L"Duct too low", L"Glazing", L"Stair rise", L"Beam depth"}},
-    {"Status", &IMetaData3::get_Status, &IMetaData3::put_Status, Call::StatusPut, true,
+    {"Status",
+     &IMetaData3::get_Status,
+     &IMetaData3::put_Status,
+     Call::StatusPut,
+     true,
      {L"For Review", L"Question", L"Done", L"Approved", L"<None>"}},
     {"Name", &IMetaData3::get_Name, &IMetaData3::put_Name, Call::TouchingPut, true, {L"D-1", L"M-2", L"S-3"}},
     {"view", &IMetaData3::get_view, &IMetaData3::put_view, Call::TouchingPut, true, {L"Plan A", L"Plan B", L"Cut 1"}},
     {"version", &IMetaData3::get_version, &IMetaData3::put_version, Call::TouchingPut, true, {L"2.1", L"2.0", L"3"}},
-    {"markupType", &IMetaData3::get_markupType, &IMetaData3::put_markupType, Call::TouchingPut, true,
+    {"markupType",
+     &IMetaData3::get_markupType,
+     &IMetaData3::put_markupType,
+     Call::TouchingPut,
+     true,
      {L"Cloud", L"Arrow", L"Text"}},
-    {"displayType", &IMetaData3::get_displayType, &IMetaData3::put_displayType, Call::PlainPut, false,
+    {"displayType",
+     &IMetaData3::get_displayType,
+     &IMetaData3::put_displayType,
+     Call::PlainPut,
+     false,
      {L"Rectangle Cloud", L"Polygon Cloud", L"Line", L"Text"}},
 };
 
@@ -645,9 +661,9 @@ void HostThread::create(const Step& step)
     const int helper = helperGeneration_;
     {
         const ArmedFailure failure(step, armed_);
-        const HRESULT created = factory_->CreateMetaData(instanceId.get(), author.get(), labelText.get(), history.get(), name.get(),
-                                           view.get(), markupType.get(), displayType.get(), nullptr, VARIANT_TRUE,
-                                           &delta, &made);
+        const HRESULT created = factory_->CreateMetaData(instanceId.get(), author.get(), labelText.get(), history.get(),
+                                                         name.get(), view.get(), markupType.get(), displayType.get(),
+                                                         nullptr, VARIANT_TRUE, &delta, &made);
         if (!expect(Call::CreateMetaData, created, {S_OK}, "a new markup")) {
             // A failed creation leaves an instance that its delta, when there is one, undoes.
             if (!failed_ && delta.vt == VT_BYREF && helper == helperGeneration_) {
@@ -791,14 +807,13 @@ void HostThread::undoDelete(MarkupModel& markup, const Step* armedBy)
         instance.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"as saved", L"", L"string", L""),
                                            true);
         ComPtr<IMetaData2> wrapped;
-        if (!expect(Call::CreateMetaDataFromInstance,
-                    factory_->CreateMetaDataFromInstance(test::handle(&instance), ScopedBstr(L"page 1").get(),
-                                                         &wrapped),
-                    {S_OK}, "the instance brought back") ||
+        if (!expect(
+                Call::CreateMetaDataFromInstance,
+                factory_->CreateMetaDataFromInstance(test::handle(&instance), ScopedBstr(L"page 1").get(), &wrapped),
+                {S_OK}, "the instance brought back") ||
             FAILED(wrapped.As(&markup.revived))) {
             return;
         }
-
     }
     VARIANT delta = test::handle(markup.deletionRecord);
     {
@@ -864,7 +879,8 @@ void HostThread::report(const Step& step)
     ScopedBstr textOut;
     {
         const ArmedFailure failure(step, armed_);
-        if (!expect(Call::GetMetaDataMapText, map_->getMetaDataMapText(textOut.receive()), {mapped.empty() ? E_FAIL : S_OK}, "the map's report")) {
+        if (!expect(Call::GetMetaDataMapText, map_->getMetaDataMapText(textOut.receive()),
+                    {mapped.empty() ? E_FAIL : S_OK}, "the map's report")) {
             return;
         }
     }

@@ -75,11 +75,11 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception)
             GetModuleFileNameW(module, name, MAX_PATH);
         }
         const std::wstring path(name);
-        std::printf("crash: exception 0x%08lX at %s+0x%lx\n",
-                    static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
-                    narrow(path.substr(path.find_last_of(L'\\') + 1)).c_str(),
-                    static_cast<unsigned long>(static_cast<const char*>(address) -
-                                               reinterpret_cast<const char*>(module)));
+        std::printf(
+            "crash: exception 0x%08lX at %s+0x%lx\n",
+            static_cast<unsigned long>(exception->ExceptionRecord->ExceptionCode),
+            narrow(path.substr(path.find_last_of(L'\\') + 1)).c_str(),
+            static_cast<unsigned long>(static_cast<const char*>(address) - reinterpret_cast<const char*>(module)));
         std::fflush(stdout);
     }
     return EXCEPTION_EXECUTE_HANDLER;
@@ -140,10 +140,10 @@ std::string hex(HRESULT result)
 std::string firstContact(const TesselEntry& tessel, Apartment apartment)
 {
     ComPtr<IClassFactory> classObject;
-    const HRESULT got = apartment == Apartment::SingleThreaded
-                            ? CoGetClassObject(tessel.factoryClass, CLSCTX_INPROC_SERVER, nullptr,
-                                               IID_PPV_ARGS(&classObject))
-                            : tessel.getClassObject(tessel.factoryClass, IID_PPV_ARGS(&classObject));
+    const HRESULT got =
+        apartment == Apartment::SingleThreaded
+            ? CoGetClassObject(tessel.factoryClass, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&classObject))
+            : tessel.getClassObject(tessel.factoryClass, IID_PPV_ARGS(&classObject));
     if (got != S_OK) {
         return "first contact: the factory's class object: " + hex(got);
     }
@@ -196,9 +196,9 @@ DWORD WINAPI runThread(void* context)
 {
     ThreadRun& run = *static_cast<ThreadRun*>(context);
     const bool com = run.program->apartment != Apartment::None;
-    if (com && FAILED(CoInitializeEx(nullptr, run.program->apartment == Apartment::SingleThreaded
-                                                  ? COINIT_APARTMENTTHREADED
-                                                  : COINIT_MULTITHREADED))) {
+    if (com &&
+        FAILED(CoInitializeEx(nullptr, run.program->apartment == Apartment::SingleThreaded ? COINIT_APARTMENTTHREADED
+                                                                                           : COINIT_MULTITHREADED))) {
         run.outcome = {true, "thread " + std::to_string(run.index) + ": CoInitializeEx failed", 0};
         SetEvent(run.ready);
         return 0;
@@ -210,9 +210,8 @@ DWORD WINAPI runThread(void* context)
     const std::string loaded = contact.empty() ? loadHostLibrary(play) : std::string();
     const std::string problem = !contact.empty() ? contact : loaded;
     if (!problem.empty()) {
-        run.outcome = {true, "thread " + std::to_string(run.index) + " (" + nameOf(run.program->apartment) + "): " +
-                                 problem,
-                       0};
+        run.outcome = {
+            true, "thread " + std::to_string(run.index) + " (" + nameOf(run.program->apartment) + "): " + problem, 0};
     } else {
         play(*run.tessel, *run.program, run.index, run.outcome);
     }
@@ -291,9 +290,12 @@ int playProgram(const Program& program)
     std::vector<std::unique_ptr<ThreadRun>> runs;
     std::vector<HANDLE> threads;
     for (std::size_t t = 0; t < program.threads.size(); ++t) {
-        runs.push_back(std::make_unique<ThreadRun>(
-            ThreadRun{&tessel, &program.threads[t], static_cast<int>(t), CreateEventW(nullptr, TRUE, FALSE, nullptr),
-                      start.get(), {}}));
+        runs.push_back(std::make_unique<ThreadRun>(ThreadRun{&tessel,
+                                                             &program.threads[t],
+                                                             static_cast<int>(t),
+                                                             CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                                                             start.get(),
+                                                             {}}));
         threads.push_back(CreateThread(nullptr, 0, &runThread, runs.back().get(), 0, nullptr));
     }
     for (const auto& run : runs) {
@@ -374,14 +376,17 @@ struct RunResult {
     {
         char buffer[64];
         switch (kind) {
-        case Kind::Passed: return "passed";
+        case Kind::Passed:
+            return "passed";
         case Kind::Failed:
-            return exitCode == kStepFailedExitCode   ? "a check failed during the steps"
-                   : exitCode == kLeftOverExitCode   ? "left something behind once everything was released"
+            return exitCode == kStepFailedExitCode    ? "a check failed during the steps"
+                   : exitCode == kLeftOverExitCode    ? "left something behind once everything was released"
                    : exitCode == kHeapDamagedExitCode ? "damaged a heap"
-                                                     : "could not set up";
-        case Kind::Hung: return "hung (ended by the watchdog)";
-        case Kind::NotStarted: return "could not be started";
+                                                      : "could not set up";
+        case Kind::Hung:
+            return "hung (ended by the watchdog)";
+        case Kind::NotStarted:
+            return "could not be started";
         case Kind::Crashed:
             std::snprintf(buffer, sizeof buffer, "crashed (exit code 0x%08lX)", static_cast<unsigned long>(exitCode));
             return buffer;
@@ -395,8 +400,7 @@ std::wstring wide(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
-std::string programArguments(unsigned long long seed, const std::optional<std::set<int>>& steps,
-                             const LeftOut& leftOut)
+std::string programArguments(unsigned long long seed, const std::optional<std::set<int>>& steps, const LeftOut& leftOut)
 {
     std::string arguments = " --program " + std::to_string(seed);
     if (steps) {
@@ -496,8 +500,8 @@ int replay(const Options& options)
         program = program.keeping(*options.steps);
     }
     std::printf("%s", listing(program).c_str());
-    const RunResult result = runChild(programArguments(seed, options.steps, options.leftOut), false,
-                                      options.limitMilliseconds);
+    const RunResult result =
+        runChild(programArguments(seed, options.steps, options.leftOut), false, options.limitMilliseconds);
     std::printf("tessel-stress: program %llu %s\n", seed, result.text().c_str());
     return result.failed() ? 1 : 0;
 }
@@ -506,9 +510,8 @@ int drive(const Options& options)
 {
     const unsigned long long first =
         options.seed ? *options.seed : (GetTickCount64() * 2654435761ull) ^ GetCurrentProcessId();
-    std::printf("tessel-stress (%s): programs from seed %llu for %llu s%s%s\n", kArchitecture, first,
-                options.seconds, formatLeftOut(options.leftOut).empty() ? "" : ", leaving out ",
-                formatLeftOut(options.leftOut).c_str());
+    std::printf("tessel-stress (%s): programs from seed %llu for %llu s%s%s\n", kArchitecture, first, options.seconds,
+                formatLeftOut(options.leftOut).empty() ? "" : ", leaving out ", formatLeftOut(options.leftOut).c_str());
     std::fflush(stdout);
     const ULONGLONG started = GetTickCount64();
     unsigned long long programs = 0;
@@ -516,8 +519,8 @@ int drive(const Options& options)
     while (GetTickCount64() - started < options.seconds * 1000) {
         const unsigned long long seed = first + programs;
         ++programs;
-        const RunResult result = runChild(programArguments(seed, std::nullopt, options.leftOut), false,
-                                          options.limitMilliseconds);
+        const RunResult result =
+            runChild(programArguments(seed, std::nullopt, options.leftOut), false, options.limitMilliseconds);
         if (!result.failed()) {
             continue;
         }
@@ -535,8 +538,8 @@ int drive(const Options& options)
         break;
     }
     const double seconds = static_cast<double>(GetTickCount64() - started) / 1000.0;
-    std::printf("tessel-stress: %llu programs in %.0f s (%.1f per minute), seeds %llu to %llu; %zu failed\n",
-                programs, seconds, seconds > 0 ? static_cast<double>(programs) * 60.0 / seconds : 0.0, first,
+    std::printf("tessel-stress: %llu programs in %.0f s (%.1f per minute), seeds %llu to %llu; %zu failed\n", programs,
+                seconds, seconds > 0 ? static_cast<double>(programs) * 60.0 / seconds : 0.0, first,
                 first + programs - 1, failed.size());
     for (const auto& [seed, text] : failed) {
         std::printf("tessel-stress:   seed %llu %s\n", seed, text.c_str());

@@ -39,8 +39,8 @@ constexpr Weighted kActions[] = {
     {Action::ReplaceHelper, 3}, {Action::ReplaceViewer, 3}, {Action::Unload, 3},
 };
 
-constexpr Reaction kReactions[] = {Reaction::Read,          Reaction::PutLabel,      Reaction::Delete,
-                                   Reaction::UndoCreate,    Reaction::Unmap,         Reaction::ReplaceHelper,
+constexpr Reaction kReactions[] = {Reaction::Read,          Reaction::PutLabel,        Reaction::Delete,
+                                   Reaction::UndoCreate,    Reaction::Unmap,           Reaction::ReplaceHelper,
                                    Reaction::ReplaceViewer, Reaction::ReleaseMetaData, Reaction::ReleaseMap};
 
 Action chooseAction(Random& random, const LeftOut& leftOut)
@@ -78,17 +78,28 @@ Reaction chooseReaction(Random& random, const LeftOut& leftOut)
 const char* nameOf(Action action)
 {
     switch (action) {
-    case Action::Create: return "Create";
-    case Action::Put: return "Put";
-    case Action::Read: return "Read";
-    case Action::Delete: return "Delete";
-    case Action::UndoDelete: return "UndoDelete";
-    case Action::UndoCreate: return "UndoCreate";
-    case Action::ToggleMapping: return "ToggleMapping";
-    case Action::Report: return "Report";
-    case Action::ReplaceHelper: return "ReplaceHelper";
-    case Action::ReplaceViewer: return "ReplaceViewer";
-    case Action::Unload: return "Unload";
+    case Action::Create:
+        return "Create";
+    case Action::Put:
+        return "Put";
+    case Action::Read:
+        return "Read";
+    case Action::Delete:
+        return "Delete";
+    case Action::UndoDelete:
+        return "UndoDelete";
+    case Action::UndoCreate:
+        return "UndoCreate";
+    case Action::ToggleMapping:
+        return "ToggleMapping";
+    case Action::Report:
+        return "Report";
+    case Action::ReplaceHelper:
+        return "ReplaceHelper";
+    case Action::ReplaceViewer:
+        return "ReplaceViewer";
+    case Action::Unload:
+        return "Unload";
     }
     return "?";
 }
@@ -96,16 +107,26 @@ const char* nameOf(Action action)
 const char* nameOf(Reaction reaction)
 {
     switch (reaction) {
-    case Reaction::None: return "none";
-    case Reaction::Read: return "Read";
-    case Reaction::PutLabel: return "PutLabel";
-    case Reaction::Delete: return "Delete";
-    case Reaction::UndoCreate: return "UndoCreate";
-    case Reaction::Unmap: return "Unmap";
-    case Reaction::ReplaceHelper: return "ReplaceHelper";
-    case Reaction::ReplaceViewer: return "ReplaceViewer";
-    case Reaction::ReleaseMetaData: return "ReleaseMetaData";
-    case Reaction::ReleaseMap: return "ReleaseMap";
+    case Reaction::None:
+        return "none";
+    case Reaction::Read:
+        return "Read";
+    case Reaction::PutLabel:
+        return "PutLabel";
+    case Reaction::Delete:
+        return "Delete";
+    case Reaction::UndoCreate:
+        return "UndoCreate";
+    case Reaction::Unmap:
+        return "Unmap";
+    case Reaction::ReplaceHelper:
+        return "ReplaceHelper";
+    case Reaction::ReplaceViewer:
+        return "ReplaceViewer";
+    case Reaction::ReleaseMetaData:
+        return "ReleaseMetaData";
+    case Reaction::ReleaseMap:
+        return "ReleaseMap";
     }
     return "?";
 }
@@ -115,9 +136,12 @@ const char* nameOf(Reaction reaction)
 const char* nameOf(Apartment apartment)
 {
     switch (apartment) {
-    case Apartment::SingleThreaded: return "STA";
-    case Apartment::Multithreaded: return "MTA";
-    case Apartment::None: return "no apartment";
+    case Apartment::SingleThreaded:
+        return "STA";
+    case Apartment::Multithreaded:
+        return "MTA";
+    case Apartment::None:
+        return "no apartment";
     }
     return "?";
 }
@@ -208,8 +232,8 @@ std::string describe(const Step& step)
         }
     }
     if (step.failure != Failure::None) {
-        text << ", " << (step.failure == Failure::TaskMemory ? "task memory" : "heap") << " allocation "
-             << step.failAt << " fails";
+        text << ", " << (step.failure == Failure::TaskMemory ? "task memory" : "heap") << " allocation " << step.failAt
+             << " fails";
     }
     return text.str();
 }
@@ -259,8 +283,8 @@ bool parseSteps(const std::string& text, std::set<int>& steps)
         int last = 0;
         char dash = 0;
         char extra = 0;
-        if (std::sscanf(part.c_str(), "%d%c%d%c", &first, &dash, &last, &extra) == 3 && dash == '-' &&
-            first <= last && first >= 0) {
+        if (std::sscanf(part.c_str(), "%d%c%d%c", &first, &dash, &last, &extra) == 3 && dash == '-' && first <= last &&
+            first >= 0) {
             for (int n = first; n <= last; ++n) {
                 steps.insert(n);
             }

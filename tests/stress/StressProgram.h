@@ -30,8 +30,18 @@ enum class Action {
 };
 
 // What the thread's listener does inside the first delivery of the step, if anything.
-enum class Reaction { None, Read, PutLabel, Delete, UndoCreate, Unmap, ReplaceHelper, ReplaceViewer, ReleaseMetaData,
-                      ReleaseMap };
+enum class Reaction {
+    None,
+    Read,
+    PutLabel,
+    Delete,
+    UndoCreate,
+    Unmap,
+    ReplaceHelper,
+    ReplaceViewer,
+    ReleaseMetaData,
+    ReleaseMap
+};
 
 // An allocation that fails during the step's calls into the module, on the step's thread only.
 enum class Failure { None, TaskMemory, Heap };
