@@ -1006,7 +1006,8 @@ extern "C" __declspec(dllexport) void tesselStressCheckLeftOvers(std::vector<std
     }
     test::MallocSpy& taskMemory = test::MallocSpy::instance();
     // Only with OANOCACHE=1, as the harness sets it, do BSTRs reach the spy.
-    if (taskMemory.seesBstrs() && taskMemory.live() != taskMemoryAtStart()) {
+    // Blocks made before the spy came and freed since count below the start: only more is a leak.
+    if (taskMemory.seesBstrs() && taskMemory.live() > taskMemoryAtStart()) {
         failures.push_back("task memory: " + std::to_string(taskMemory.live() - taskMemoryAtStart()) +
                            " blocks more than when the first thread started, once everything was released");
     }

@@ -188,8 +188,12 @@ Program makeProgram(std::uint64_t seed, const LeftOut& leftOut)
         for (std::uint32_t s = 0; s < stepCount; ++s) {
             Step step;
             step.number = number++;
-            // A thread starts with markups to work on.
-            step.action = s < 2 ? Action::Create : chooseAction(random, leftOut);
+            // A thread starts with markups to work on, and often shows the report at once, as the
+            // viewer does when it opens a document: while other threads may still be in the
+            // module's first use.
+            step.action = s < 2                         ? Action::Create
+                          : s == 2 && random.chance(50) ? Action::Report
+                                                        : chooseAction(random, leftOut);
             step.markup = random.below(1u << 16);
             step.field = random.below(8);
             step.value = random.below(1u << 16);
