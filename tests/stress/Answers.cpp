@@ -15,7 +15,8 @@ struct Row {
 };
 
 // Every method answers S_OK when it did what it says; a method whose body runs out of memory
-// answers E_OUTOFMEMORY. The rest of each row is the guide's.
+// answers E_OUTOFMEMORY (a class object that cannot be made too). The rest of each row is the
+// guide's.
 const Row kRows[] = {
     {Call::GetClassObject, "DllGetClassObject", {E_POINTER, CLASS_E_CLASSNOTAVAILABLE, E_UNEXPECTED}},
     {Call::CreateInstance, "IClassFactory::CreateInstance", {E_POINTER, CLASS_E_NOAGGREGATION, E_NOINTERFACE}},
@@ -66,9 +67,8 @@ bool documented(Call call, HRESULT answer)
     if (!row) {
         return false;
     }
-    // The entry points and the class factories answer with their own codes only.
-    const bool entryPoint = call == Call::GetClassObject || call == Call::CreateInstance || call == Call::CanUnloadNow;
-    if (answer == S_OK || (!entryPoint && answer == E_OUTOFMEMORY)) {
+    // DllCanUnloadNow answers S_OK or S_FALSE alone; every other call may run out of memory.
+    if (answer == S_OK || (call != Call::CanUnloadNow && answer == E_OUTOFMEMORY)) {
         return true;
     }
     for (HRESULT listed : row->answers) {

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -113,6 +114,8 @@ const wchar_t* valueOf(int field, std::uint32_t choice)
     const auto& values = kFields[field].values;
     return values.begin()[choice % values.size()];
 }
+
+constexpr wchar_t kListenerLabel[] = L"Set by a listener";
 
 constexpr unsigned long long kMessageTypes[] = {test::kCreatedType, test::kModifiedType, test::kDeletedType,
                                                 test::kPickedType};
@@ -309,6 +312,7 @@ private:
     void create(const Step& step);
     void put(const Step& step);
     void readAll(MarkupModel& markup);
+    void checkHistory(IMetaData3* metaData);
     void remove(MarkupModel& markup, const Step* armedBy);
     void undoDelete(MarkupModel& markup, const Step* armedBy);
     void undoCreate(MarkupModel& markup);
@@ -342,6 +346,8 @@ private:
     MarkupModel* reactionTarget_ = nullptr;
     bool reacting_ = false;
     Refill refill_;
+    // The listener's label, made before any step arms an allocation failure.
+    const ScopedBstr listenerLabel_{kListenerLabel};
     // The put whose delivery the reaction may meet: the write landed before the message.
     MarkupModel* pendingMarkup_ = nullptr;
     int pendingField_ = 0;
@@ -474,7 +480,15 @@ void HostThread::onMessage()
         pendingMarkup_->fields[pendingField_] = {pendingValue_};
         pendingApplied_ = true;
     }
-    react(reaction, reactionTarget_);
+    try {
+        react(reaction, reactionTarget_);
+    } catch (const std::bad_alloc&) {
+        // The host's own objects (a new helper or viewer, the toolkit strings they hold) met
+        // the step's allocation failure: the listener does without them, as a host would.
+        if (!armed_) {
+            fail("the listener's own objects could not be made without an allocation failure");
+        }
+    }
     if (reaction == Reaction::ReplaceHelper || reaction == Reaction::ReplaceViewer ||
         reaction == Reaction::ReleaseMetaData || reaction == Reaction::ReleaseMap || reaction == Reaction::Delete ||
         reaction == Reaction::UndoCreate) {
@@ -496,9 +510,8 @@ void HostThread::react(Reaction reaction, MarkupModel* target)
     case Reaction::PutLabel:
         if (target && target->alive) {
             if (IMetaData3* metaData = metaDataOf(*target)) {
-                const wchar_t* label = L"Set by a listener";
-                const FieldModel before = target->fields[Label];
-                if (expect(Call::TouchingPut, metaData->put_Label(ScopedBstr(label).get()), {S_OK},
+                const wchar_t* label = kListenerLabel;
+                if (expect(Call::TouchingPut, metaData->put_Label(listenerLabel_.get()), {S_OK},
                            "Label, from a listener")) {
                     target->fields[Label] = {label};
                 } else if (target->alive) {
@@ -700,10 +713,12 @@ void HostThread::put(const Step& step)
     pendingField_ = field;
     pendingValue_ = value;
     pendingApplied_ = false;
+    // Made before the failure is armed: only the module's allocations are to fail.
+    const ScopedBstr argument(value);
     {
         const ArmedFailure failure(step, armed_);
         // Through the plain pointer: a listener may drop the host's last reference meanwhile.
-        const HRESULT answer = (metaData->*info.put)(ScopedBstr(value).get());
+        const HRESULT answer = (metaData->*info.put)(argument.get());
         const std::string what = std::string("put ") + info.name;
         if (!wasAlive) {
             expect(info.putCall, answer, {E_FAIL}, what.c_str());
@@ -746,6 +761,43 @@ void HostThread::readAll(MarkupModel& markup)
             return;
         }
         allowed = {read};
+    }
+    if (markup.alive && !failed_) {
+        checkHistory(metaData);
+    }
+}
+
+std::wstring systemUser()
+{
+    wchar_t name[256];
+    DWORD length = 256;
+    return GetUserNameW(name, &length) ? std::wstring(name) : std::wstring();
+}
+
+// The history's entries that the module wrote: each header names the viewer's user (or, off a
+// single-threaded apartment, the system's) and the moment ("[Ada Reviewer  1/3/2027  8:49:05 AM  (8:49:05 GMT)]"); the texts the harness gave
+// ("older history", "as saved") have no header.
+void HostThread::checkHistory(IMetaData3* metaData)
+{
+    ScopedBstr history;
+    if (!expect(Call::Getter, metaData->get_history(history.receive()), {S_OK}, "get history")) {
+        return;
+    }
+    std::wistringstream lines(text(history.get()));
+    for (std::wstring line; std::getline(lines, line);) {
+        if (line.empty() || line[0] != L'[') {
+            continue;
+        }
+        const auto namedBy = [&line](const std::wstring& user) { return line.rfind(L"[" + user + L" ", 0) == 0; };
+        // Off a single-threaded apartment the host's user-name route (an apartment class of the
+        // host's common library) cannot be reached, and the module names the system's user.
+        const bool named =
+            namedBy(test::kReviewer) || (apartment_ != Apartment::SingleThreaded && namedBy(systemUser()));
+        const bool dated = line.find_first_of(L"0123456789") != std::wstring::npos;
+        if (!named || !dated) {
+            fail("the history holds an entry header without the viewer's user or the moment: \"" + narrow(line) + "\"");
+            return;
+        }
     }
 }
 
