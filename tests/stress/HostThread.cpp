@@ -1037,7 +1037,6 @@ extern "C" __declspec(dllexport) void tesselStressPlayThread(const TesselEntry& 
     if (host.setUp()) {
         for (const Step& step : program.steps) {
             host.play(step);
-            ++outcome.steps;
             if (host.failed()) {
                 break;
             }

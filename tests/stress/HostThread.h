@@ -32,7 +32,6 @@ struct ThreadOutcome {
     bool failed = false;
     // The failed check, with the step it happened in.
     std::string message;
-    int steps = 0;
 };
 
 inline constexpr wchar_t kHostLibraryFile[] = L"tessel_stress_host.dll";

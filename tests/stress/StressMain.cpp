@@ -199,7 +199,7 @@ DWORD WINAPI runThread(void* context)
     if (com &&
         FAILED(CoInitializeEx(nullptr, run.program->apartment == Apartment::SingleThreaded ? COINIT_APARTMENTTHREADED
                                                                                            : COINIT_MULTITHREADED))) {
-        run.outcome = {true, "thread " + std::to_string(run.index) + ": CoInitializeEx failed", 0};
+        run.outcome = {true, "thread " + std::to_string(run.index) + ": CoInitializeEx failed"};
         SetEvent(run.ready);
         return 0;
     }
@@ -210,8 +210,8 @@ DWORD WINAPI runThread(void* context)
     const std::string loaded = contact.empty() ? loadHostLibrary(play) : std::string();
     const std::string problem = !contact.empty() ? contact : loaded;
     if (!problem.empty()) {
-        run.outcome = {
-            true, "thread " + std::to_string(run.index) + " (" + nameOf(run.program->apartment) + "): " + problem, 0};
+        run.outcome = {true,
+                       "thread " + std::to_string(run.index) + " (" + nameOf(run.program->apartment) + "): " + problem};
     } else {
         play(*run.tessel, *run.program, run.index, run.outcome);
     }
