@@ -55,5 +55,11 @@ expect "demo --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" demo --arc
 expect "test --arch" 2 "tessel: --arch takes x86 or x64" test --arch
 expect "test --checked --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" test --checked --arch arm
 expect "sdk two folders" 2 "tessel: one FOLDER at most" sdk a b
+expect "stress --help" 0 "usage: ./tessel stress" stress --help
+expect "help stress" 0 "--without FAMILIES" help stress
+expect "stress --seconds without a number" 2 "tessel: --seconds takes a number" stress --seconds x
+expect "stress unknown argument" 2 "tessel: unknown argument --frob" stress --frob
+expect "stress --checked --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" stress --checked --arch arm
+expect "stress --arch after its arguments" 2 "tessel: --arch goes first" stress --seconds 5 --arch x86
 
 [ "$failures" -eq 0 ]

@@ -16,16 +16,23 @@ namespace {
 std::atomic<long> allocations{0};
 std::atomic<long> countdown{0};
 std::atomic<long> refusals{0};
+std::atomic<DWORD> armedThread{0};
 
 bool refuseNext()
 {
     ++allocations;
-    long left = countdown.load();
-    if (left == 0) {
+    const DWORD thread = armedThread.load();
+    if (thread != 0 && thread != GetCurrentThreadId()) {
         return false;
     }
-    countdown = --left;
-    if (left != 0) {
+    long left = countdown.load();
+    // Only the request that takes the count from 1 to 0 is refused, whichever thread makes it.
+    do {
+        if (left == 0) {
+            return false;
+        }
+    } while (!countdown.compare_exchange_weak(left, left - 1));
+    if (left != 1) {
         return false;
     }
     ++refusals;
@@ -130,7 +137,9 @@ HeapSpy& HeapSpy::instance()
 
 HeapSpy::HeapSpy()
 {
-    installed_ = redirect(TesselLibrary::instance().handle()) > 0;
+    // The Tessel.dll of the process: the one loaded already, else the one beside the program.
+    const HMODULE tessel = GetModuleHandleW(L"Tessel.dll");
+    installed_ = redirect(tessel ? tessel : TesselLibrary::instance().handle()) > 0;
     // The toolkit's libraries allocate the record's texts and properties for Tessel.dll.
     for (const wchar_t* toolkit : {L"kvxcore_wt.1.6.0.dll", L"kvxtk_wt.7.6.0.dll", L"kvxapp_wt.1.6.0.dll"}) {
         if (HMODULE module = GetModuleHandleW(toolkit)) {
@@ -144,10 +153,12 @@ long HeapSpy::allocations() const
     return tessel::test::allocations.load();
 }
 
-void HeapSpy::failAfter(long n)
+void HeapSpy::failAfter(long n, DWORD thread)
 {
-    countdown = n;
+    countdown = 0;
     refusals = 0;
+    armedThread = thread;
+    countdown = n;
 }
 
 long HeapSpy::refused() const

@@ -6,11 +6,14 @@
 // the runtime's operator new. Installed once for the process.
 #pragma once
 
+#include <windows.h>
+
 namespace tessel::test {
 
 class HeapSpy {
 public:
-    // The spy, installed at the first call; false from installed() when Tessel.dll
+    // The spy, installed at the first call in the Tessel.dll loaded then (else the one beside the
+    // program) and the toolkit libraries loaded then; false from installed() when Tessel.dll
     // imports no operator new to redirect.
     static HeapSpy& instance();
     bool installed() const { return installed_; }
@@ -18,8 +21,9 @@ public:
     // Allocations that Tessel.dll requested since installation.
     long allocations() const;
 
-    // The n-th allocation from now fails (1 for the next one); 0 lets every one succeed.
-    void failAfter(long n);
+    // The n-th allocation from now fails (1 for the next one); 0 lets every one succeed. With a
+    // thread id only that thread's allocations count towards n.
+    void failAfter(long n, DWORD thread = 0);
     // Allocations refused since the last failAfter.
     long refused() const;
 
@@ -32,7 +36,7 @@ private:
 // Fails the n-th heap allocation of Tessel.dll from its construction on, for its lifetime.
 class HeapFailure {
 public:
-    explicit HeapFailure(long n) { HeapSpy::instance().failAfter(n); }
+    explicit HeapFailure(long n, DWORD thread = 0) { HeapSpy::instance().failAfter(n, thread); }
     ~HeapFailure() { HeapSpy::instance().failAfter(0); }
     HeapFailure(const HeapFailure&) = delete;
     HeapFailure& operator=(const HeapFailure&) = delete;

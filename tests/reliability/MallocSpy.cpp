@@ -21,20 +21,33 @@ MallocSpy& MallocSpy::instance()
 
 bool MallocSpy::seesBstrs()
 {
-    const long before = allocations_;
+    const long before = allocations_.load();
     SysFreeString(SysAllocString(L"spied"));
     return allocations_ > before;
 }
 
-void MallocSpy::failAfter(long n)
+void MallocSpy::failAfter(long n, DWORD thread)
 {
-    countdown_ = n;
+    countdown_ = 0;
     refused_ = 0;
+    thread_ = thread;
+    countdown_ = n;
 }
 
 bool MallocSpy::refuseNext()
 {
-    if (countdown_ == 0 || --countdown_ != 0) {
+    const DWORD thread = thread_.load();
+    if (thread != 0 && thread != GetCurrentThreadId()) {
+        return false;
+    }
+    long left = countdown_.load();
+    // Only the request that takes the count from 1 to 0 is refused, whichever thread makes it.
+    do {
+        if (left == 0) {
+            return false;
+        }
+    } while (!countdown_.compare_exchange_weak(left, left - 1));
+    if (left != 1) {
         return false;
     }
     ++refused_;

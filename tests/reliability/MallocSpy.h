@@ -6,6 +6,8 @@
 
 #include <objidl.h>
 
+#include <atomic>
+
 namespace tessel::test {
 
 class MallocSpy final : public IMallocSpy {
@@ -20,8 +22,10 @@ public:
     long allocations() const { return allocations_; }
     long live() const { return live_; }
 
-    // The n-th allocation from now fails (1 for the next one); 0 lets every one succeed.
-    void failAfter(long n);
+    // The n-th allocation from now fails (1 for the next one); 0 lets every one succeed. With a
+    // thread id only that thread's allocations count towards n, so that a program of several
+    // threads knows which call met the failure.
+    void failAfter(long n, DWORD thread = 0);
     // Allocations refused since the last failAfter.
     long refused() const { return refused_; }
 
@@ -47,16 +51,17 @@ private:
 
     bool refuseNext();
 
-    long allocations_ = 0;
-    long live_ = 0;
-    long countdown_ = 0;
-    long refused_ = 0;
+    std::atomic<long> allocations_{0};
+    std::atomic<long> live_{0};
+    std::atomic<long> countdown_{0};
+    std::atomic<long> refused_{0};
+    std::atomic<DWORD> thread_{0};
 };
 
 // Fails the n-th task allocation from its construction on, for its lifetime.
 class AllocationFailure {
 public:
-    explicit AllocationFailure(long n) { MallocSpy::instance().failAfter(n); }
+    explicit AllocationFailure(long n, DWORD thread = 0) { MallocSpy::instance().failAfter(n, thread); }
     ~AllocationFailure() { MallocSpy::instance().failAfter(0); }
     AllocationFailure(const AllocationFailure&) = delete;
     AllocationFailure& operator=(const AllocationFailure&) = delete;
