@@ -41,33 +41,43 @@ private:
     void* pointer_;
 };
 
-// Writes a deletion record into the record of target. No write stamps or
-// announces; the "Author" write decides the result, the later ones only count
-// when they ran out of memory, which makes the whole restore E_OUTOFMEMORY. A
-// write that runs out of memory by throwing ends the restore with the throw.
-HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved)
+// What a restore does after a write fails: stop there (an undo, which then puts back what it
+// wrote), or go on with the other fields (putting back, which writes all it can).
+enum class AfterAFailure { Stop, GoOn };
+
+// Writes a deletion record into the record of target, field by field. No write stamps or
+// announces. Answers the first failure of any write, a throw of one counted as its failure.
+HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved, AfterAFailure after)
 {
-    const HRESULT result = target.writeRecord(record::kAuthor, saved.author.get(), RecordWrite::Store);
-    if (FAILED(result)) {
-        return result;
-    }
-    bool outOfMemory = false;
-    const auto step = [&](HRESULT written) { outOfMemory = outOfMemory || written == E_OUTOFMEMORY; };
-    step(target.writeRecord(record::kCreated, saved.created.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kLabel, saved.label.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kMarkupType, saved.markupType.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kDisplayType, saved.displayType.get(), RecordWrite::Store));
-    step(target.writeModified(saved.modified.get(), ModifiedNotice::Silent));
-    step(target.writeRecord(record::kName, saved.name.get(), RecordWrite::Store));
-    step(target.writeNotes(saved.notes.get(), RecordWrite::Store));
-    step(target.writeStatus(saved.status.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kVersion, saved.version.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kView, saved.view.get(), RecordWrite::Store));
+    HRESULT result = S_OK;
+    const auto step = [&](auto&& write) {
+        if (FAILED(result) && after == AfterAFailure::Stop) {
+            return;
+        }
+        const HRESULT written = comBoundary(write);
+        if (SUCCEEDED(result) && FAILED(written)) {
+            result = written;
+        }
+    };
+    const auto field = [&](const record::Property& property, const ScopedBstr& value) {
+        step([&] { return target.writeRecord(property, value.get(), RecordWrite::Store); });
+    };
+    field(record::kAuthor, saved.author);
+    field(record::kCreated, saved.created);
+    field(record::kLabel, saved.label);
+    field(record::kMarkupType, saved.markupType);
+    field(record::kDisplayType, saved.displayType);
+    step([&] { return target.writeModified(saved.modified.get(), ModifiedNotice::Silent); });
+    field(record::kName, saved.name);
+    step([&] { return target.writeNotes(saved.notes.get(), RecordWrite::Store); });
+    step([&] { return target.writeStatus(saved.status.get(), RecordWrite::Store); });
+    field(record::kVersion, saved.version);
+    field(record::kView, saved.view);
     // "History" ends with the saved text, whatever the notes and status writes composed.
-    step(target.setOriginalHistory(saved.originalHistory.get()));
-    step(target.writeRecord(record::kHistory, saved.history.get(), RecordWrite::Store));
-    step(target.writeRecord(record::kMirrorText, saved.mirrorText.get(), RecordWrite::Store));
-    return outOfMemory ? E_OUTOFMEMORY : result;
+    step([&] { return target.setOriginalHistory(saved.originalHistory.get()); });
+    field(record::kHistory, saved.history);
+    field(record::kMirrorText, saved.mirrorText);
+    return result;
 }
 
 } // namespace
@@ -149,17 +159,21 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     return comBoundary([&] {
         const MetaDataCommandDelta* saved = deletionRecords::take(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
-        // What the new record holds before the restore, to be written back if the restore is cut
-        // short (as far as memory allows; a field it lacked comes back empty). The deletion
-        // record then stays with the delta for another try, which writes every field.
+        // What the new record holds before the restore, to be written back if any write of the
+        // restore fails (as far as the instance and memory allow; a field it lacked comes back
+        // empty). The deletion record then stays with the delta for another try, which writes
+        // every field: an undo writes all or answers the failure, never half a record.
         std::unique_ptr<MetaDataCommandDelta> before;
-        const HRESULT restored = comBoundary([&] {
+        HRESULT restored = comBoundary([&] {
             before = snapshotMetaData(metaData.Get());
-            return restoreRecord(target, *saved);
+            return S_OK;
         });
-        if (restored == E_OUTOFMEMORY) {
+        if (SUCCEEDED(restored)) {
+            restored = restoreRecord(target, *saved, AfterAFailure::Stop);
+        }
+        if (FAILED(restored)) {
             if (before) {
-                comBoundary([&] { return restoreRecord(target, *before); });
+                restoreRecord(target, *before, AfterAFailure::GoOn);
             }
             deletionRecords::giveBack(vCommandDelta.byref);
         } else {

@@ -5,6 +5,7 @@
 #include "com/HResult.h"
 #include "com/Scoped.h"
 
+#include <new>
 #include <utility>
 
 namespace tessel {
@@ -43,7 +44,8 @@ HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BS
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, utcText);
     TIME_ZONE_INFORMATION zone;
     TESSEL_RETURN_HR_IF(E_FAIL, GetTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID);
-    // Running out of memory is one more way for the texts to fail; the caller is told E_FAIL.
+    // Running out of memory is told as such: a caller that must not write a header without its
+    // time tells it from a moment that has no texts.
     try {
         ClockTextParts parts;
         TESSEL_RETURN_IF_FAILED(formatClockTexts(utc, zone, parts));
@@ -51,6 +53,8 @@ HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BS
         store(parts.localTime, localTime);
         store(parts.utcText, utcText);
         return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     } catch (...) {
         return E_FAIL;
     }
