@@ -9,6 +9,7 @@
 #include "com/Scoped.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <new>
@@ -18,7 +19,7 @@
 namespace tessel::test {
 namespace {
 
-constexpr DWORD kRunLimitMilliseconds = 120000;
+constexpr DWORD kRunLimitMilliseconds = 30000;
 // What is left to the process once every larger range is reserved.
 constexpr SIZE_T kRoomBytes = 24u << 20;
 constexpr SIZE_T kSmallestRange = 64u << 10;
@@ -70,7 +71,9 @@ bool answered(HRESULT result)
     return result == S_OK || result == S_FALSE || result == E_OUTOFMEMORY || result == E_FAIL;
 }
 
-TEST(DISABLED_AddressSpaceRun, CreatesUntilItRunsOutThenFreesAndGoesOn)
+// The host's work, on a thread of its own: one that has never thrown, as a host's thread may be
+// when the address space runs out.
+void createUntilItRunsOutThenFree()
 {
     ReviewHost host;
     ASSERT_EQ(S_OK, host.create(L"Door").result);
@@ -124,6 +127,26 @@ TEST(DISABLED_AddressSpaceRun, CreatesUntilItRunsOutThenFreesAndGoesOn)
     ReviewHost::Markup after = host.create(L"Door");
     EXPECT_EQ(S_OK, after.result) << "the process goes on once the markups are freed";
     EXPECT_EQ(S_OK, after.metaData->put_Status(status.get()));
+}
+
+DWORD WINAPI hostThread(void*)
+{
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return 1;
+    }
+    createUntilItRunsOutThenFree();
+    CoUninitialize();
+    return 0;
+}
+
+TEST(DISABLED_AddressSpaceRun, CreatesUntilItRunsOutThenFreesAndGoesOn)
+{
+    const ScopedHandle thread(CreateThread(nullptr, 0, &hostThread, nullptr, 0, nullptr));
+    ASSERT_NE(nullptr, thread.get());
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.get(), INFINITE));
+    DWORD code = 1;
+    GetExitCodeThread(thread.get(), &code);
+    EXPECT_EQ(0u, code);
 }
 
 TEST(AddressSpace, ARunOutOfAddressSpaceIsAnsweredAndThenOvercome)
