@@ -121,6 +121,13 @@ void keepRoute(std::unique_ptr<UtilityRoute> route)
     }
 }
 
+// The failure of a step of the host path that ran out of memory, and S_OK for any other result:
+// only running out of memory stops the path from falling back.
+HRESULT memoryFailureOf(HRESULT result)
+{
+    return result == E_OUTOFMEMORY ? result : S_OK;
+}
+
 // The route through the registrations as they are now, in route; null when the ProgID names no
 // class. The watch is armed first, so that a change during the lookup counts. E_OUTOFMEMORY when
 // the lookup ran out of memory, S_OK otherwise.
@@ -131,7 +138,7 @@ HRESULT lookUpRoute(std::unique_ptr<UtilityRoute>& route)
     const HRESULT found = CLSIDFromProgID(factory::kViewerUtilityProgId, &route->utilityClass);
     if (FAILED(found)) {
         route.reset();
-        return found == E_OUTOFMEMORY ? found : S_OK;
+        return memoryFailureOf(found);
     }
     return S_OK;
 }
@@ -148,7 +155,7 @@ HRESULT utilityThrough(const UtilityRoute& route, ComPtr<IOxViewerUtility>& util
     }
     if (FAILED(made) || !utility) {
         utility.Reset();
-        return made == E_OUTOFMEMORY ? made : S_OK;
+        return memoryFailureOf(made);
     }
     return S_OK;
 }
@@ -167,13 +174,6 @@ HRESULT viewerUtility(ComPtr<IOxViewerUtility>& utility)
     const HRESULT made = utilityThrough(*route, utility);
     keepRoute(std::move(route));
     return made;
-}
-
-// The failure of a step of the host path that ran out of memory, and S_OK for any other result:
-// only running out of memory stops the path from falling back.
-HRESULT memoryFailureOf(HRESULT result)
-{
-    return result == E_OUTOFMEMORY ? result : S_OK;
 }
 
 } // namespace

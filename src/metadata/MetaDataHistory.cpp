@@ -10,14 +10,13 @@
 #include "locale/ResourceStrings.h"
 #include "locale/StringIds.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tessel {
 
@@ -51,15 +50,14 @@ UINT displayNameId(const std::wstring& status)
 class FieldsBefore {
 public:
     FieldsBefore(CMetaData& metaData, std::initializer_list<const record::Property*> wanted)
-        : metaData_(metaData), fields_(wanted), count_(wanted.size())
+        : metaData_(metaData), fields_(wanted), wanted_(wanted)
     {
-        std::copy(wanted.begin(), wanted.end(), wanted_.begin());
         metaData_.readRecord(fields_);
     }
 
     void putBack() noexcept
     {
-        for (std::size_t i = 0; i < count_; ++i) {
+        for (std::size_t i = 0; i < wanted_.size(); ++i) {
             const std::optional<std::wstring>& text = fields_[i];
             if (!text) {
                 continue;
@@ -75,11 +73,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMostFields = 3;
     CMetaData& metaData_;
     RecordFields fields_;
-    std::array<const record::Property*, kMostFields> wanted_{};
-    std::size_t count_;
+    std::vector<const record::Property*> wanted_;
 };
 
 } // namespace
