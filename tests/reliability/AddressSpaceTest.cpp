@@ -1,8 +1,10 @@
-// A process whose address space runs out while it creates markups: every creation and every
-// other call answers an HRESULT (E_OUTOFMEMORY among them) instead of ending the process, and
-// once the host frees its markups the process goes on as before. The address space is used up by
-// reservations, which cost no memory, leaving the module a little room to fill; the run is a
-// process of its own, as what it does to the address space would hinder every later test.
+// A 32-bit process whose address space runs out while it creates markups: every creation and
+// every other call answers an HRESULT (E_OUTOFMEMORY among them) instead of ending the process,
+// and once the host frees its markups the process goes on as before. The address space is used up
+// by reservations, which cost no memory, leaving the module a little room to fill; the run is a
+// process of its own, as what it does to the address space would hinder every later test. A
+// 64-bit address space is not used up so: Wine keeps state for every reserved page, and reserving
+// it all would take the machine's memory instead.
 #include "ChildRun.h"
 #include "ReviewHost.h"
 
@@ -20,6 +22,8 @@ namespace tessel::test {
 namespace {
 
 constexpr DWORD kRunLimitMilliseconds = 30000;
+// The exit code of a run whose checks all held; a run that crashes or is killed ends otherwise.
+constexpr UINT kPassedExitCode = 71;
 // What is left to the process once every larger range is reserved.
 constexpr SIZE_T kRoomBytes = 24u << 20;
 constexpr SIZE_T kSmallestRange = 64u << 10;
@@ -32,7 +36,7 @@ public:
     AddressSpaceFilled()
     {
         ranges_.reserve(1u << 16);
-        for (SIZE_T size = SIZE_T(1) << (sizeof(void*) == 8 ? 40 : 30); size >= kSmallestRange; size /= 2) {
+        for (SIZE_T size = SIZE_T(1) << 30; size >= kSmallestRange; size /= 2) {
             while (ranges_.size() < ranges_.capacity()) {
                 void* range = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
                 if (!range) {
@@ -141,20 +145,29 @@ DWORD WINAPI hostThread(void*)
 
 TEST(DISABLED_AddressSpaceRun, CreatesUntilItRunsOutThenFreesAndGoesOn)
 {
+    if (sizeof(void*) == 8) {
+        GTEST_SKIP() << "a 64-bit address space is not used up by reservations";
+    }
     const ScopedHandle thread(CreateThread(nullptr, 0, &hostThread, nullptr, 0, nullptr));
     ASSERT_NE(nullptr, thread.get());
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread.get(), INFINITE));
     DWORD code = 1;
     GetExitCodeThread(thread.get(), &code);
     EXPECT_EQ(0u, code);
+    if (!testing::Test::HasFailure()) {
+        ExitProcess(kPassedExitCode);
+    }
 }
 
 TEST(AddressSpace, ARunOutOfAddressSpaceIsAnsweredAndThenOvercome)
 {
+    if (sizeof(void*) == 8) {
+        GTEST_SKIP() << "a 64-bit address space is not used up by reservations";
+    }
     const ChildRun child =
         runThisProgramCase(L"DISABLED_AddressSpaceRun.CreatesUntilItRunsOutThenFreesAndGoesOn", kRunLimitMilliseconds);
     ASSERT_EQ(ChildRun::Outcome::Ended, child.outcome) << "started: " << child.startError;
-    EXPECT_EQ(0u, child.exitCode) << "exit code 0x" << std::hex << child.exitCode << " after " << std::dec
+    EXPECT_EQ(kPassedExitCode, child.exitCode) << "exit code 0x" << std::hex << child.exitCode << " after " << std::dec
                                   << child.milliseconds << " ms";
 }
 
