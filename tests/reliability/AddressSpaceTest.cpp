@@ -164,8 +164,14 @@ TEST(AddressSpace, ARunOutOfAddressSpaceIsAnsweredAndThenOvercome)
     if (sizeof(void*) == 8) {
         GTEST_SKIP() << "a 64-bit address space is not used up by reservations";
     }
+    // The heap warns of each region it cannot get, as expected here; its error reports of a
+    // damaged heap stay on for the run.
+    wchar_t debug[256] = {};
+    const bool hadDebug = GetEnvironmentVariableW(L"WINEDEBUG", debug, 256) != 0;
+    SetEnvironmentVariableW(L"WINEDEBUG", L"-all,err+heap");
     const ChildRun child =
         runThisProgramCase(L"DISABLED_AddressSpaceRun.CreatesUntilItRunsOutThenFreesAndGoesOn", kRunLimitMilliseconds);
+    SetEnvironmentVariableW(L"WINEDEBUG", hadDebug ? debug : nullptr);
     ASSERT_EQ(ChildRun::Outcome::Ended, child.outcome) << "started: " << child.startError;
     EXPECT_EQ(kPassedExitCode, child.exitCode) << "exit code 0x" << std::hex << child.exitCode << " after " << std::dec
                                   << child.milliseconds << " ms";
