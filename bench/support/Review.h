@@ -46,6 +46,9 @@ public:
     // An undo with a delta that was used already, onto the markup; it must be refused.
     HRESULT undoAgain(Markup& markup, const VARIANT& spent);
 
+    // The factory of the review.
+    IMetaDataFactory4* factory() const { return factory_.Get(); }
+
     // The dispatcher that the factory posts to.
     MessageDispatcher& dispatcher() { return *dispatcher_; }
 

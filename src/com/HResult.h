@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <exception>
 #include <new>
 
 #define TESSEL_RETURN_HR_IF(hr, condition) \
@@ -43,11 +46,36 @@ inline void throwIfOutOfMemory(HRESULT read)
     }
 }
 
+// The C++ runtime keeps each thread's exception state in memory that it allocates when the
+// thread first needs it, at its first throw at the latest; with the address space used up that
+// throw ends the process instead of reaching its handler (the thrown object itself comes from
+// the runtime's reserve when the heap has nothing). So a body that may throw starts only once the
+// state is there, made while memory is known to be free: this much, more than the state takes, is
+// asked for and given back first.
+inline constexpr std::size_t kThrowHeadroomBytes = 1024;
+
+// Makes the calling thread's exception state while kThrowHeadroomBytes can be had; false, with
+// nothing made, when they cannot.
+inline bool readyToThrow() noexcept
+{
+    void* const room = std::malloc(kThrowHeadroomBytes);
+    if (!room) {
+        return false;
+    }
+    std::free(room);
+    static_cast<void>(std::uncaught_exceptions());
+    return true;
+}
+
 // Runs the body of a COM method: an allocation failure becomes E_OUTOFMEMORY
-// and any other exception E_FAIL, so that nothing escapes to the caller.
+// and any other exception E_FAIL, so that nothing escapes to the caller. Without
+// the memory to throw in, the body does not start and the answer is E_OUTOFMEMORY.
 template <class Body>
 HRESULT comBoundary(Body&& body) noexcept
 {
+    if (!readyToThrow()) {
+        return E_OUTOFMEMORY;
+    }
     try {
         return body();
     } catch (const std::bad_alloc&) {

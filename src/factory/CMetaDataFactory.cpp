@@ -25,9 +25,11 @@ STDMETHODIMP CMetaDataFactory::GetUsername(BSTR* pName)
     *pName = nullptr;
     const SelfReference self(unknown());
     return comBoundary([&] {
+        // A host path that ran out of memory fails the call: the system's user is no stand-in
+        // for a name the host would have given.
         ScopedBstr name;
         if (viewer) {
-            name = hostUserName(viewer.Get());
+            TESSEL_RETURN_IF_FAILED(hostUserName(viewer.Get(), name));
         }
         if (name.empty()) {
             name = systemUserName();

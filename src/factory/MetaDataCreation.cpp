@@ -87,7 +87,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kCreated, stamp.get(), RecordWrite::Store));
         ScopedBstr author = ScopedBstr::copyOf(bstrAuthor);
         if (author.empty()) {
-            GetUsername(author.resetAndReceive());
+            TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, GetUsername(author.resetAndReceive()) == E_OUTOFMEMORY);
         }
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kAuthor, author.get(), RecordWrite::Store));
         TESSEL_RETURN_IF_FAILED(metaData->writeRecord(record::kLabel, bstrLabel, RecordWrite::Store));

@@ -42,31 +42,30 @@ private:
     void* token_;
 };
 
+// What a restore does after a write fails: stop there (an undo, which then puts back what it
+// wrote), or go on with the other fields (putting back, which writes all it can).
+enum class AfterAFailure { Stop, GoOn };
+
 // Writes a deletion record into the record of target, field by field in the schema's order. No
-// write stamps or announces; the first field's write decides the result, the later ones only
-// count when they ran out of memory, which makes the whole restore E_OUTOFMEMORY. A write that
-// runs out of memory by throwing ends the restore with the throw.
-HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved)
+// write stamps or announces. Answers the first failure of any write, a throw of one counted as
+// its failure.
+HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommandDelta& saved, AfterAFailure after)
 {
     HRESULT result = S_OK;
-    bool first = true;
-    bool outOfMemory = false;
     for (std::size_t at = 0; at < record::kFieldCount; ++at) {
         const record::Field& field = record::kFields[at];
         if (field.restore == record::Restore::No) {
             continue;
         }
-        const HRESULT written = target.restoreField(field, saved.texts[at].get());
-        if (first) {
-            if (FAILED(written)) {
-                return written;
-            }
-            result = written;
-            first = false;
+        if (FAILED(result) && after == AfterAFailure::Stop) {
+            break;
         }
-        outOfMemory = outOfMemory || written == E_OUTOFMEMORY;
+        const HRESULT written = comBoundary([&] { return target.restoreField(field, saved.texts[at].get()); });
+        if (SUCCEEDED(result) && FAILED(written)) {
+            result = written;
+        }
     }
-    return outOfMemory ? E_OUTOFMEMORY : result;
+    return result;
 }
 
 } // namespace
@@ -140,17 +139,21 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     return comBoundary([&] {
         const MetaDataCommandDelta* saved = deletionRecords::take(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
-        // What the new record holds before the restore, to be written back if the restore is cut
-        // short (as far as memory allows; a field it lacked comes back empty). The deletion
-        // record then stays with the delta for another try, which writes every field.
+        // What the new record holds before the restore, to be written back if any write of the
+        // restore fails (as far as the instance and memory allow; a field it lacked comes back
+        // empty). The deletion record then stays with the delta for another try, which writes
+        // every field: an undo writes all or answers the failure, never half a record.
         std::unique_ptr<MetaDataCommandDelta> before;
-        const HRESULT restored = comBoundary([&] {
+        HRESULT restored = comBoundary([&] {
             before = snapshotMetaData(metaData.Get());
-            return restoreRecord(target, *saved);
+            return S_OK;
         });
-        if (restored == E_OUTOFMEMORY) {
+        if (SUCCEEDED(restored)) {
+            restored = restoreRecord(target, *saved, AfterAFailure::Stop);
+        }
+        if (FAILED(restored)) {
             if (before) {
-                comBoundary([&] { return restoreRecord(target, *before); });
+                restoreRecord(target, *before, AfterAFailure::GoOn);
             }
             deletionRecords::giveBack(vCommandDelta.byref);
         } else {

@@ -1,6 +1,7 @@
 #include "factory/UserName.h"
 
 #include "factory/FactoryConstants.h"
+#include "com/HResult.h"
 
 #include <wrl/client.h>
 
@@ -77,12 +78,14 @@ private:
     ScopedHKey keys_[kClassRootCount];
 };
 
-// The way to the viewer utility as one thread found it. Class objects belong to the apartment
-// that got them, so only that thread uses it.
+// The way to the viewer utility: the class that its ProgID names, found through the registrations
+// as they stood when the watch was armed. Only the class is kept, never its class object: what
+// COM gives for the class changes without a registry change when the host registers or revokes a
+// class object of its own for it in this process, so every use asks COM afresh. A class id
+// belongs to no apartment, so any thread may use the route.
 struct UtilityRoute {
-    DWORD thread = 0;
     RegistrationWatch watch;
-    ComPtr<IClassFactory> classObject;
+    CLSID utilityClass = CLSID_NULL;
 };
 
 // The kept route. Trivially destructible, so that nothing of it runs when the process ends; the
@@ -102,13 +105,10 @@ public:
     SlotGuard& operator=(const SlotGuard&) = delete;
 };
 
-// The kept route when it is the calling thread's, taken out of the slot.
+// The kept route, taken out of the slot; null when none is kept or another thread is using it.
 std::unique_ptr<UtilityRoute> takeRoute()
 {
     const SlotGuard guard;
-    if (!slot.route || slot.route->thread != GetCurrentThreadId()) {
-        return nullptr;
-    }
     return std::unique_ptr<UtilityRoute>(std::exchange(slot.route, nullptr));
 }
 
@@ -121,76 +121,88 @@ void keepRoute(std::unique_ptr<UtilityRoute> route)
     }
 }
 
-// The route through the registrations as they are now; null when the ProgID or its class cannot
-// be had. The watch is armed first, so that a change during the lookup counts.
-std::unique_ptr<UtilityRoute> lookUpRoute()
+// The failure of a step of the host path that ran out of memory, and S_OK for any other result:
+// only running out of memory stops the path from falling back.
+HRESULT memoryFailureOf(HRESULT result)
 {
-    auto route = std::make_unique<UtilityRoute>();
-    route->thread = GetCurrentThreadId();
+    return result == E_OUTOFMEMORY ? result : S_OK;
+}
+
+// The route through the registrations as they are now, in route; null when the ProgID names no
+// class. The watch is armed first, so that a change during the lookup counts. E_OUTOFMEMORY when
+// the lookup ran out of memory, S_OK otherwise.
+HRESULT lookUpRoute(std::unique_ptr<UtilityRoute>& route)
+{
+    route = std::make_unique<UtilityRoute>();
     route->watch.arm();
-    CLSID utilityClass;
-    if (FAILED(CLSIDFromProgID(factory::kViewerUtilityProgId, &utilityClass))) {
-        return nullptr;
+    const HRESULT found = CLSIDFromProgID(factory::kViewerUtilityProgId, &route->utilityClass);
+    if (FAILED(found)) {
+        route.reset();
+        return memoryFailureOf(found);
     }
-    if (FAILED(CoGetClassObject(utilityClass, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&route->classObject))) ||
-        !route->classObject) {
-        return nullptr;
-    }
-    return route;
+    return S_OK;
 }
 
-ComPtr<IOxViewerUtility> utilityThrough(UtilityRoute& route)
+// A new viewer utility of the route's class, made through the class object that COM gives for it
+// now: one that the host registered in this process, else the registered server's. Null when it
+// cannot be made; E_OUTOFMEMORY when that was for want of memory, S_OK otherwise.
+HRESULT utilityThrough(const UtilityRoute& route, ComPtr<IOxViewerUtility>& utility)
 {
-    ComPtr<IOxViewerUtility> utility;
-    if (FAILED(route.classObject->CreateInstance(nullptr, IID_PPV_ARGS(&utility)))) {
-        return nullptr;
+    ComPtr<IClassFactory> classObject;
+    HRESULT made = CoGetClassObject(route.utilityClass, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&classObject));
+    if (SUCCEEDED(made) && classObject) {
+        made = classObject->CreateInstance(nullptr, IID_PPV_ARGS(&utility));
     }
-    return utility;
+    if (FAILED(made) || !utility) {
+        utility.Reset();
+        return memoryFailureOf(made);
+    }
+    return S_OK;
 }
 
-// A new viewer utility: through the kept route while the registrations stand and the creation
-// succeeds, else through the route looked up again.
-ComPtr<IOxViewerUtility> viewerUtility()
+// A new viewer utility through the kept route while the registrations stand, else through the
+// route looked up again; errors as utilityThrough.
+HRESULT viewerUtility(ComPtr<IOxViewerUtility>& utility)
 {
-    if (std::unique_ptr<UtilityRoute> kept = takeRoute(); kept && !kept->watch.changed()) {
-        if (ComPtr<IOxViewerUtility> utility = utilityThrough(*kept)) {
-            keepRoute(std::move(kept));
-            return utility;
+    std::unique_ptr<UtilityRoute> route = takeRoute();
+    if (!route || route->watch.changed()) {
+        TESSEL_RETURN_IF_FAILED(lookUpRoute(route));
+        if (!route) {
+            return S_OK;
         }
     }
-    std::unique_ptr<UtilityRoute> route = lookUpRoute();
-    if (!route) {
-        return nullptr;
-    }
-    ComPtr<IOxViewerUtility> utility = utilityThrough(*route);
-    if (utility) {
-        keepRoute(std::move(route));
-    }
-    return utility;
+    const HRESULT made = utilityThrough(*route, utility);
+    keepRoute(std::move(route));
+    return made;
 }
 
 } // namespace
 
-ScopedBstr hostUserName(IOxQuiltworkViewer* viewer)
+HRESULT hostUserName(IOxQuiltworkViewer* viewer, ScopedBstr& name)
 {
-    const ComPtr<IOxViewerUtility> utility = viewerUtility();
+    name.reset();
+    ComPtr<IOxViewerUtility> utility;
+    TESSEL_RETURN_IF_FAILED(viewerUtility(utility));
     if (!utility) {
-        return {};
+        return S_OK;
     }
     ComPtr<IUnknown> handlerObject;
-    if (FAILED(utility->serviceHandlerFor(viewer, &handlerObject)) || !handlerObject) {
-        return {};
+    const HRESULT found = utility->serviceHandlerFor(viewer, &handlerObject);
+    if (FAILED(found) || !handlerObject) {
+        return memoryFailureOf(found);
     }
     ComPtr<IOxServiceHandler> handler;
-    if (FAILED(handlerObject.As(&handler))) {
-        return {};
+    const HRESULT asked = handlerObject.As(&handler);
+    if (FAILED(asked)) {
+        return memoryFailureOf(asked);
     }
     ScopedVariant answer;
-    handler->RequestService(factory::kUserNameService, answer.receive());
+    const HRESULT answered = handler->RequestService(factory::kUserNameService, answer.receive());
     if (answer.type() != VT_BSTR) {
-        return {};
+        return memoryFailureOf(answered);
     }
-    return ScopedBstr(answer.get().bstrVal);
+    name = ScopedBstr(answer.get().bstrVal);
+    return S_OK;
 }
 
 ScopedBstr systemUserName()

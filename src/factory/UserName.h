@@ -7,18 +7,20 @@
 
 namespace tessel {
 
-// The name that the viewer's service handler gives; null when any step of the host path fails.
-// The name is asked of the host at every call. What is kept from one call to the next is the way
-// to the host's viewer utility: its class object, found through the utility's ProgID by the
-// thread that first asked; that thread reuses it until the class registrations change (a change is
-// seen by the writes that start some 25 to 41 ms after it) or a creation through it fails, and
-// then looks it up again.
-ScopedBstr hostUserName(IOxQuiltworkViewer* viewer);
+// The name that the viewer's service handler gives, in name; null when any step of the host path
+// fails. Answers E_OUTOFMEMORY, with name null, when a step ran out of memory, so that the caller
+// does not take another name for the host's; S_OK otherwise.
+// The name is asked of the host at every call, through a viewer utility made by the class object
+// that COM gives for the utility's class at that moment (so a class object that the host registers
+// or revokes in this process counts from the next call on). What is kept from one call to the next
+// is the class that the utility's ProgID names, until the class registrations change (a change is
+// seen by the calls that start some 25 to 41 ms after it).
+HRESULT hostUserName(IOxQuiltworkViewer* viewer, ScopedBstr& name);
 // The name of the user of the current thread; null when the system cannot tell.
 ScopedBstr systemUserName();
 
-// Gives back the kept class object of the viewer utility, for when the module unloads; the next
-// name asked looks it up again.
+// Gives back the kept way to the viewer utility, for when the module unloads; the next name asked
+// looks it up again.
 void releaseViewerUtilityRoute() noexcept;
 
 } // namespace tessel

@@ -137,8 +137,8 @@ HRESULT CMetaData::writeProperty(const KVXString& name, const KVXString& value, 
         // must not lose a field tell it from a write the container refused.
         return E_OUTOFMEMORY;
     }
-    // A container that is handed the property owns it from then on, even when it
-    // throws while indexing it. One that is not handed it leaves it with us: it is
+    // A container that is handed the property holds it from then on, or it is freed when the
+    // container throws without taking it. One that is not handed it leaves it with us: it is
     // freed here and the write reports the failure.
     ObservableUtility utility;
     if (!utility.addProperty(markupInstance->observable(), property)) {

@@ -138,6 +138,9 @@ private:
     HRESULT silentPut(const record::Property& property, BSTR value);
     // The status line of the pending history entry, empty when the status counts as unchanged.
     HRESULT statusLine(std::wstring& line);
+    // The header of a status entry: the user's name and the clock texts of now. E_OUTOFMEMORY
+    // when either ran out of memory; header is then as it was.
+    HRESULT makeStatusHeader(ScopedBstr& header);
 
     TypedInstance* markupInstance = nullptr;
     Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;

@@ -6,6 +6,7 @@
 #include "com/Scoped.h"
 
 #include <cwchar>
+#include <new>
 #include <utility>
 
 namespace tessel {
@@ -191,7 +192,8 @@ HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BS
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, localDate);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, localTime);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, utcText);
-    // Running out of memory is one more way for the texts to fail; the caller is told E_FAIL.
+    // Running out of memory is told as such: a caller that must not write a header without its
+    // time tells it from a moment that has no texts.
     try {
         const std::optional<TIME_ZONE_INFORMATION> zone = clockZone();
         TESSEL_RETURN_HR_IF(E_FAIL, !zone);
@@ -201,6 +203,8 @@ HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BS
         store(parts.localTime, localTime);
         store(parts.utcText, utcText);
         return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     } catch (...) {
         return E_FAIL;
     }

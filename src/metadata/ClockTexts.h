@@ -96,7 +96,8 @@ void appendClockText(std::wstring& text, std::wstring_view localDate, std::wstri
 
 // The clock texts of a UTC moment under the current time zone, stored in order as three new
 // BSTRs that the caller frees; what the variables held before is not freed. E_POINTER for any
-// null pointer; every other failure is E_FAIL, and texts already stored stay with the caller.
+// null pointer; E_OUTOFMEMORY when a text cannot be allocated; every other failure is E_FAIL.
+// After a failure the texts already stored stay with the caller.
 HRESULT clockTextsAt(const SYSTEMTIME& utc, BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept;
 // The clock texts of the current moment, as clockTextsAt.
 HRESULT clockTexts(BSTR* localDate, BSTR* localTime, BSTR* utcText) noexcept;

@@ -10,8 +10,14 @@
 #include "locale/ResourceStrings.h"
 #include "locale/StringIds.h"
 
+#include <cstddef>
+#include <initializer_list>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tessel {
 
@@ -38,6 +44,41 @@ UINT displayNameId(std::wstring_view status)
     return strings::kOtherStatusName;
 }
 
+// Record fields as they stood before a change, written back when the change runs out of memory
+// part-way, so that it leaves nothing of itself. A field that could not be read is left as the
+// change left it. The values are read when the change starts (which may throw std::bad_alloc,
+// before anything changed); putting them back is best effort, as it needs memory too.
+class FieldsBefore {
+public:
+    FieldsBefore(CMetaData& metaData, std::initializer_list<const record::Property*> wanted)
+        : metaData_(metaData), fields_(wanted), wanted_(wanted)
+    {
+        metaData_.readRecord(fields_);
+    }
+
+    void putBack() noexcept
+    {
+        for (std::size_t i = 0; i < wanted_.size(); ++i) {
+            const std::optional<std::wstring>& text = fields_[i];
+            if (!text) {
+                continue;
+            }
+            try {
+                const ScopedBstr value(text->c_str(), static_cast<UINT>(text->size()));
+                metaData_.writeRecord(*wanted_[i], value.get(), RecordWrite::Store);
+            } catch (...) {
+                // The field keeps what the change wrote: putting it back ran out of memory too.
+                continue;
+            }
+        }
+    }
+
+private:
+    CMetaData& metaData_;
+    RecordFields fields_;
+    std::vector<const record::Property*> wanted_;
+};
+
 } // namespace
 
 HRESULT CMetaData::initHistory(BSTR text)
@@ -48,35 +89,67 @@ HRESULT CMetaData::initHistory(BSTR text)
 
 HRESULT CMetaData::writeNotes(BSTR text, RecordWrite write)
 {
-    pendingNotes = ScopedBstr::copyOf(text);
-    ScopedBstr composed;
-    TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
-    return writeRecord(record::kHistory, composed.get(), write);
+    FieldsBefore before(*this, {&record::kHistory, &record::kModified});
+    ScopedBstr notes = ScopedBstr::copyOf(text);
+    std::swap(pendingNotes, notes);
+    const HRESULT written = comBoundary([&] {
+        ScopedBstr composed;
+        TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
+        return writeRecord(record::kHistory, composed.get(), write);
+    });
+    if (written == E_OUTOFMEMORY) {
+        std::swap(pendingNotes, notes);
+        before.putBack();
+    }
+    return written;
 }
 
-HRESULT CMetaData::writeStatus(BSTR text, RecordWrite write)
+HRESULT CMetaData::makeStatusHeader(ScopedBstr& header)
 {
-    TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, write));
-
-    // A missing user name or clock text leaves its part empty; the separators stay.
+    // A user name or clock text that cannot be had leaves its part empty, the separators staying;
+    // one that ran out of memory fails the header, which would otherwise name no one or the
+    // system's user, or have no time.
     ScopedBstr user;
     if (factory) {
-        factory->GetUsername(user.receive());
+        TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, factory->GetUsername(user.receive()) == E_OUTOFMEMORY);
     }
     ScopedBstr localDate;
     ScopedBstr localTime;
     ScopedBstr utcText;
-    clockTexts(localDate.receive(), localTime.receive(), utcText.receive());
-    std::wstring header = metadata::kHeaderOpen;
-    header += user.c_str();
-    header += metadata::kHeaderSeparator;
-    appendClockText(header, localDate.c_str(), localTime.c_str(), utcText.c_str());
-    header += metadata::kHeaderClose;
-    statusHeader = ScopedBstr(header.c_str(), static_cast<UINT>(header.size()));
+    TESSEL_RETURN_HR_IF(E_OUTOFMEMORY,
+                        clockTexts(localDate.receive(), localTime.receive(), utcText.receive()) == E_OUTOFMEMORY);
+    std::wstring text = metadata::kHeaderOpen;
+    text += user.c_str();
+    text += metadata::kHeaderSeparator;
+    appendClockText(text, localDate.c_str(), localTime.c_str(), utcText.c_str());
+    text += metadata::kHeaderClose;
+    header = ScopedBstr(text.c_str(), static_cast<UINT>(text.size()));
+    return S_OK;
+}
 
-    ScopedBstr composed;
-    TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
-    return writeRecord(record::kHistory, composed.get(), write);
+HRESULT CMetaData::writeStatus(BSTR text, RecordWrite write)
+{
+    // What can run out of memory before the first write is made first; a write that runs out
+    // after it puts back what the status write changed.
+    ScopedBstr header;
+    TESSEL_RETURN_IF_FAILED(makeStatusHeader(header));
+    FieldsBefore before(*this, {&record::kStatus, &record::kHistory, &record::kModified});
+    bool renewed = false;
+    const HRESULT written = comBoundary([&] {
+        TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, write));
+        std::swap(statusHeader, header);
+        renewed = true;
+        ScopedBstr composed;
+        TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
+        return writeRecord(record::kHistory, composed.get(), write);
+    });
+    if (written == E_OUTOFMEMORY) {
+        if (renewed) {
+            std::swap(statusHeader, header);
+        }
+        before.putBack();
+    }
+    return written;
 }
 
 HRESULT CMetaData::statusLine(std::wstring& line)

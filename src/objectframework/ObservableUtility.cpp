@@ -9,6 +9,7 @@
 #include "contracts/kvx/KVXPropertyContainer.h"
 #include "objectframework/KVXPropertyPtrContainer.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,17 @@ const KVXProperty* findStored(const ObservableLegacyStoredInstance& stored, cons
     return result->findProperty(name, category);
 }
 
+// Whether container lists property; true when that cannot be told.
+bool lists(const KVXPropertyContainer& container, const KVXProperty* property) noexcept
+{
+    try {
+        const Found found = walkContainer(container);
+        return std::find(found.begin(), found.end(), property) != found.end();
+    } catch (...) {
+        return true;
+    }
+}
+
 // The container that takes new properties of observable, or null.
 KVXPropertyContainer* ownContainer(const Observable& observable)
 {
@@ -194,7 +206,18 @@ bool ObservableUtility::addProperty(Observable* observable, KVXToolkit::KVXPrope
     if (!container) {
         return false;
     }
-    container->addProperty(property, true);
+    try {
+        container->addProperty(property, true);
+    } catch (...) {
+        // The toolkit promises nothing of a container that throws while it adds: it may have
+        // taken the property or not. One that lists the property holds it; one that does not
+        // has not taken it, and the property is freed here. Should the look itself fail, the
+        // property is left alone: a leak is the lesser harm than freeing what may be held.
+        if (!lists(*container, property)) {
+            delete property;
+        }
+        throw;
+    }
     return true;
 }
 

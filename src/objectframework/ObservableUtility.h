@@ -65,7 +65,9 @@ public:
     // Gives property to the observable's own container, which owns it from then
     // on, and answers true. Answers false, and property stays with the caller,
     // for an observable of no handled kind or one without its toolkit object.
-    // The container refuses a null property with KVXCore::KVXNullPointerException.
+    // The container refuses a null property with KVXCore::KVXNullPointerException. Whatever
+    // the container throws reaches the caller; property is then freed here unless the container
+    // lists it, so the caller never frees it once it was handed to a container.
     bool addProperty(Observable* observable, KVXToolkit::KVXProperty* property) const;
 };
 

@@ -1,15 +1,17 @@
-// The user name of each history write, asked of the host at every write, while the way to the
-// host's viewer utility is kept between writes: a change of the class registrations, or a failing
-// creation through the kept class object, makes the next write find the utility again. A change
-// is seen by the writes that start some 25 to 41 ms after it, so the test waits longer than that
-// after each. These tests change the registration of the utility's ProgID in the prefix, so they
-// run alone.
+// The user name of each history write, asked of the host at every write through the class object
+// that COM gives for the utility's class at that moment, while the class that the utility's ProgID
+// names is kept between writes: a change of the class registrations in the registry makes the
+// next write find the class again. Such a change is seen by the writes that start some 25 to 41 ms
+// after it, so the test waits longer than that after each; a class object that the host registers
+// or revokes in its process counts from the very next write. These tests change the registration
+// of the utility's ProgID in the prefix, so they run alone.
 #include "FactoryFixture.h"
 
 #include "hostcom/ComClass.h"
 #include "hostcom/ServiceAnswers.h"
 
 #include <string>
+#include <utility>
 
 using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
@@ -48,7 +50,7 @@ public:
     }
 };
 
-// Counts its creations; the next `failing` of them fail.
+// Counts its creations; the next `failing` of them fail with `failure`.
 class SubstituteClassObject final : public hostcom::ComClass<SubstituteClassObject, IClassFactory> {
 public:
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** object) override
@@ -60,7 +62,7 @@ public:
         }
         if (failing > 0) {
             --failing;
-            return E_OUTOFMEMORY;
+            return failure;
         }
         ComPtr<SubstituteUtility> made(new SubstituteUtility());
         return made->QueryInterface(riid, object);
@@ -69,6 +71,7 @@ public:
 
     int creations = 0;
     int failing = 0;
+    HRESULT failure = E_FAIL;
 };
 
 std::wstring registeredUtilityClass()
@@ -170,17 +173,60 @@ TEST_F(UserNameRoute, TheNameIsAskedAtEveryWrite)
     EXPECT_EQ(systemUser(), nameOfAWrite());
 }
 
-TEST_F(UserNameRoute, AFailingCreationThroughTheKeptClassObjectFindsTheClassAgain)
+TEST_F(UserNameRoute, AClassObjectThatTheHostRegistersOrRevokesCountsFromTheNextWrite)
+{
+    CLSID oxCommon;
+    ASSERT_EQ(S_OK, CLSIDFromString(oxCommonClass.c_str(), &oxCommon));
+    const std::wstring reviewer = tessel::test::kReviewer;
+    EXPECT_EQ(reviewer, nameOfAWrite()) << "OxCommon's utility, its class kept";
+    DWORD local = 0;
+    ASSERT_EQ(S_OK, CoRegisterClassObject(oxCommon, substitute.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                          &local));
+    EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "the host's class object for OxCommon's class";
+    ASSERT_EQ(S_OK, CoRevokeClassObject(local));
+    EXPECT_EQ(reviewer, nameOfAWrite()) << "OxCommon's again once the host revoked its own";
+
+    registerUtilityClass(kSubstituteClassText);
+    EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "a class that only the host's class object serves";
+    ASSERT_EQ(S_OK, CoRevokeClassObject(std::exchange(cookie, 0)));
+    EXPECT_EQ(systemUser(), nameOfAWrite()) << "revoked, the class has no server at all";
+    ASSERT_EQ(S_OK, CoRegisterClassObject(kSubstituteClass, substitute.Get(), CLSCTX_INPROC_SERVER,
+                                          REGCLS_MULTIPLEUSE, &cookie));
+    EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "registered again";
+}
+
+TEST_F(UserNameRoute, AFailingCreationFallsBackForThatWriteAlone)
 {
     registerUtilityClass(kSubstituteClassText);
     EXPECT_EQ(kSubstituteName, nameOfAWrite());
-    EXPECT_EQ(kSubstituteName, nameOfAWrite());
     const int creations = substitute->creations;
     substitute->failing = 1;
-    EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "the class looked up again answers";
-    EXPECT_EQ(creations + 2, substitute->creations) << "one creation failed, one through the class found again";
-    substitute->failing = 2;
-    EXPECT_EQ(systemUser(), nameOfAWrite()) << "the class found again fails too";
+    EXPECT_EQ(systemUser(), nameOfAWrite()) << "the host's class object cannot make the utility";
+    EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "the next write asks it again";
+    EXPECT_EQ(creations + 2, substitute->creations);
+}
+
+TEST_F(UserNameRoute, ACreationThatRunsOutOfMemoryFailsTheWriteAndChangesNothing)
+{
+    registerUtilityClass(kSubstituteClassText);
+    EXPECT_EQ(kSubstituteName, nameOfAWrite());
+    ScopedBstr before;
+    ASSERT_EQ(S_OK, markup->get_history(before.receive()));
+    ScopedBstr status;
+    ASSERT_EQ(S_OK, markup->get_Status(status.receive()));
+    substitute->failing = 1;
+    substitute->failure = E_OUTOFMEMORY;
+    ScopedBstr name;
+    EXPECT_EQ(E_OUTOFMEMORY, factory->GetUsername(name.receive())) << "no stand-in for the host's name";
+    EXPECT_EQ(nullptr, name.get());
+    substitute->failing = 1;
+    EXPECT_EQ(E_OUTOFMEMORY, markup->put_Status(ScopedBstr(L"Done").get()));
+    ScopedBstr after;
+    ASSERT_EQ(S_OK, markup->get_history(after.receive()));
+    EXPECT_STREQ(before.c_str(), after.c_str()) << "no entry under the system's name";
+    ScopedBstr statusAfter;
+    ASSERT_EQ(S_OK, markup->get_Status(statusAfter.receive()));
+    EXPECT_STREQ(status.c_str(), statusAfter.c_str());
     EXPECT_EQ(kSubstituteName, nameOfAWrite());
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 using Collector = ObjectFramework::ObservableUtility::PropertiesCollector;
 using ObjectFramework::ObservableUtility;
@@ -101,3 +102,42 @@ TEST(AddProperty, StoredInstanceWithoutDefinitionStillTakesIt)
 }
 
 } // namespace
+
+// A container that throws while it adds, having taken the property (listed and owned) or not.
+class ThrowingContainer final : public KVXToolkit::KVXDefinedObjectInstance {
+public:
+    explicit ThrowingContainer(bool takesIt) : KVXDefinedObjectInstance(KVXCore::KVXString()), takesIt_(takesIt) {}
+
+    void addProperty(KVXToolkit::KVXProperty* property, bool own) override
+    {
+        if (takesIt_) {
+            KVXDefinedObjectInstance::addProperty(property, own);
+        }
+        throw std::bad_alloc();
+    }
+
+private:
+    bool takesIt_;
+};
+
+TEST(AddProperty, AContainerThatThrowsKeepsThePropertyOnlyWhenItListsIt)
+{
+    struct Row {
+        const char* name;
+        bool takesIt;
+    };
+    for (const Row row : {Row{"it took the property", true}, Row{"it did not", false}}) {
+        SCOPED_TRACE(row.name);
+        const int liveBefore = CountedProperty::live;
+        {
+            ThrowingContainer container(row.takesIt);
+            ObjectFramework::ObservableLegacyInstance observable(&container);
+            auto* property = new CountedProperty(L"", L"Label", L"Door");
+            EXPECT_THROW(ObservableUtility().addProperty(&observable, property), std::bad_alloc);
+            EXPECT_EQ(CountedProperty::live, liveBefore + (row.takesIt ? 1 : 0))
+                << "freed at once when not taken, else held by the container";
+            EXPECT_EQ(container.findProperty(L"Label", L""), row.takesIt ? property : nullptr);
+        }
+        EXPECT_EQ(CountedProperty::live, liveBefore) << "nothing leaks, nothing is freed twice";
+    }
+}

@@ -24,9 +24,12 @@ using Microsoft::WRL::ComPtr;
 constexpr long kMostAllocations = 2000;
 
 // Positions in a RecordReading.
+constexpr std::size_t kAuthor = 0;
+constexpr std::size_t kStatus = 2;
 constexpr std::size_t kCreated = 9;
 constexpr std::size_t kModified = 10;
 constexpr std::size_t kHistory = 11;
+constexpr std::size_t kNotes = 12;
 
 constexpr wchar_t kOlderHistory[] = L"older history\r\n";
 
@@ -40,6 +43,23 @@ RecordReading withoutStamps(RecordReading reading)
         }
     }
     return reading;
+}
+
+// The header of a status entry that opens history names the reviewer and has every clock text:
+// "[name  local date  local time  (UTC text)]" and CR LF.
+void expectWholeStatusHeader(const std::wstring& history)
+{
+    const std::wstring open = L"[" + std::wstring(kReviewer) + L"  ";
+    ASSERT_EQ(0u, history.find(open)) << "the reviewer opens the entry: " << history;
+    const std::size_t close = history.find(L")]\r\n");
+    ASSERT_NE(std::wstring::npos, close) << history;
+    const std::wstring clocks = history.substr(open.size(), close - open.size());
+    const std::size_t time = clocks.find(L"  ");
+    const std::size_t utc = clocks.find(L"  (");
+    ASSERT_NE(std::wstring::npos, utc) << history;
+    EXPECT_LT(0u, time) << "a local date: " << history;
+    EXPECT_LT(time + 2, utc) << "a local time: " << history;
+    EXPECT_LT(utc + 3, clocks.size()) << "a UTC text: " << history;
 }
 
 enum class Memory { Task, Heap };
@@ -149,34 +169,49 @@ protected:
 
 TEST_P(AllocationFailures, Creation)
 {
-    ReliabilityHost::Markup markup;
-    std::unique_ptr<ReliabilityHost::CreationTexts> texts;
-    const long failed = failEachAllocation(
-        GetParam(), "creation",
-        [&](ReliabilityHost& host) {
-            markup = host.newIds();
-            texts = std::make_unique<ReliabilityHost::CreationTexts>(markup, L"Door");
-        },
-        [&](ReliabilityHost& host) { return host.createMetaData(markup, *texts); },
-        [&](ReliabilityHost& host, HRESULT result) {
-            if (SUCCEEDED(result)) {
-                EXPECT_EQ(modelRecord, withoutStamps(readRecord(markup.metaData.Get())));
-                return;
-            }
-            if (markup.metaData) {
-                // Only the announcement ran out of memory: the object is the caller's, whole.
-                EXPECT_EQ(modelRecord, withoutStamps(readRecord(markup.metaData.Get())));
-                markup.metaData.Reset();
-            }
-            if (markup.creationDelta.vt == VT_BYREF) {
-                EXPECT_EQ(S_OK, host.factory->UndoCreateMetaData(markup.creationDelta));
-            }
-            EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
-            ReliabilityHost::Markup again = host.create(L"Door");
-            ASSERT_EQ(S_OK, again.result);
-            EXPECT_EQ(modelRecord, withoutStamps(readRecord(again.metaData.Get())));
-        });
-    EXPECT_GT(failed, 0);
+    struct Row {
+        const char* name;
+        bool withAuthor;
+    };
+    for (const Row row : {Row{"creation", true}, Row{"creation without an author", false}}) {
+        SCOPED_TRACE(row.name);
+        // Without an author the record names the reviewer whom the host's service gives.
+        RecordReading model = modelRecord;
+        if (!row.withAuthor) {
+            model.texts[kAuthor] = kReviewer;
+        }
+        ReliabilityHost::Markup markup;
+        std::unique_ptr<ReliabilityHost::CreationTexts> texts;
+        const long failed = failEachAllocation(
+            GetParam(), row.name,
+            [&](ReliabilityHost& host) {
+                markup = host.newIds();
+                texts = std::make_unique<ReliabilityHost::CreationTexts>(markup, L"Door");
+                if (!row.withAuthor) {
+                    texts->author.reset();
+                }
+            },
+            [&](ReliabilityHost& host) { return host.createMetaData(markup, *texts); },
+            [&](ReliabilityHost& host, HRESULT result) {
+                if (SUCCEEDED(result)) {
+                    EXPECT_EQ(model, withoutStamps(readRecord(markup.metaData.Get())));
+                    return;
+                }
+                if (markup.metaData) {
+                    // Only the announcement ran out of memory: the object is the caller's, whole.
+                    EXPECT_EQ(model, withoutStamps(readRecord(markup.metaData.Get())));
+                    markup.metaData.Reset();
+                }
+                if (markup.creationDelta.vt == VT_BYREF) {
+                    EXPECT_EQ(S_OK, host.factory->UndoCreateMetaData(markup.creationDelta));
+                }
+                EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
+                ReliabilityHost::Markup again = host.create(L"Door");
+                ASSERT_EQ(S_OK, again.result);
+                EXPECT_EQ(modelRecord, withoutStamps(readRecord(again.metaData.Get())));
+            });
+        EXPECT_GT(failed, 0);
+    }
 }
 
 TEST_P(AllocationFailures, StatusPut)
@@ -191,7 +226,14 @@ TEST_P(AllocationFailures, StatusPut)
             before = readRecord(markup.metaData.Get());
         },
         [&](ReliabilityHost&) { return markup.metaData->put_Status(question.get()); },
-        [&](ReliabilityHost&, HRESULT) {
+        [&](ReliabilityHost&, HRESULT result) {
+            const RecordReading now = readRecord(markup.metaData.Get());
+            if (FAILED(result)) {
+                EXPECT_EQ(before, now) << "a failed status put changes nothing";
+            } else {
+                EXPECT_EQ(L"Question", now.texts[kStatus]);
+                expectWholeStatusHeader(now.texts[kHistory]);
+            }
             ASSERT_EQ(S_OK, markup.metaData->put_Status(ScopedBstr(L"Question").get()));
             const RecordReading changed = readRecord(markup.metaData.Get());
             EXPECT_EQ(L"Question", changed.texts[2]);
@@ -204,6 +246,44 @@ TEST_P(AllocationFailures, StatusPut)
             EXPECT_EQ(kOlderHistory, after.texts[kHistory]);
             after.texts[kModified] = before.texts[kModified];
             EXPECT_EQ(before, after) << "nothing else changed";
+        });
+    EXPECT_GT(failed, 0);
+}
+
+TEST_P(AllocationFailures, NotesPut)
+{
+    ReliabilityHost::Markup markup;
+    ComPtr<IMetaData3> metaData;
+    RecordReading before;
+    std::wstring expectedHistory;
+    const ScopedBstr notes(L"[ada]\r\nwhy this width?");
+    const auto reviewedBeforeTheNotes = [](ReliabilityHost& host, ReliabilityHost::Markup& made, ComPtr<IMetaData3>& third) {
+        made = host.create(L"Door");
+        EXPECT_EQ(S_OK, made.metaData.As(&third));
+        EXPECT_EQ(S_OK, third->put_Status(ScopedBstr(L"Question").get()));
+    };
+    const long failed = failEachAllocation(
+        GetParam(), "notes put",
+        [&](ReliabilityHost& host) {
+            // The same notes on a markup of the same review, with every allocation granted.
+            ReliabilityHost::Markup control;
+            ComPtr<IMetaData3> controlData;
+            reviewedBeforeTheNotes(host, control, controlData);
+            EXPECT_EQ(S_OK, controlData->put_notes(notes.get()));
+            expectedHistory = readRecord(control.metaData.Get()).texts[kHistory];
+            reviewedBeforeTheNotes(host, markup, metaData);
+            before = readRecord(markup.metaData.Get());
+        },
+        [&](ReliabilityHost&) { return metaData->put_notes(notes.get()); },
+        [&](ReliabilityHost&, HRESULT result) {
+            if (FAILED(result)) {
+                EXPECT_EQ(before, readRecord(markup.metaData.Get()))
+                    << "a failed notes put changes nothing, the notes kept included";
+                ASSERT_EQ(S_OK, metaData->put_notes(notes.get()));
+            }
+            const RecordReading written = readRecord(markup.metaData.Get());
+            EXPECT_EQ(expectedHistory, written.texts[kHistory]);
+            EXPECT_EQ(notes.c_str(), written.texts[kNotes]);
         });
     EXPECT_GT(failed, 0);
 }

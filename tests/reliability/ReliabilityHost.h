@@ -18,6 +18,7 @@
 
 #include <wrl/client.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct RecordReading {
     bool operator==(const RecordReading&) const = default;
 };
 RecordReading readRecord(IMetaData2* metaData);
+// A reading as a failure message shows it: each getter's result and text.
+void PrintTo(const RecordReading& reading, std::ostream* out);
 
 class ReliabilityHost {
 public:

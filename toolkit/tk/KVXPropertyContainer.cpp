@@ -42,6 +42,38 @@ bool inCategory(const KVXProperty* property, const KVXCore::KVXString& category)
     return category.chars() == 0 || (property && property->category() == category);
 }
 
+// Indexes and lists property, in place of a present one of its (category, name), and gives that
+// present one (null when there is none, or it is property itself). Throws with index and list as
+// they were.
+KVXProperty* placeProperty(KVXCore::KVXChainedSkipList& propertyIndex, KVXPropertyList& propertyList,
+                           KVXProperty* property)
+{
+    const KVXCore::KVXString& category = property->category();
+    const KVXCore::KVXString& name = property->name();
+    KVXProperty* const present = propertyIndex.find(category, name);
+    if (present == property) {
+        return nullptr;
+    }
+    const int position = present ? propertyList.indexOf(present) : -1;
+    // What may throw comes first: the list grows before the index changes, and is shrunk again
+    // should the index fail.
+    if (position < 0) {
+        propertyList.append(property);
+    }
+    try {
+        propertyIndex.insert(category, name, property, present != nullptr);
+    } catch (...) {
+        if (position < 0) {
+            propertyList.removeAt(propertyList.size() - 1);
+        }
+        throw;
+    }
+    if (position >= 0) {
+        propertyList.replace(static_cast<unsigned>(position), property);
+    }
+    return present;
+}
+
 } // namespace
 
 KVXPropertyContainer::KVXPropertyContainer(const KVXCore::KVXString& id) : id_(id)
@@ -88,29 +120,23 @@ void KVXPropertyContainer::baseAddProperty(KVXProperty* property, bool own)
     if (!property) {
         throw KVXCore::KVXNullPointerException(nullPropertyMessage, addPropertyFunction, sourceFile, __LINE__);
     }
-    // Ownership first: should indexing fail, the container still frees the property.
-    if (own && !owns(property)) {
+    // An add that throws leaves the container as it was: the property is neither listed nor
+    // owned and stays with the caller. Ownership is taken first and given back should indexing
+    // or listing fail.
+    const bool taken = own && !owns(property);
+    if (taken) {
         ownedProperties_.append(property);
     }
-    const KVXCore::KVXString& category = property->category();
-    const KVXCore::KVXString& name = property->name();
-    KVXProperty* const present = propertyIndex.find(category, name);
-    if (present == property) {
-        return;
+    KVXProperty* present = nullptr;
+    try {
+        present = placeProperty(propertyIndex, propertyList, property);
+    } catch (...) {
+        if (taken) {
+            disownProperty(property);
+        }
+        throw;
     }
-    if (!present) {
-        propertyIndex.insert(category, name, property, false);
-        propertyList.append(property);
-        return;
-    }
-    propertyIndex.insert(category, name, property, true);
-    const int position = propertyList.indexOf(present);
-    if (position >= 0) {
-        propertyList.replace(static_cast<unsigned>(position), property);
-    } else {
-        propertyList.append(property);
-    }
-    if (owns(present)) {
+    if (present && owns(present)) {
         disownProperty(present);
         delete present;
     }
