@@ -51,20 +51,20 @@ UINT displayNameId(std::wstring_view status)
 class FieldsBefore {
 public:
     FieldsBefore(CMetaData& metaData, std::initializer_list<const record::Property*> wanted)
-        : metaData_(metaData), fields_(wanted), wanted_(wanted)
+        : metaData_(metaData), fields_(wanted), wanted_(wanted), spans_(wanted.size())
     {
-        metaData_.readRecord(fields_);
+        metaData_.readRecord(fields_, texts_, spans_.data());
     }
 
     void putBack() noexcept
     {
         for (std::size_t i = 0; i < wanted_.size(); ++i) {
-            const std::optional<std::wstring>& text = fields_[i];
-            if (!text) {
+            if (!spans_[i].read) {
                 continue;
             }
             try {
-                const ScopedBstr value(text->c_str(), static_cast<UINT>(text->size()));
+                const std::wstring_view text = spans_[i].in(texts_);
+                const ScopedBstr value(text.data(), static_cast<UINT>(text.size()));
                 metaData_.writeRecord(*wanted_[i], value.get(), RecordWrite::Store);
             } catch (...) {
                 // The field keeps what the change wrote: putting it back ran out of memory too.
@@ -77,6 +77,8 @@ private:
     CMetaData& metaData_;
     RecordFields fields_;
     std::vector<const record::Property*> wanted_;
+    std::wstring texts_;
+    std::vector<TextSpan> spans_;
 };
 
 } // namespace

@@ -138,8 +138,10 @@ const KVXProperty* findStored(const ObservableLegacyStoredInstance& stored, cons
 bool lists(const KVXPropertyContainer& container, const KVXProperty* property) noexcept
 {
     try {
-        const Found found = walkContainer(container);
-        return std::find(found.begin(), found.end(), property) != found.end();
+        bool listed = false;
+        const auto visit = [&](const KVXProperty* met) { listed = listed || met == property; };
+        walkContainer(container, visit);
+        return listed;
     } catch (...) {
         return true;
     }
