@@ -3,8 +3,14 @@
 # summary page at size. Two reviewers' documents of MARKUPS markups each
 # (10,000 by default) are made with the demo: both share the first half (the
 # second reviewer changes the status of half of those), and each adds a half
-# of its own, whose instance ids collide. It prints
-#   - the merge's time: `--open A --merge B` less `--open A` alone, the least of three runs each;
+# of its own, whose instance ids collide. It prints, each time as the median of
+# five runs with their spread (least to most):
+#   - the merge's time: `--open A --merge B` against its floor, `--open M` of
+#     the merged document M that it makes (the same document, made the cheapest
+#     way), and against `--open A` alone;
+#   - the same merge into A with its next instance number far below its ids
+#     (100,000; such a document opens normally), which a fresh id once stepped
+#     down through one number at a time;
 #   - the summary page of A: its size, and Chromium's time to render it headless (screenshot and DOM).
 # Everything runs through ./tessel demo, whose own set-up time the difference takes out.
 set -euo pipefail
@@ -36,15 +42,18 @@ seconds() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-least_of_three() {
-    local best="" time
-    for _ in 1 2 3; do
-        time=$(seconds "$@")
-        if [ -z "$best" ] || awk -v a="$time" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$time
-        fi
+# median_of_five COMMAND...: "MEDIAN LEAST MOST" of five runs' wall times, in seconds.
+median_of_five() {
+    local times=()
+    for _ in 1 2 3 4 5; do
+        times+=("$(seconds "$@")")
     done
-    echo "$best"
+    printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { printf "%s %s %s", t[3], t[1], t[5] }'
+}
+
+# shown "MEDIAN LEAST MOST": "MEDIAN s (LEAST-MOST)".
+shown() {
+    awk -v m="$1" -v l="$2" -v h="$3" 'BEGIN { printf "%.2f s (%.2f-%.2f)", m, l, h }'
 }
 
 {
@@ -73,13 +82,21 @@ demo make-a.tessel >make-a.log 2>&1
 # A second later, so that the second reviewer's markups carry other creation stamps than the first's.
 sleep 1
 demo --open base.json make-b.tessel >make-b.log 2>&1
-demo --open a.json --merge b.json - </dev/null >merge.log 2>&1
+echo "save $folder\\merged.json" >save-merged.tessel
+demo --open a.json --merge b.json save-merged.tessel >merge.log 2>&1
 grep "  merged " merge.log >&2
+sed 's/"nextInstanceNumber": [0-9]*/"nextInstanceNumber": 100000/' a.json >a-low.json
 
-opened=$(least_of_three demo --open a.json -)
-merged=$(least_of_three demo --open a.json --merge b.json -)
-printf 'merge of %s + %s markups: %.2f s (open and merge %.2f s, open alone %.2f s)\n' \
-    "$markups" "$markups" "$(awk -v a="$merged" -v b="$opened" 'BEGIN { print a - b }')" "$merged" "$opened"
+read -r opened opened_least opened_most <<<"$(median_of_five demo --open a.json -)"
+read -r floor floor_least floor_most <<<"$(median_of_five demo --open merged.json -)"
+read -r merged merged_least merged_most <<<"$(median_of_five demo --open a.json --merge b.json -)"
+read -r low low_least low_most <<<"$(median_of_five demo --open a-low.json --merge b.json -)"
+printf 'merge of %s + %s markups: open and merge %s; floor (open of the merged document) %s; open alone %s; the merge itself %.2f s\n' \
+    "$markups" "$markups" "$(shown "$merged" "$merged_least" "$merged_most")" \
+    "$(shown "$floor" "$floor_least" "$floor_most")" "$(shown "$opened" "$opened_least" "$opened_most")" \
+    "$(awk -v a="$merged" -v b="$opened" 'BEGIN { print a - b }')"
+printf 'merge into a document whose next instance number is 100000: open and merge %s; the merge itself %.2f s\n' \
+    "$(shown "$low" "$low_least" "$low_most")" "$(awk -v a="$low" -v b="$opened" 'BEGIN { print a - b }')"
 
 demo --open a.json summary.tessel >summary.log 2>&1
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -98,5 +115,5 @@ dom() {
     profile=$(mktemp -d "$work/profile.XXXXXX")
     chromium "${flags[@]}" --user-data-dir="$profile" --dump-dom "file://$work/a.html"
 }
-printf 'summary page of %s markups: %s bytes; headless Chromium: screenshot %.2f s, DOM %.2f s (least of three)\n' \
-    "$markups" "$(stat -c %s a.html)" "$(least_of_three screenshot)" "$(least_of_three dom)"
+printf 'summary page of %s markups: %s bytes; headless Chromium: screenshot %s, DOM %s\n' \
+    "$markups" "$(stat -c %s a.html)" "$(shown $(median_of_five screenshot))" "$(shown $(median_of_five dom))"

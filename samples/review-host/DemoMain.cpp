@@ -93,6 +93,23 @@ std::wstring sessionTitle(const demo::Options& options)
     return L"the built-in review session";
 }
 
+// The built-in session writes its files into a folder of their own, which it
+// names; the files of a session of one's own go where it says.
+void enterOutputFolder(demo::Output& out)
+{
+    if (!CreateDirectoryW(demo::kDefaultSessionFolder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        throw demo::ComFailure(std::wstring(L"CreateDirectory(") + demo::kDefaultSessionFolder + L")",
+                               HRESULT_FROM_WIN32(GetLastError()));
+    }
+    if (!SetCurrentDirectoryW(demo::kDefaultSessionFolder)) {
+        throw demo::ComFailure(std::wstring(L"SetCurrentDirectory(") + demo::kDefaultSessionFolder + L")",
+                               HRESULT_FROM_WIN32(GetLastError()));
+    }
+    out.line(L"The built-in session writes its files into the folder " + std::wstring(demo::kDefaultSessionFolder) +
+             L", below the current one.");
+    out.line();
+}
+
 int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
 {
     demo::watchInterrupts(errors);
@@ -119,6 +136,9 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
     const hostcom::ComApartment apartment;
     demo::check(apartment.result(), L"CoInitializeEx");
     demo::ReviewSession session(out);
+    if (options.reviewer) {
+        session.setReviewer(*options.reviewer);
+    }
     // The session has created the factory: Tessel.dll is loaded, and the banner shows its version.
     const std::wstring version = demo::loadedModuleVersion(demo::kTesselModuleName);
     out.line(L"Tessel review host (" + std::wstring(kArchitecture) + L") with Tessel.dll " +
@@ -145,8 +165,16 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
         }
         out.line();
     }
+    if (options.source == demo::SessionSource::DefaultSession) {
+        enterOutputFolder(out);
+    }
     demo::Interpreter interpreter(session, out, errors);
     interpreter.run(*lines);
+    if (!demo::interrupted()) {
+        out.line(L"[end] the session ends, as " + session.userName() + L": " +
+                 (interpreter.failedLines() == 0 ? std::wstring(L"every line ran")
+                                                 : std::to_wstring(interpreter.failedLines()) + L" line(s) reported"));
+    }
     if (demo::interrupted()) {
         errors.line(L"tessel-demo: interrupted; the session ends here");
         return demo::kInterrupted;

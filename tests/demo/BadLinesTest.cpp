@@ -20,7 +20,7 @@ const BadLine kBadLines[] = {
     {"stauts door Done", "unknown command \"stauts\"; did you mean status? (status <markup> <status>)"},
     {"frobnicate door",
      "unknown command \"frobnicate\"; expected one of create, status, notes, put, touch, select, delete, undo, unmap, "
-     "list, history, show, report, markups, export, summary, save, open, merge, help, quit"},
+     "list, history, show, report, markups, reviewer, export, summary, save, open, merge, import, help, quit"},
     {"help stauts", "help: unknown command \"stauts\"; did you mean status? (status <markup> <status>)"},
     // Digits of other scripts are no markup id: only ASCII digits are.
     {"show \xEF\xBC\x91",

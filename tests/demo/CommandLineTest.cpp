@@ -18,8 +18,10 @@ TEST(DemoCommandLine, RefusesWhatItCannotFollowAndPlaysNothing)
 {
     const BadArguments rows[] = {
         {{L"--colour"},
-         "tessel-demo: unknown option --colour; expected --locale NAME, --open DOCUMENT, --merge DOCUMENT, --help, a "
-         "file or -\n"},
+         "tessel-demo: unknown option --colour; expected --locale NAME, --reviewer NAME, --open DOCUMENT, --merge "
+         "DOCUMENT, --help, a file or -\n"},
+        {{L"--reviewer"}, "tessel-demo: expected a reviewer's name after --reviewer\n"},
+        {{L"--reviewer", L"", L"-"}, "tessel-demo: expected a reviewer's name after --reviewer\n"},
         {{L"--open"}, "tessel-demo: expected a saved document after --open\n"},
         {{L"--open", L"a.json", L"--merge"}, "tessel-demo: expected a saved document after --merge\n"},
         {{L"--locale"}, "tessel-demo: expected a locale name such as de-DE after --locale\n"},
@@ -33,8 +35,10 @@ TEST(DemoCommandLine, RefusesWhatItCannotFollowAndPlaysNothing)
 
         EXPECT_EQ(run.exitCode, 2u) << row.message;
         EXPECT_TRUE(output.starts_with(row.message)) << output;
-        EXPECT_NE(output.find("usage: tessel-demo [--locale NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]"),
-                  std::string::npos)
+        EXPECT_NE(
+            output.find(
+                "usage: tessel-demo [--locale NAME] [--reviewer NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]"),
+            std::string::npos)
             << output;
         EXPECT_EQ(output.find("Tessel review host"), std::string::npos) << output;
     }

@@ -29,6 +29,7 @@ const FormulaField kFormulaFields[] = {
     {"an author opening with -", "put m%d author -2+3", 3, L"'-2+3"},
     {"a status opening with @", "status m%d @SUM(A1)", 5, L"'@SUM(A1)"},
     {"a name opening with a tab", "put m%d Name \"\tcmd\"", 2, L"'\tcmd"},
+    {"a label opening with a line break", "put m%d Label \"\\n=1+1\"", 1, L"'\r\n=1+1"},
 };
 
 TEST(DemoCsvExport, NeutralisesFormulasAndKeepsLineBreaks)

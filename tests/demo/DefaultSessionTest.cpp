@@ -18,12 +18,13 @@
 namespace demotest {
 namespace {
 
-// The session saves and exports into the folder it runs in.
-constexpr wchar_t kSavedDocument[] = L"level-1-review.json";
-constexpr wchar_t kExportedReport[] = L"level-1-review.csv";
-constexpr wchar_t kSecondReviewer[] = L"level-1-review-erin.json";
-constexpr wchar_t kSummaryPage[] = L"level-1-review.html";
-constexpr wchar_t kAnnotations[] = L"level-1-review.jsonld";
+// The session saves and exports into the folder it names, below the one it runs in.
+constexpr wchar_t kOutputFolder[] = L"review-output";
+constexpr wchar_t kSavedDocument[] = L"review-output\\level-1-review.json";
+constexpr wchar_t kExportedReport[] = L"review-output\\level-1-review.csv";
+constexpr wchar_t kSecondReviewer[] = L"review-output\\level-1-review-erin.json";
+constexpr wchar_t kSummaryPage[] = L"review-output\\level-1-review.html";
+constexpr wchar_t kAnnotations[] = L"review-output\\level-1-review.jsonld";
 const std::vector<std::wstring> kReportFields = {L"type name", L"label",  L"name",     L"author",
                                                  L"created",   L"status", L"modified", L"history"};
 
@@ -88,6 +89,8 @@ protected:
         for (const wchar_t* file : {kSavedDocument, kExportedReport, kSecondReviewer, kSummaryPage, kAnnotations}) {
             DeleteFileW(file);
         }
+        // Empty once its files are gone: whatever else is there stays, and so does the folder then.
+        RemoveDirectoryW(kOutputFolder);
     }
 };
 
@@ -203,7 +206,7 @@ TEST_F(DemoDefaultSession, ExportsItsMarkupsAsWebAnnotations)
         EXPECT_EQ(annotation.value("modified", ""), property(instance, "Modified") + "Z");
         EXPECT_EQ(bodyValue(annotation, "describing"), property(instance, "Label"));
         EXPECT_EQ(bodyValue(annotation, "commenting"), property(instance, "History"));
-        EXPECT_EQ(bodyValue(annotation, "assessing"), property(instance, "Status"));
+        EXPECT_EQ(bodyValue(annotation, "oa:assessing"), property(instance, "Status"));
         EXPECT_EQ(bodyValue(annotation, "tagging"), property(instance, "_MarkupType"));
         const std::string parent = property(instance, "ParentId");
         if (parent.empty()) {

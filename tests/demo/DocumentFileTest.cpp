@@ -140,7 +140,7 @@ TEST(DemoDocumentFile, KeepsAnOrphanedReplyAndAnUnmappedInstance)
 
     EXPECT_EQ(run.exitCode, 1u) << output;
     EXPECT_NE(output.find("  saved 2 instance(s), 1 of them mapped markups, to "), std::string::npos) << output;
-    EXPECT_NE(output.find("  1 markup(s), in the report's order: id name, display type, label, status, author\n"
+    EXPECT_NE(output.find("  1 markup(s), in the report's order: id name, type name, label, status, author\n"
                           "    2 reply, "),
               std::string::npos)
         << output;
@@ -189,7 +189,7 @@ TEST(DemoDocumentFile, OpensAHandWrittenDocumentAsTheViewerWould)
 
     EXPECT_EQ(run.exitCode, 0u) << output;
     EXPECT_NE(output.find("  * MarkupCreatedMessage: old [__Markup_Instance_Id__100]"), std::string::npos) << output;
-    EXPECT_NE(output.find("    7 old, \"\", \"Old cloud\", "), std::string::npos) << output;
+    EXPECT_NE(output.find("    7 old, \"Markup\", \"Old cloud\", "), std::string::npos) << output;
     EXPECT_NE(output.find("    markup type   \"Cloud\"\n"), std::string::npos) << output;
     EXPECT_NE(output.find("  old: markup 7, drawn as"), std::string::npos) << output;
     // The next ids follow the file: id 8, and an instance number below every one in use.
@@ -202,6 +202,13 @@ struct RefusedFile {
     // What the report says after "open: <file>: ".
     const char* message;
 };
+
+// The hand-written document with one text of it replaced.
+std::string replaced(const std::string& what, const std::string& with)
+{
+    std::string text = kHandWritten;
+    return text.replace(text.find(what), what.size(), with);
+}
 
 std::string withField(const std::string& field, const std::string& value)
 {
@@ -245,6 +252,20 @@ TEST(DemoDocumentFile, RefusesABadFileAndKeepsTheOpenDocument)
          "nextInstanceNumber: expected a number from 0 to 2147483646, not -1"},
         {"nested too deep", withField("nextMarkupId", "[[[[[[8]]]]]]"),
          "nextMarkupId[0][0][0][0]: expected at most 5 levels of nesting, as a review document has"},
+        // The parser would stop at the NUL and take the document before it for the whole file.
+        {"a NUL byte and more after the document", whole + std::string("\0{\"junk\": 1}", 13),
+         "the file holds a NUL byte at line 22, column 2; expected JSON text"},
+        {"a NUL byte alone after the document", whole + std::string(1, '\0'),
+         "the file holds a NUL byte at line 22, column 2; expected JSON text"},
+        // Attributes that Tessel gives the record's properties otherwise: kept, a save would change the file.
+        {"the History typed otherwise",
+         replaced(R"({"name": "History", "value": "", "category": "", "type": "string"})",
+                  R"({"name": "History", "value": "", "category": "", "type": "number"})"),
+         "instances[0] (old).properties[0].type: History is stored with the type \"number\", which Tessel keeps as "},
+        {"the History with units",
+         replaced(R"({"name": "History", "value": "", "category": "", "type": "string"})",
+                  R"({"name": "History", "value": "", "category": "", "type": "string", "units": "mm"})"),
+         "instances[0] (old).properties[0].units: History is stored with the units \"mm\", which Tessel keeps as "},
     };
     for (const RefusedFile& row : rows) {
         const TemporaryFile bad(row.content);

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,27 @@ TEST(DemoMerge, MergesTwoReviewersCopies)
           {"b1", "__Markup_Instance_Id__2147483641", ""},
           {"b1r", "__Markup_Instance_Id__2147483643", "__Markup_Instance_Id__2147483641"},
           {"a1-2", "__Markup_Instance_Id__2147483642", ""}}},
+        {"a reply whose parent its reviewer deleted, whose id the other's markup has",
+         "create a1 Text \"From A\" alice A-1 \"Sheet 1\"\n",
+         "create b1 Text \"From B\" bob B-1 \"Sheet 1\"\ncreate b1r Text \"Re: B\" bob B-1-R \"Sheet 1\" parent b1\n"
+         "delete b1\n",
+         {"  added b1r as markup 4 [__Markup_Instance_Id__2147483643]; its parent [__Markup_Instance_Id__2147483644] "
+          "is not a markup of the file, and that id is another markup's here, so it joins as no reply\n",
+          ": 1 added, 2 joined (0 with a conflict), 0 renumbered, 1 reply of a markup gone from its own document now "
+          "no reply"},
+         {"Text,\"From A\",\"A-1\",alice,", "Text,\"Re: B\",\"B-1-R\",bob,"},
+         {{"door", kDoor, ""},
+          {"duct", kDuct, ""},
+          {"a1", "__Markup_Instance_Id__2147483644", ""},
+          {"b1r", "__Markup_Instance_Id__2147483643", ""}}},
+        {"a markup taken out of the id map here, mapped in the file",
+         "unmap door\n",
+         "",
+         {"  joined door [__Markup_Instance_Id__2147483646]: the same in both; it was out of the id map here and joins "
+          "it as markup 3\n",
+          ": 0 added, 2 joined (0 with a conflict), 0 renumbered; 2 instance(s) now"},
+         {"Rectangle Cloud,\"Door swing\",\"D-1\",alice,"},
+         {{"door", kDoor, ""}, {"duct", kDuct, ""}}},
     };
     const std::string base = temporaryName(L"tessel-merge-base.json");
     const std::string copyA = temporaryName(L"tessel-merge-a.json");
@@ -207,8 +229,131 @@ TEST(DemoMerge, MergesTwoReviewersCopies)
     }
 }
 
+// Bob's copy, merged, saved and opened again, merged once more: the second
+// merge joins every markup, the renumbered one and its reply too, and adds
+// nothing; the document saved after it is the one saved before.
+TEST(DemoMerge, MergingTheSameFileAgainAddsNothing)
+{
+    const std::string base = temporaryName(L"tessel-again-base.json");
+    const std::string copyA = temporaryName(L"tessel-again-a.json");
+    const std::string copyB = temporaryName(L"tessel-again-b.json");
+    const std::string once = temporaryName(L"tessel-again-once.json");
+    const std::string twice = temporaryName(L"tessel-again-twice.json");
+    const std::string script =
+        kBase + "save " + base + "\ncreate a1 Text \"From A\" alice A-1 \"Sheet 1\"\nsave " + copyA + "\nopen " + base +
+        "\ncreate b1 Cloud \"From B\" bob B-1 \"Sheet 1\"\nput b1 created 2026-01-01T00:00:00.000\n"
+        "create b1r Text \"Re: from B\" carol B-1-R \"Sheet 1\" parent b1\nsave " +
+        copyB + "\nopen " + copyA + "\nmerge " + copyB + "\nsave " + once + "\nopen " + once + "\nmerge " + copyB +
+        "\nmarkups\nsave " + twice + "\n";
+    const TemporaryFile session(script);
+
+    const DemoRun run = runDemo({session.path()});
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 0u) << output;
+    const std::string first = joined(sectionAfter(output, "merge " + copyB, 0));
+    EXPECT_NE(first.find("  renumbered b1: [__Markup_Instance_Id__2147483644] is another markup here; it joins as "
+                         "markup 4 [__Markup_Instance_Id__2147483642], and its 1 reply follows it\n"),
+              std::string::npos)
+        << first;
+    const std::string second = joined(sectionAfter(output, "merge " + copyB, 1));
+    EXPECT_NE(second.find("  joined b1 [__Markup_Instance_Id__2147483642]: the same in both\n"), std::string::npos)
+        << second;
+    EXPECT_NE(second.find("  joined b1r [__Markup_Instance_Id__2147483643]: the same in both\n"), std::string::npos)
+        << second;
+    EXPECT_NE(second.find(": 0 added, 4 joined (0 with a conflict), 0 renumbered; 5 instance(s) now"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(output.find("  5 markup(s), in the report's order"), std::string::npos) << output;
+    const nlohmann::json savedOnce = nlohmann::json::parse(toUtf8(readTextFile(hostcom::fromUtf8(once))));
+    const nlohmann::json savedTwice = nlohmann::json::parse(toUtf8(readTextFile(hostcom::fromUtf8(twice))));
+    EXPECT_EQ(savedTwice["instances"], savedOnce["instances"]);
+    EXPECT_EQ(savedOnce["instances"][3].value("renumberedFrom", ""), "__Markup_Instance_Id__2147483644")
+        << "the document remembers where b1 came from";
+    for (const std::string& file : {base, copyA, copyB, once, twice}) {
+        DeleteFileW(hostcom::fromUtf8(file).c_str());
+    }
+}
+
+// A document whose next instance number lies far below its instance ids (such
+// a document opens normally), and a markup of the other copy that must be
+// renumbered: the fresh id is the document's next number, found in one step.
+TEST(DemoMerge, AFreshIdFarBelowTheIdsTakesOneStep)
+{
+    const std::string open = R"({"format": "tessel-review", "version": 1, "nextMarkupId": 2, "nextInstanceNumber": 5,
+  "instances": [{"instanceId": "__Markup_Instance_Id__2147483646", "markupId": 1, "name": "mine",
+    "properties": [{"name": "History", "value": "", "category": "", "type": "string"},
+                   {"name": "Created", "value": "2026-12-01T08:00:00.000", "category": "", "type": "string"}]}]})";
+    std::string incoming = open;
+    incoming.replace(incoming.find("2026-12-01"), 10, "2026-11-30");
+    incoming.replace(incoming.find("\"mine\""), 6, "\"theirs\"");
+    const TemporaryFile openFile(open);
+    const TemporaryFile incomingFile(incoming);
+
+    const DemoRun run = runDemo({L"--open", openFile.path(), L"-"}, "merge " + toUtf8(incomingFile.path()) + "\n");
+    const std::string output = toUtf8(run.output);
+
+    EXPECT_EQ(run.exitCode, 0u) << output;
+    EXPECT_NE(output.find("  renumbered theirs: [__Markup_Instance_Id__2147483646] is another markup here; it joins "
+                          "as markup 2 [__Markup_Instance_Id__5]\n"),
+              std::string::npos)
+        << output;
+}
+
+// Copies that open refuses, made from a good copy: the merge refuses them as
+// well, and the open document stays as it was, though the broken markup is one
+// that a copy here would cover with its later fields.
+TEST(DemoMerge, RefusesWhatOpenRefuses)
+{
+    const std::string base = temporaryName(L"tessel-refused-base.json");
+    const std::string mine = temporaryName(L"tessel-refused-mine.json");
+    const DemoRun made = runDemo({L"-"}, kBase + "save " + base +
+                                             "\nstatus door Done\nput door modified "
+                                             "2030-01-01T00:00:00.000\nsave " +
+                                             mine + "\n");
+    ASSERT_EQ(made.exitCode, 0u) << toUtf8(made.output);
+    const nlohmann::json good = nlohmann::json::parse(toUtf8(readTextFile(hostcom::fromUtf8(base))));
+    const auto historyOfDoor = [](nlohmann::json& document) -> nlohmann::json& {
+        for (nlohmann::json& property : document["instances"][0]["properties"]) {
+            if (property["name"] == "History") {
+                return property;
+            }
+        }
+        return document;
+    };
+    const struct {
+        const char* what;
+        std::function<void(nlohmann::json&)> mutate;
+        const char* message;
+    } rows[] = {
+        {"the history renamed", [&](nlohmann::json& d) { historyOfDoor(d)["name"] = "x"; },
+         ": instances[0] (door): CreateMetaDataFromInstance failed with "},
+        {"the history typed otherwise", [&](nlohmann::json& d) { historyOfDoor(d)["type"] = "number"; },
+         ": instances[0] (door).properties["},
+    };
+    for (const auto& row : rows) {
+        nlohmann::json bad = good;
+        row.mutate(bad);
+        const TemporaryFile incoming(bad.dump());
+
+        const DemoRun run = runDemo({L"--open", hostcom::fromUtf8(mine), L"-"},
+                                    "report\nmerge " + toUtf8(incoming.path()) + "\nreport\nmarkups\n");
+        const std::string output = toUtf8(run.output);
+
+        EXPECT_EQ(run.exitCode, 1u) << row.what << "\n" << output;
+        const std::size_t refused = output.find("line 2: merge: " + toUtf8(incoming.path()) + row.message);
+        EXPECT_NE(refused, std::string::npos) << row.what << "\n" << output;
+        EXPECT_NE(output.find("; the open document is unchanged\n", refused), std::string::npos) << row.what;
+        EXPECT_EQ(sectionAfter(output, "report", 1), sectionAfter(output, "report", 0)) << row.what;
+    }
+    DeleteFileW(hostcom::fromUtf8(base).c_str());
+    DeleteFileW(hostcom::fromUtf8(mine).c_str());
+}
+
 // Well-formed, but its second markup has no "History", which Tessel cannot
-// wrap: the merge fails only while the merged document is being loaded.
+// wrap: open refuses it, and so does the merge, which loads the file as open
+// does before it merges (a broken markup must not join a copy here whose
+// fields would cover it).
 const char kFailsHalfway[] = R"({
   "format": "tessel-review",
   "version": 1,
@@ -234,7 +379,7 @@ TEST(DemoMerge, AFileThatFailsHalfwayLeavesTheOpenDocumentAsItWas)
 
     EXPECT_EQ(run.exitCode, 1u) << output;
     EXPECT_NE(output.find("line 4: merge: " + toUtf8(incoming.path()) +
-                          ": instances[3] (broken): CreateMetaDataFromInstance failed with "),
+                          ": instances[1] (broken): CreateMetaDataFromInstance failed with "),
               std::string::npos)
         << output;
     EXPECT_NE(output.find("; the open document is unchanged\n"), std::string::npos) << output;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,10 +163,15 @@ std::string chart(const std::string& document, const std::string& id)
     return document.substr(start, document.find("</svg>", start) - start);
 }
 
-// The count that the chart shows beside the bar of that name; -1 when it shows none.
+// The isolates (FSI, PDI) around each text of the document in a chart.
+constexpr char kIsolateOpen[] = "\xE2\x81\xA8";
+constexpr char kIsolateClose[] = "\xE2\x81\xA9";
+
+// The count that the chart shows beside the bar of that name, which stands
+// isolated as a whole; -1 when it shows none.
 int shownCount(const std::string& chart, const std::string& name)
 {
-    const std::size_t label = chart.find(">" + name + "</text>");
+    const std::size_t label = chart.find(kIsolateOpen + name + kIsolateClose + "</text>");
     if (label == std::string::npos) {
         return -1;
     }
@@ -200,9 +206,9 @@ TEST(DemoSummaryPage, TheScreenshotShowsTheChartsWithABarPerStatusAndPerAuthor)
     // Each chart stands below the one before it.
     EXPECT_LT(status.bottom, author.top);
     EXPECT_LT(author.bottom, days.top);
-    // "For Review", Question, Done; alice, bob, carol and the hostile author; one day.
-    EXPECT_EQ(barsDown(*picture, status.left + 1, kStatusBars), 3u);
-    EXPECT_EQ(barsDown(*picture, author.left + 1, kAuthorBars), 4u);
+    // "For Review", Question, Done, the override; alice, bob, carol, the hostile author, the long one; one day.
+    EXPECT_EQ(barsDown(*picture, status.left + 1, kStatusBars), 4u);
+    EXPECT_EQ(barsDown(*picture, author.left + 1, kAuthorBars), 5u);
     EXPECT_EQ(barsAcross(*picture, days.bottom - 1, kDayBars), 1u);
 }
 
@@ -211,14 +217,15 @@ TEST(DemoSummaryPage, ThePageShowsTheCountsAndNoTextOfTheDocumentBecameAnElement
     const std::string document = readText(kDocument);
     ASSERT_FALSE(document.empty()) << "the page's document is missing";
 
-    EXPECT_NE(document.find("<span id=\"markup-count\">6</span>"), std::string::npos) << document;
+    EXPECT_NE(document.find("<span id=\"markup-count\">8</span>"), std::string::npos) << document;
     const std::string statuses = chart(document, "status-chart");
     EXPECT_EQ(shownCount(statuses, "For Review"), 2) << statuses;
     EXPECT_EQ(shownCount(statuses, "Question"), 1) << statuses;
-    EXPECT_EQ(shownCount(statuses, "Done"), 3) << statuses;
+    EXPECT_EQ(shownCount(statuses, "Done"), 4) << statuses;
+    EXPECT_EQ(shownCount(statuses, "\xE2\x80\xAEgnp.exe"), 1) << statuses;
     const std::string authors = chart(document, "author-chart");
     EXPECT_EQ(shownCount(authors, "alice"), 2) << authors;
-    EXPECT_EQ(shownCount(authors, "bob"), 2) << authors;
+    EXPECT_EQ(shownCount(authors, "bob"), 3) << authors;
     EXPECT_EQ(shownCount(authors, "carol"), 1) << authors;
     EXPECT_EQ(shownCount(authors, "&lt;script&gt;alert(2)&lt;/script&gt;"), 1) << authors;
     // Every markup has a modification stamp, so every one is on a day.
@@ -236,6 +243,93 @@ TEST(DemoSummaryPage, ThePageShowsTheCountsAndNoTextOfTheDocumentBecameAnElement
     ASSERT_NE(reply, std::string::npos) << document;
     EXPECT_EQ(document.find("<tr", door), reply);
     EXPECT_NE(document.find("Re: door swing", reply), std::string::npos);
+}
+
+struct ProbedLabel {
+    std::string chart;
+    int left;
+    int right;
+    // "yes" or "no" for a label cut with an ellipsis: whether it stands right of the rest; "none" for a whole one.
+    std::string ellipsisRightmost;
+};
+
+struct Probe {
+    int viewport = -1;
+    int scrollWidth = -1;
+    int widest = -1;
+    std::string widestElement;
+    std::vector<ProbedLabel> labels;
+};
+
+// What the probe page measured in the laid-out page (render-summary.sh).
+Probe readProbe()
+{
+    const std::string document = readText("summary-render/probe-dom.html");
+    const std::size_t start = document.find("<pre id=\"result\">");
+    const std::size_t end = document.find("</pre>", start);
+    Probe probe;
+    if (start == std::string::npos || end == std::string::npos) {
+        return probe;
+    }
+    std::istringstream lines(document.substr(start + 17, end - start - 17));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string what;
+        fields >> what;
+        if (what == "viewport") {
+            fields >> probe.viewport;
+        } else if (what == "scrollWidth") {
+            fields >> probe.scrollWidth;
+        } else if (what == "widest") {
+            fields >> probe.widest >> probe.widestElement;
+        } else if (what == "label") {
+            ProbedLabel label;
+            fields >> label.chart >> label.left >> label.right >> label.ellipsisRightmost;
+            probe.labels.push_back(label);
+        }
+    }
+    return probe;
+}
+
+// The page holds any text: a label of 20,000 letters wraps in the table, so no
+// element reaches past the viewport; a chart label too long for its room ends
+// with an ellipsis inside the chart, and the ellipsis stands at its end even
+// after an override, as the label is isolated from it.
+TEST(DemoSummaryPage, EveryTextStaysWithinThePageAndItsOrderAroundAnOverride)
+{
+    const Probe probe = readProbe();
+    ASSERT_EQ(probe.viewport, 1200) << "the probe measured nothing";
+
+    EXPECT_LE(probe.scrollWidth, probe.viewport);
+    EXPECT_LE(probe.widest, probe.viewport) << "the widest element: " << probe.widestElement;
+    // Four statuses, five authors, one day.
+    ASSERT_EQ(probe.labels.size(), 10u);
+    std::size_t cut = 0;
+    for (const ProbedLabel& label : probe.labels) {
+        if (label.chart == "day-chart") {
+            continue;
+        }
+        EXPECT_GE(label.left, 0) << label.chart;
+        // The bars begin 200 px from the chart's left edge.
+        EXPECT_LE(label.right, 200) << label.chart;
+        if (label.ellipsisRightmost != "none") {
+            ++cut;
+            EXPECT_EQ(label.ellipsisRightmost, "yes") << label.chart << ": the ellipsis is not at the label's end";
+        }
+    }
+    EXPECT_EQ(cut, 1u) << "the long author's label, and no other, is cut";
+
+    const std::string document = readText(kDocument);
+    const std::string authors = chart(document, "author-chart");
+    // The whole name on hover.
+    EXPECT_NE(authors.find("<title>\xE2\x80\xAEMaximilian Alexander Friedrich von Hohenzollern-Sigmaringen</title>"),
+              std::string::npos)
+        << authors;
+    EXPECT_NE(authors.find(std::string(kIsolateClose) + "\xE2\x80\xA6</text>"), std::string::npos)
+        << "the ellipsis follows the isolate\n"
+        << authors;
+    // Every text of the document in the table is isolated.
+    EXPECT_NE(document.find("<td><bdi>\xE2\x80\xAEgnp.exe</bdi></td>"), std::string::npos) << document;
 }
 
 TEST(DemoSummaryPage, ThePageIsSelfContained)

@@ -45,6 +45,8 @@ expect "sdk --help" 0 "usage: ./tessel sdk" sdk --help
 expect "no command" 2 "tessel: expected a command"
 expect "unknown command" 2 "tessel: unknown command frob" frob
 expect "demo --locale without a name" 2 "tessel: --locale takes a locale name" demo --locale
+expect "demo --reviewer without a name" 2 "tessel: --reviewer takes a reviewer's name" demo --reviewer
+expect "help demo names --reviewer" 0 "--reviewer NAME    speaks as the reviewer" help demo
 expect "demo --open without a file" 2 "tessel: --open takes a saved document" demo --open
 expect "demo --open of no file" 2 "tessel: --open: no such file: no-such.json" demo --open no-such.json
 expect "demo unknown option" 2 "tessel: unknown option --frob" demo --frob

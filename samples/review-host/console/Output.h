@@ -12,6 +12,8 @@ class Output {
 public:
     // One of STD_OUTPUT_HANDLE and STD_ERROR_HANDLE.
     explicit Output(DWORD standardHandle);
+    // Writes nowhere: for a document loaded only to see whether it can be.
+    Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
@@ -19,8 +21,8 @@ public:
     void line(std::wstring_view text = {});
 
 private:
-    HANDLE handle_;
-    bool console_;
+    HANDLE handle_ = nullptr;
+    bool console_ = false;
 };
 
 } // namespace demo

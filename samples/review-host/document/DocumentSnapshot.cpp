@@ -11,6 +11,9 @@
 #include "hostcom/Scoped.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
 
+#include <unordered_map>
+#include <utility>
+
 using Microsoft::WRL::ComPtr;
 
 namespace demo {
@@ -93,6 +96,51 @@ ComPtr<IMetaData2> mapInstance(OpenDocument& document, HostSteps& steps, sampleh
     return metaData;
 }
 
+// Tessel wraps an instance with the properties it holds; should the wrapping
+// give a stored property another category, type or units, the document would
+// not be what the file says, and a save would write it changed: such a file is
+// refused, naming the property and both attributes.
+void checkAttributesKept(const samplehost::SampleInstance& instance, const StoredInstance& stored,
+                         const std::wstring& where)
+{
+    const std::vector<KVXToolkit::KVXProperty> held = copyProperties(instance);
+    // The container keeps the stored order, so each property is looked for at
+    // its own place first; the names are indexed only when that misses.
+    std::unordered_map<std::wstring, const KVXToolkit::KVXProperty*> byName;
+    const auto heldAs = [&](std::size_t at, const std::wstring& name) -> const KVXToolkit::KVXProperty* {
+        if (at < held.size() && kvxText(held[at].name()) == name) {
+            return &held[at];
+        }
+        if (byName.empty()) {
+            for (const KVXToolkit::KVXProperty& property : held) {
+                byName.emplace(kvxText(property.name()), &property);
+            }
+        }
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : found->second;
+    };
+    for (std::size_t at = 0; at < stored.properties.size(); ++at) {
+        const StoredProperty& property = stored.properties[at];
+        const KVXToolkit::KVXProperty* now = heldAs(at, property.name);
+        if (!now) {
+            continue;
+        }
+        const std::pair<const wchar_t*, std::pair<std::wstring, std::wstring>> attributes[] = {
+            {L"category", {property.category, kvxText(now->category())}},
+            {L"type", {property.type, kvxText(now->type())}},
+            {L"units", {property.units, kvxText(now->units())}},
+        };
+        for (const auto& [attribute, values] : attributes) {
+            if (values.first != values.second) {
+                throw DocumentError(where + L".properties[" + std::to_wstring(at) + L"]." + attribute + L": " +
+                                    property.name + L" is stored with the " + attribute + L" " +
+                                    inQuotes(values.first) + L", which Tessel keeps as " + inQuotes(values.second) +
+                                    L"; expected the " + attribute + L" that Tessel gives it");
+            }
+        }
+    }
+}
+
 void nameMarkup(MarkupNames& names, const StoredInstance& stored, const std::wstring& where)
 {
     if (stored.name.empty()) {
@@ -122,6 +170,10 @@ StoredDocument storeDocument(OpenDocument& document)
         if (const std::optional<NamedMarkup> named = document.names.byInstanceId(entry.instanceId)) {
             entry.name = named->name;
         }
+        if (const auto origin = document.renumberedFrom.find(entry.instanceId);
+            origin != document.renumberedFrom.end()) {
+            entry.renumberedFrom = origin->second;
+        }
         for (const KVXToolkit::KVXProperty& property : copyProperties(instance)) {
             entry.properties.push_back(StoredProperty{kvxText(property.name()), kvxText(property.value()),
                                                       kvxText(property.category()), kvxText(property.type()),
@@ -149,6 +201,10 @@ std::unique_ptr<OpenDocument> loadDocument(const StoredDocument& stored, Output&
         nameMarkup(document->names, entry, where);
         if (entry.markupId) {
             loaded.push_back(LoadedMarkup{mapInstance(*document, steps, instance, entry, where)});
+            checkAttributesKept(instance, entry, where);
+        }
+        if (!entry.renumberedFrom.empty()) {
+            document->renumberedFrom.emplace(entry.instanceId, entry.renumberedFrom);
         }
     }
     // The document's own sequences take over where the saved session stopped, in one step.

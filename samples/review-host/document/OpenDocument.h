@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace demo {
@@ -35,6 +36,9 @@ struct OpenDocument {
     // session, and have no way to be told but one call per id.
     std::int64_t nextMarkupId = 1;
     std::int64_t nextInstanceNumber = kFirstInstanceNumber;
+    // The instance ids that merges renumbered markups from, by their ids here
+    // (kept for saving; entries of instances gone since are not saved).
+    std::unordered_map<std::wstring, std::wstring> renumberedFrom;
     // The file it was opened from or last saved to, where a save without a file goes.
     std::optional<std::wstring> path;
     // Whether anything has changed since it was opened or last saved.

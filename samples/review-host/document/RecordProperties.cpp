@@ -24,7 +24,23 @@ bool isStoredStamp(std::wstring_view stamp)
             return false;
         }
     }
-    return true;
+    const auto field = [stamp](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (const wchar_t digit : stamp.substr(at, length)) {
+            value = value * 10 + (digit - L'0');
+        }
+        return value;
+    };
+    const int year = field(0, 4);
+    const int month = field(5, 2);
+    const int day = field(8, 2);
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year == 0 || month < 1 || month > 12) {
+        return false;
+    }
+    const int days = kDaysIn[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day >= 1 && day <= days && field(11, 2) < 24 && field(14, 2) < 60 && field(17, 2) < 60;
 }
 
 } // namespace demo::record

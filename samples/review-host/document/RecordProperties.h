@@ -34,7 +34,8 @@ inline constexpr std::wstring_view kEntryEnd = L"----\r\n";
 std::wstring valueOf(const StoredInstance& instance, std::wstring_view name);
 
 // Whether a time stamp has the stored form YYYY-MM-DDTHH:MM:SS.000 (UTC), so
-// that stamps compare as texts.
+// that stamps compare as texts, and names a time the calendar has: years 0001
+// to 9999, the month's days (29 February in leap years), 00:00:00 to 23:59:59.
 bool isStoredStamp(std::wstring_view stamp);
 
 } // namespace demo::record

@@ -62,34 +62,42 @@ struct JoinedHistory {
     std::size_t common = 0;
 };
 
+// Each entry that both copies added since their common history (the same text
+// in both) is kept once, at the later copy's place, and counted as common:
+// the counts of here, of the file and in common add up to the entries kept.
 JoinedHistory joinHistories(const std::vector<std::wstring>& later, const std::vector<std::wstring>& earlier)
 {
     JoinedHistory joined;
-    while (joined.common < later.size() && joined.common < earlier.size() &&
-           later[later.size() - 1 - joined.common] == earlier[earlier.size() - 1 - joined.common]) {
-        ++joined.common;
+    std::size_t tail = 0;
+    while (tail < later.size() && tail < earlier.size() &&
+           later[later.size() - 1 - tail] == earlier[earlier.size() - 1 - tail]) {
+        ++tail;
     }
-    const std::size_t laterOwn = later.size() - joined.common;
-    const std::size_t earlierOwn = earlier.size() - joined.common;
-    std::unordered_set<std::wstring> seen;
+    const std::size_t laterOwn = later.size() - tail;
+    const std::size_t earlierOwn = earlier.size() - tail;
+    // How many times each of the later copy's own entries is there yet to be matched.
+    std::unordered_map<std::wstring, std::size_t> unmatched;
     for (std::size_t at = 0; at < laterOwn; ++at) {
-        if (seen.insert(later[at]).second) {
-            joined.text += later[at];
-            ++joined.entries;
-        }
+        joined.text += later[at];
+        ++unmatched[later[at]];
     }
+    std::size_t matched = 0;
     for (std::size_t at = 0; at < earlierOwn; ++at) {
-        if (seen.insert(earlier[at]).second) {
+        const auto same = unmatched.find(earlier[at]);
+        if (same != unmatched.end() && same->second != 0) {
+            --same->second;
+            ++matched;
+        } else {
             joined.text += earlier[at];
-            ++joined.entries;
         }
     }
-    for (std::size_t at = later.size() - joined.common; at < later.size(); ++at) {
+    for (std::size_t at = laterOwn; at < later.size(); ++at) {
         joined.text += later[at];
     }
-    joined.entries += joined.common;
-    joined.own = laterOwn;
-    joined.theirs = earlierOwn;
+    joined.own = laterOwn - matched;
+    joined.theirs = earlierOwn - matched;
+    joined.common = tail + matched;
+    joined.entries = joined.own + joined.theirs + joined.common;
     return joined;
 }
 
@@ -119,21 +127,39 @@ std::wstring shown(std::wstring_view stamp)
     return stamp.empty() ? L"never" : std::wstring(stamp);
 }
 
+// Where an incoming markup goes: onto a markup here (the same markup), under
+// a fresh instance id (its own is another markup's here), or in as it is.
+struct Placement {
+    enum class Kind { Join, Renumber, Add } kind = Kind::Add;
+    // The instance id it has in the merged document.
+    std::wstring instanceId;
+};
+
 class Merger {
 public:
     Merger(const StoredDocument& open, const StoredDocument& incoming,
-           const std::function<std::wstring()>& nextInstanceId)
-        : open_(open), incoming_(incoming), nextInstanceId_(nextInstanceId)
+           const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds)
+        : open_(open), incoming_(incoming), nextInstanceId_(nextInstanceId), keepMarkupIds_(keepMarkupIds)
     {
         for (std::size_t at = 0; at < open.instances.size(); ++at) {
-            openAt_.emplace(open.instances[at].instanceId, at);
-            used_.insert(open.instances[at].instanceId);
-            if (!open.instances[at].name.empty()) {
-                names_.insert(open.instances[at].name);
+            const StoredInstance& instance = open.instances[at];
+            openAt_.emplace(instance.instanceId, at);
+            used_.insert(instance.instanceId);
+            if (!instance.name.empty()) {
+                names_.insert(instance.name);
+            }
+            if (!instance.renumberedFrom.empty()) {
+                openByOrigin_.emplace(instance.renumberedFrom, at);
+            }
+            if (instance.markupId) {
+                markupIds_.insert(*instance.markupId);
             }
         }
         for (const StoredInstance& instance : incoming.instances) {
             used_.insert(instance.instanceId);
+            if (instance.markupId) {
+                mappedIncoming_.insert(instance.instanceId);
+            }
         }
         result_.document.instances = open.instances;
         result_.document.nextMarkupId = open.nextMarkupId;
@@ -142,48 +168,138 @@ public:
 
     MergedDocument run()
     {
-        renumberCollisions();
+        placeAll();
+        std::unordered_set<std::wstring> addedIds;
         for (const StoredInstance& original : incoming_.instances) {
             if (!original.markupId) {
                 ++result_.leftOut;
                 continue;
             }
+            const Placement& placement = placements_.at(original.instanceId);
             StoredInstance instance = followRenumbering(original);
-            const auto here = openAt_.find(original.instanceId);
-            if (here != openAt_.end() && !renumbered_.contains(original.instanceId)) {
-                join(result_.document.instances[here->second], instance);
+            if (placement.kind == Placement::Kind::Join) {
+                StoredInstance& here = result_.document.instances[openAt_.at(placement.instanceId)];
+                // The reply's parent is gone from the file only: the copy here knows it.
+                if (!original.parent.empty() && !mappedIncoming_.contains(original.parent)) {
+                    setParent(instance, record::valueOf(here, record::kParentId));
+                }
+                join(here, instance);
             } else {
-                add(std::move(instance), original.instanceId);
+                const std::wstring orphaned = detachFromAbsentParent(instance, original);
+                if (placement.kind == Placement::Kind::Add) {
+                    addedIds.insert(instance.instanceId);
+                }
+                add(std::move(instance), original.instanceId, orphaned);
             }
         }
+        detachOpenRepliesFrom(addedIds);
         return std::move(result_);
     }
 
 private:
-    // Same instance id and another creation stamp: another markup, which takes a fresh id.
-    void renumberCollisions()
+    // Every mapped markup of the file placed before any joins, so that replies
+    // follow their renumbered parents whichever comes first.
+    void placeAll()
     {
         for (const StoredInstance& instance : incoming_.instances) {
-            const auto here = openAt_.find(instance.instanceId);
-            if (!instance.markupId || here == openAt_.end() ||
-                record::valueOf(open_.instances[here->second], record::kCreated) ==
-                    record::valueOf(instance, record::kCreated)) {
+            if (!instance.markupId) {
                 continue;
             }
-            std::wstring fresh = nextInstanceId_();
-            while (used_.contains(fresh)) {
-                fresh = nextInstanceId_();
+            const std::wstring created = record::valueOf(instance, record::kCreated);
+            Placement placement{Placement::Kind::Add, instance.instanceId};
+            const auto here = openAt_.find(instance.instanceId);
+            if (here != openAt_.end() && record::valueOf(open_.instances[here->second], record::kCreated) == created) {
+                placement.kind = Placement::Kind::Join;
+            } else if (const std::optional<std::size_t> before = renumberedBefore(instance.instanceId, created)) {
+                placement = {Placement::Kind::Join, open_.instances[*before].instanceId};
+            } else if (here != openAt_.end()) {
+                placement = {Placement::Kind::Renumber, freshInstanceId()};
             }
-            used_.insert(fresh);
-            if (const std::optional<long> number = instanceNumberOf(fresh)) {
-                result_.document.nextInstanceNumber =
-                    std::min(result_.document.nextInstanceNumber, std::int64_t{*number} - 1);
+            if (placement.instanceId != instance.instanceId) {
+                renumbered_.emplace(instance.instanceId, placement.instanceId);
             }
-            renumbered_.emplace(instance.instanceId, std::move(fresh));
+            placements_.emplace(instance.instanceId, std::move(placement));
         }
     }
 
-    // The instance with the fresh ids of itself and of its parent, when they were renumbered.
+    // The markup here that an earlier merge renumbered from this instance id,
+    // when it was created at the same time: the same markup, come again.
+    std::optional<std::size_t> renumberedBefore(const std::wstring& instanceId, const std::wstring& created) const
+    {
+        const auto [first, last] = openByOrigin_.equal_range(instanceId);
+        for (auto candidate = first; candidate != last; ++candidate) {
+            if (record::valueOf(open_.instances[candidate->second], record::kCreated) == created) {
+                return candidate->second;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // One call of the sequence: its id when that is free and within the
+    // merged document's numbers, else the merged document's next number,
+    // which neither document holds (each one's next number lies below all of
+    // its own). No stepping through numbers, however far the sequence is off.
+    std::wstring freshInstanceId()
+    {
+        const std::int64_t highest = result_.document.nextInstanceNumber;
+        if (highest < 1) {
+            throw DocumentError(L"every instance number is used; the merged document has no fresh instance id");
+        }
+        std::wstring fresh = nextInstanceId_();
+        const std::optional<long> number = instanceNumberOf(fresh);
+        if (!number || *number > highest || used_.contains(fresh)) {
+            fresh = instanceIdText(highest);
+        }
+        used_.insert(fresh);
+        result_.document.nextInstanceNumber = std::int64_t{*instanceNumberOf(fresh)} - 1;
+        return fresh;
+    }
+
+    static void setParent(StoredInstance& instance, const std::wstring& parent)
+    {
+        instance.parent = parent;
+        if (StoredProperty* id = propertyOf(instance, record::kParentId)) {
+            id->value = parent;
+        }
+    }
+
+    // A reply whose parent is not a markup of its own document keeps no
+    // parent where that instance id stands for another markup here (another
+    // reviewer's); where nothing here holds it, the reply keeps its link as
+    // open keeps it. Returns the parent it had, or empty.
+    std::wstring detachFromAbsentParent(StoredInstance& instance, const StoredInstance& original)
+    {
+        if (original.parent.empty() || mappedIncoming_.contains(original.parent) ||
+            !openAt_.contains(original.parent)) {
+            return std::wstring();
+        }
+        setParent(instance, std::wstring());
+        ++result_.orphaned;
+        return original.parent;
+    }
+
+    // A reply here whose parent was gone before the merge must not hang under
+    // a markup that the merge adds under that instance id.
+    void detachOpenRepliesFrom(const std::unordered_set<std::wstring>& addedIds)
+    {
+        if (addedIds.empty()) {
+            return;
+        }
+        for (std::size_t at = 0; at < open_.instances.size(); ++at) {
+            StoredInstance& instance = result_.document.instances[at];
+            const std::wstring parent = record::valueOf(instance, record::kParentId);
+            if (!instance.markupId || parent.empty() || !addedIds.contains(parent)) {
+                continue;
+            }
+            setParent(instance, std::wstring());
+            ++result_.orphaned;
+            result_.lines.push_back(
+                L"  detached " + labelOf(instance) + L" [" + instance.instanceId + L"]: its parent [" + parent +
+                L"] was gone here, and the file's markup of that id is another; it is no reply now");
+        }
+    }
+
+    // The instance with the ids of itself and of its parent that it has in the merged document.
     StoredInstance followRenumbering(const StoredInstance& original) const
     {
         StoredInstance instance = original;
@@ -194,21 +310,36 @@ private:
             }
         }
         if (const auto parent = renumbered_.find(original.parent); parent != renumbered_.end()) {
-            instance.parent = parent->second;
-            if (StoredProperty* id = propertyOf(instance, record::kParentId)) {
-                id->value = parent->second;
-            }
+            setParent(instance, parent->second);
         }
         return instance;
     }
 
     MarkupId nextMarkupId()
     {
-        if (result_.document.nextMarkupId == kLargestMarkupId) {
+        // Only ids that an import kept lie at or above the next one: the loop passes over those alone.
+        while (result_.document.nextMarkupId <= kLargestMarkupId &&
+               markupIds_.contains(static_cast<MarkupId>(result_.document.nextMarkupId))) {
+            ++result_.document.nextMarkupId;
+        }
+        if (result_.document.nextMarkupId > kLargestMarkupId) {
             throw DocumentError(L"the merged document would need markup ids above " +
                                 std::to_wstring(kLargestMarkupId));
         }
-        return result_.document.nextMarkupId++;
+        const auto id = static_cast<MarkupId>(result_.document.nextMarkupId++);
+        markupIds_.insert(id);
+        return id;
+    }
+
+    // The markup's own id where that is kept and free, else the next one.
+    MarkupId markupIdFor(const StoredInstance& instance)
+    {
+        if (keepMarkupIds_ && instance.markupId && markupIds_.insert(*instance.markupId).second) {
+            result_.document.nextMarkupId =
+                std::max<std::int64_t>(result_.document.nextMarkupId, std::int64_t{*instance.markupId} + 1);
+            return *instance.markupId;
+        }
+        return nextMarkupId();
     }
 
     std::wstring freeName(const std::wstring& name)
@@ -224,17 +355,18 @@ private:
         }
     }
 
-    void add(StoredInstance instance, const std::wstring& originalId)
+    void add(StoredInstance instance, const std::wstring& originalId, const std::wstring& orphanedFrom)
     {
-        instance.markupId = nextMarkupId();
+        instance.markupId = markupIdFor(instance);
         const std::wstring given = instance.name;
         instance.name = freeName(instance.name);
         std::wstring line;
         if (instance.instanceId != originalId) {
             ++result_.renumbered;
+            instance.renumberedFrom = originalId;
             std::size_t replies = 0;
             for (const StoredInstance& other : incoming_.instances) {
-                replies += other.parent == originalId ? 1 : 0;
+                replies += other.markupId && other.parent == originalId ? 1 : 0;
             }
             line = L"  renumbered " + labelOf(instance) + L": [" + originalId +
                    L"] is another markup here; it joins as markup " + std::to_wstring(*instance.markupId) + L" [" +
@@ -250,6 +382,10 @@ private:
         if (instance.name != given) {
             line += L" (the name " + given + L" is taken here)";
         }
+        if (!orphanedFrom.empty()) {
+            line += L"; its parent [" + orphanedFrom +
+                    L"] is not a markup of the file, and that id is another markup's here, so it joins as no reply";
+        }
         result_.lines.push_back(std::move(line));
         result_.document.instances.push_back(std::move(instance));
     }
@@ -257,9 +393,18 @@ private:
     void join(StoredInstance& here, const StoredInstance& theirs)
     {
         ++result_.joined;
+        // A copy here that is out of the id map takes the mapped copy's place in it.
+        std::wstring mapping;
+        if (!here.markupId) {
+            here.markupId = nextMarkupId();
+            if (here.name.empty()) {
+                here.name = freeName(theirs.name);
+            }
+            mapping = L"; it was out of the id map here and joins it as markup " + std::to_wstring(*here.markupId);
+        }
         const std::wstring label = labelOf(here) + L" [" + here.instanceId + L"]";
         if (sameProperties(here, theirs)) {
-            result_.lines.push_back(L"  joined " + label + L": the same in both");
+            result_.lines.push_back(L"  joined " + label + L": the same in both" + mapping);
             return;
         }
         const std::wstring hereModified = record::valueOf(here, record::kModified);
@@ -292,6 +437,7 @@ private:
         merged.instanceId = here.instanceId;
         merged.markupId = here.markupId;
         merged.name = here.name;
+        merged.renumberedFrom = here.renumberedFrom;
         merged.parent = record::valueOf(merged, record::kParentId);
         if (!conflicts.empty()) {
             ++result_.conflicts;
@@ -303,26 +449,35 @@ private:
                                 L", the other " + shown(theirsLater ? hereModified : theirModified) +
                                 L"); history entries: " + std::to_wstring(history.entries) + L" (" +
                                 std::to_wstring(laterHere) + L" from here, " + std::to_wstring(laterTheirs) +
-                                L" from the file, " + std::to_wstring(history.common) + L" in common)" + conflicts);
+                                L" from the file, " + std::to_wstring(history.common) + L" in common)" + conflicts +
+                                mapping);
         here = std::move(merged);
     }
 
     const StoredDocument& open_;
     const StoredDocument& incoming_;
     const std::function<std::wstring()>& nextInstanceId_;
+    const bool keepMarkupIds_;
+    // The markup ids the merged document holds so far.
+    std::unordered_set<MarkupId> markupIds_;
     std::unordered_map<std::wstring, std::size_t> openAt_;
+    // The markups here that merges renumbered, by the instance id each had before.
+    std::unordered_multimap<std::wstring, std::size_t> openByOrigin_;
     std::unordered_set<std::wstring> used_;
     std::unordered_set<std::wstring> names_;
-    // The incoming instance ids that another markup holds here, with their fresh ids.
+    std::unordered_set<std::wstring> mappedIncoming_;
+    std::unordered_map<std::wstring, Placement> placements_;
+    // The incoming instance ids that stand under another id in the merged document.
     std::unordered_map<std::wstring, std::wstring> renumbered_;
     MergedDocument result_;
 };
 
-// The open document's id map hands out the fresh ids: its sequence is derived
-// again from the markups it indexes, and numbers above the document's next
-// instance number (ids of markups gone before the document was saved) are
-// passed over, as create does. It is derived again once more at the end, so
-// that a merge that does not happen leaves the sequence as create meets it.
+// The open document's id map hands out the fresh ids, one call each: its
+// sequence is derived again from the markups it indexes; an id it gives above
+// the merged document's next instance number (ids of markups gone before a
+// document was saved) is replaced by that number, as create does. It is
+// derived again once more at the end, so that a merge that does not happen
+// leaves the sequence as create meets it.
 class FreshInstanceIds {
 public:
     explicit FreshInstanceIds(OpenDocument& document) : document_(document)
@@ -336,11 +491,7 @@ public:
     std::wstring operator()()
     {
         hostcom::ScopedBstr instanceId;
-        std::optional<long> number;
-        do {
-            check(document_.host.idMap().getNextInstanceId(instanceId.receive()), L"getNextInstanceId");
-            number = instanceNumberOf(bstrText(instanceId.get()));
-        } while (number && *number > document_.nextInstanceNumber);
+        check(document_.host.idMap().getNextInstanceId(instanceId.receive()), L"getNextInstanceId");
         return bstrText(instanceId.get());
     }
 
@@ -348,15 +499,46 @@ private:
     OpenDocument& document_;
 };
 
+// The file is checked exactly as open checks it, by loading it as open would,
+// unheard: a markup that open refuses must not join a copy here whose fields
+// would cover it.
+void checkAsOpened(const StoredDocument& incoming)
+{
+    Output unheard;
+    HostSteps plainSteps;
+    loadDocument(incoming, unheard, plainSteps);
+}
+
 } // namespace
 
 MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
-                              const std::function<std::wstring()>& nextInstanceId)
+                              const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds)
 {
-    return Merger(open, incoming, nextInstanceId).run();
+    return Merger(open, incoming, nextInstanceId, keepMarkupIds).run();
+}
+
+std::wstring mergeCount(const MergedDocument& merged)
+{
+    return std::to_wstring(merged.added) + L" added, " + std::to_wstring(merged.joined) + L" joined (" +
+           std::to_wstring(merged.conflicts) + L" with a conflict), " + std::to_wstring(merged.renumbered) +
+           L" renumbered" +
+           (merged.orphaned == 0
+                ? L""
+                : L", " + std::to_wstring(merged.orphaned) + L" repl" + (merged.orphaned == 1 ? L"y" : L"ies") +
+                      L" of a markup gone from its own document now no reply") +
+           (merged.leftOut == 0
+                ? L""
+                : L", " + std::to_wstring(merged.leftOut) + L" instance(s) of no mapped markup left out");
 }
 
 std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out, HostSteps& steps)
+{
+    return mergeReadFile(open, path, MergeWords{L"merging", L"merged"}, readDocument, out, steps);
+}
+
+std::unique_ptr<OpenDocument> mergeReadFile(OpenDocument& open, const std::wstring& path, const MergeWords& words,
+                                            const std::function<StoredDocument(std::string_view)>& read, Output& out,
+                                            HostSteps& steps, bool keepMarkupIds)
 {
     const std::wstring unchanged = L"; the open document is unchanged";
     std::string bytes;
@@ -368,10 +550,11 @@ std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& 
     MergedDocument merged;
     std::unique_ptr<OpenDocument> document;
     try {
-        const StoredDocument incoming = readDocument(bytes);
+        const StoredDocument incoming = read(bytes);
+        checkAsOpened(incoming);
         FreshInstanceIds fresh(open);
-        merged = mergeDocuments(storeDocument(open), incoming, std::ref(fresh));
-        out.line(L"  merging " + path + L" into the open document, as a new document");
+        merged = mergeDocuments(storeDocument(open), incoming, std::ref(fresh), keepMarkupIds);
+        out.line(L"  " + std::wstring(words.doing) + L" " + path + L" into the open document, as a new document");
         document = loadDocument(merged.document, out, steps);
     } catch (const HostError& error) {
         throw CommandError(path + L": " + error.message() + unchanged);
@@ -379,13 +562,8 @@ std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& 
     for (const std::wstring& line : merged.lines) {
         out.line(line);
     }
-    out.line(L"  merged " + path + L": " + std::to_wstring(merged.added) + L" added, " +
-             std::to_wstring(merged.joined) + L" joined (" + std::to_wstring(merged.conflicts) +
-             L" with a conflict), " + std::to_wstring(merged.renumbered) + L" renumbered" +
-             (merged.leftOut == 0
-                  ? L""
-                  : L", " + std::to_wstring(merged.leftOut) + L" instance(s) of no mapped markup left out") +
-             L"; " + std::to_wstring(document->host.document().size()) + L" instance(s) now; undo takes it back");
+    out.line(L"  " + std::wstring(words.done) + L" " + path + L": " + mergeCount(merged) + L"; " +
+             std::to_wstring(document->host.document().size()) + L" instance(s) now; undo takes it back");
     return document;
 }
 

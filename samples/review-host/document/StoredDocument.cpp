@@ -148,6 +148,7 @@ StoredInstance readInstance(const json& value, const std::wstring& path)
     }
     instance.name = FieldReader::textField(value, path, "name", false);
     instance.parent = FieldReader::textField(value, path, "parent", false);
+    instance.renumberedFrom = FieldReader::textField(value, path, "renumberedFrom", false);
     const json& properties = *FieldReader::member(value, path, "properties", true);
     if (!properties.is_array()) {
         FieldReader::fail(path + L".properties", L"expected a list, found " + typeName(properties));
@@ -422,6 +423,9 @@ std::string writeDocument(const StoredDocument& document)
         if (!stored.parent.empty()) {
             appendField(out, "      ", "parent", stored.parent);
         }
+        if (!stored.renumberedFrom.empty()) {
+            appendField(out, "      ", "renumberedFrom", stored.renumberedFrom);
+        }
         out += "      \"properties\": [";
         for (std::size_t property = 0; property < stored.properties.size(); ++property) {
             const StoredProperty& held = stored.properties[property];
@@ -443,6 +447,13 @@ StoredDocument readDocument(std::string_view text)
 {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         throw DocumentError(L"the file is empty; expected a review document");
+    }
+    // The parser takes a NUL byte for the end of its input, so a document
+    // followed by a NUL and anything at all would read as the document alone.
+    // JSON has no place for a raw NUL: inside a text it is written \u0000.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        throw DocumentError(L"the file holds a NUL byte at " + placeOf(text, nul) +
+                            L"; expected JSON text, which has none (after the document's end neither)");
     }
     json whole;
     try {

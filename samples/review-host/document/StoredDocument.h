@@ -37,6 +37,10 @@ struct StoredInstance {
     // The parent's instance id, as "ParentId" holds it; empty when the markup is
     // no reply. The parent may be gone from the document.
     std::wstring parent;
+    // The instance id the markup had in the document that a merge brought it
+    // from, when the merge gave it a fresh one; empty otherwise. A later merge
+    // of a copy of that document joins the markup again by it.
+    std::wstring renumberedFrom;
     std::vector<StoredProperty> properties;
 };
 
@@ -53,7 +57,8 @@ std::string writeDocument(const StoredDocument& document);
 
 // The document that the text holds. Throws DocumentError (from Failures.h)
 // for a text that is empty, truncated, not JSON, of another or a newer format,
-// that gives a field twice in one object, holds a NUL in a text or nests deeper
+// that gives a field twice in one object, holds a NUL byte anywhere (inside a
+// text or after the document's end) or nests deeper
 // than a document does, or whose fields are missing, mistyped, out of range or
 // contradict each other (duplicate ids, next ids that collide with stored ones).
 // Its time is in proportion to the length of the text.

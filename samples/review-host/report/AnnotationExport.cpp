@@ -6,18 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_set>
+
 namespace demo {
 
 namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr char kAnnotationContext[] = "http://www.w3.org/ns/anno.jsonld";
-// The record fields that the model has no term for live under this prefix.
-constexpr char kRecordPrefix[] = "tessel";
-constexpr char kRecordNamespace[] = "urn:tessel:record:";
-constexpr std::wstring_view kInstanceUrn = L"urn:tessel:instance:";
-constexpr std::wstring_view kViewUrn = L"urn:tessel:view:";
 constexpr std::wstring_view kExtension = L".jsonld";
 
 // The text with every byte of its UTF-8 form outside the unreserved
@@ -40,10 +36,15 @@ std::string percentEncoded(std::wstring_view text)
     return encoded;
 }
 
-// A stored stamp is UTC without a zone: the model's dateTime gets the Z. Any other text stays as it is.
-std::string dateTime(const std::wstring& stamp)
+// A stored stamp is UTC without a zone: the model's date-time gets the Z. A
+// text of another form is no date-time, and goes under a field of our own.
+void putStamp(json& annotation, const char* name, const std::wstring& stamp)
 {
-    return toUtf8(stamp) + (record::isStoredStamp(stamp) ? "Z" : "");
+    if (record::isStoredStamp(stamp)) {
+        annotation[name] = toUtf8(stamp) + "Z";
+    } else {
+        annotation[std::string(kRecordPrefix) + ":" + name] = toUtf8(stamp);
+    }
 }
 
 json textualBody(const char* purpose, const std::wstring& value)
@@ -56,29 +57,37 @@ std::string field(const char* name)
     return std::string(kRecordPrefix) + ":" + name;
 }
 
-json annotation(const StoredInstance& instance)
+json annotation(const StoredInstance& instance, const std::unordered_set<std::wstring>& exported)
 {
     const auto value = [&](std::wstring_view name) { return record::valueOf(instance, name); };
-    const std::wstring parent = value(record::kParentId);
+    const std::wstring storedParent = value(record::kParentId);
+    // A reply targets its parent's annotation; one whose parent is not
+    // exported targets its view as any markup does, and keeps the parent's id
+    // under a field of our own.
+    const bool reply = !storedParent.empty() && exported.contains(storedParent);
+    const std::wstring parent = reply ? storedParent : std::wstring();
     json body = json::array(
-        {textualBody("describing", value(record::kLabel)), textualBody("commenting", value(record::kHistory)),
-         textualBody("assessing", value(record::kStatus)), textualBody("tagging", value(record::kMarkupType))});
+        {textualBody(kDescribing, value(record::kLabel)), textualBody(kCommenting, value(record::kHistory)),
+         textualBody(kAssessing, value(record::kStatus)), textualBody(kTagging, value(record::kMarkupType))});
     json annotation = {
         {"@context", json::array({kAnnotationContext, {{kRecordPrefix, kRecordNamespace}}})},
         {"id", toUtf8(annotationId(instance.instanceId))},
         {"type", "Annotation"},
-        {"motivation", parent.empty() ? "commenting" : "replying"},
+        {"motivation", parent.empty() ? kCommenting : kReplying},
         {"creator", {{"type", "Person"}, {"name", toUtf8(value(record::kAuthor))}}},
-        {"created", dateTime(value(record::kCreated))},
-        {"modified", dateTime(value(record::kModified))},
         {"body", std::move(body)},
     };
+    putStamp(annotation, "created", value(record::kCreated));
+    putStamp(annotation, "modified", value(record::kModified));
     const std::string view = toUtf8(std::wstring(kViewUrn)) + percentEncoded(value(record::kView));
     if (parent.empty()) {
         annotation["target"] = {{"type", "SpecificResource"}, {"source", view}};
     } else {
         annotation["target"] = toUtf8(annotationId(parent));
         annotation[field("view")] = view;
+    }
+    if (!storedParent.empty() && !reply) {
+        annotation[field("parentId")] = toUtf8(annotationId(storedParent));
     }
     annotation[field("markupId")] = *instance.markupId;
     annotation[field("name")] = toUtf8(value(record::kName));
@@ -89,6 +98,35 @@ json annotation(const StoredInstance& instance)
 }
 
 } // namespace
+
+std::optional<std::wstring> percentDecoded(std::string_view text)
+{
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '%') {
+            bytes += text[at];
+            continue;
+        }
+        const auto hex = [&](std::size_t where) -> int {
+            if (where >= text.size()) {
+                return -1;
+            }
+            const char c = text[where];
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                          : -1;
+        };
+        const int high = hex(at + 1);
+        const int low = hex(at + 2);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    return fromUtf8(bytes);
+}
 
 bool isAnnotationFile(std::wstring_view path)
 {
@@ -102,10 +140,16 @@ std::wstring annotationId(std::wstring_view instanceId)
 
 std::string annotationsJson(const StoredDocument& document)
 {
+    std::unordered_set<std::wstring> exported;
+    for (const StoredInstance& instance : document.instances) {
+        if (instance.markupId) {
+            exported.insert(instance.instanceId);
+        }
+    }
     json annotations = json::array();
     for (const StoredInstance& instance : document.instances) {
         if (instance.markupId) {
-            annotations.push_back(annotation(instance));
+            annotations.push_back(annotation(instance, exported));
         }
     }
     return annotations.dump(2) + "\n";

@@ -8,8 +8,9 @@ namespace demo {
 
 namespace {
 
-// A spreadsheet takes a cell that begins with one of these for a formula.
-constexpr std::wstring_view kFormulaStarts = L"=+-@\t\r";
+// A spreadsheet takes a cell that begins with one of these for a formula
+// (a line break too: it reads what follows as the cell's first line).
+constexpr std::wstring_view kFormulaStarts = L"=+-@\t\r\n";
 
 bool startsFormula(const std::wstring& field)
 {

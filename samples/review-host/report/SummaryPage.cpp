@@ -31,14 +31,19 @@ constexpr int kTallestColumn = 160;
 // Below the columns: the count above each, the date under it.
 constexpr int kColumnMargin = 24;
 constexpr std::size_t kDateLength = 10;
+// The report table's columns after the id's (4 %), in percent of its width:
+// type name, label, name, author, created, status, modified, history.
+constexpr int kColumnShares[] = {11, 20, 7, 8, 11, 7, 11, 21};
+static_assert(std::size(kColumnShares) == kReportFieldCount);
 
 constexpr wchar_t kStyle[] = LR"(
-body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 24px; color: #1a1a1a; background: #ffffff; }
+body { font-family: "DejaVu Sans", Arial, sans-serif; margin: 24px; color: #1a1a1a; background: #ffffff;
+       overflow-wrap: anywhere; }
 h1 { font-size: 22px; margin: 0 0 4px 0; }
 h2 { font-size: 17px; margin: 28px 0 8px 0; }
 p.when { color: #555555; margin: 0; }
 svg text { font-size: 13px; fill: #1a1a1a; }
-table { border-collapse: collapse; font-size: 13px; }
+table { border-collapse: collapse; font-size: 13px; width: 100%; table-layout: fixed; }
 th, td { border: 1px solid #c8c8c8; padding: 4px 8px; text-align: left; vertical-align: top; }
 th { background: #eef1f5; }
 td.history { white-space: pre-line; font-size: 12px; color: #333333; }
@@ -73,6 +78,75 @@ std::wstring number(std::size_t value)
     return std::to_wstring(value);
 }
 
+// A text of the document in an SVG label: isolated (FSI ... PDI), so that an
+// override or a right-to-left text in it reorders nothing outside it; cut
+// with an ellipsis (outside the isolate, so that it stands at the label's
+// end) where it would run past the room it has, the whole text in the
+// label's title, which a browser shows on hover. The room is reckoned in
+// widths a little above those of the label's font (DejaVu Sans at 13 px) for
+// ASCII, a broad letter for other characters and a wider one for those of the
+// East Asian scripts and pictographs, none for a combining mark or a
+// zero-width one.
+std::wstring svgLabel(const std::wstring& text, int room)
+{
+    constexpr int kEllipsisWidth = 13;
+    const auto widthOf = [](char32_t c) {
+        if ((c >= 0x0300 && c <= 0x036F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF) {
+            return 0;
+        }
+        if (c < 0x80) {
+            const std::wstring_view narrow = L" .,:;'!|()[]{}ijlrtf/\\-`\"";
+            const std::wstring_view broad = L"<>=+~^#%&@_";
+            const wchar_t letter = static_cast<wchar_t>(c);
+            if (letter == L'M' || letter == L'W' || letter == L'm' || letter == L'w') {
+                return 13;
+            }
+            if (broad.find(letter) != std::wstring_view::npos) {
+                return 11;
+            }
+            if (letter >= L'A' && letter <= L'Z') {
+                return 10;
+            }
+            return narrow.find(letter) != std::wstring_view::npos ? 5 : 8;
+        }
+        if ((c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+            c >= 0x1F000) {
+            return 16;
+        }
+        return 12;
+    };
+    int width = 0;
+    std::size_t cut = text.size();
+    std::size_t fits = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = text[at];
+        std::size_t length = 1;
+        if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+            length = 2;
+        }
+        width += widthOf(c);
+        if (width <= room - kEllipsisWidth) {
+            fits = at + length;
+        }
+        if (width > room) {
+            cut = fits;
+            break;
+        }
+        at += length;
+    }
+    const std::wstring isolated = L"\u2068" + htmlEscaped(text.substr(0, cut)) + L"\u2069";
+    return L"<title>" + htmlEscaped(text) + L"</title>" + isolated + (cut < text.size() ? L"\u2026" : L"");
+}
+
+// A text of the document in the page's HTML, isolated from what stands around it.
+std::wstring isolatedHtml(const std::wstring& text)
+{
+    return L"<bdi>" + htmlEscaped(text) + L"</bdi>";
+}
+
 // One bar a row: the name at the left, the bar, its count at its end.
 std::wstring barChart(const wchar_t* id, const std::wstring& title, const Counts& counts, const wchar_t* colour)
 {
@@ -87,11 +161,11 @@ std::wstring barChart(const wchar_t* id, const std::wstring& title, const Counts
         const int length = std::max(2, static_cast<int>(value * kLongestBar / most));
         const int middle = y + kBarHeight / 2 + 5;
         svg += L"<g class=\"bar-row\"><text class=\"name\" x=\"" + number(kLabelWidth - 8) + L"\" y=\"" +
-               number(middle) + L"\" text-anchor=\"end\">" + htmlEscaped(name) + L"</text><rect class=\"bar\" x=\"" +
-               number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" + number(length) + L"\" height=\"" +
-               number(kBarHeight) + L"\" fill=\"" + colour + L"\"/><text class=\"count\" x=\"" +
-               number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) + L"\">" + number(value) +
-               L"</text></g>\n";
+               number(middle) + L"\" text-anchor=\"end\">" + svgLabel(name, kLabelWidth - 8) +
+               L"</text><rect class=\"bar\" x=\"" + number(kLabelWidth) + L"\" y=\"" + number(y) + L"\" width=\"" +
+               number(length) + L"\" height=\"" + number(kBarHeight) + L"\" fill=\"" + colour +
+               L"\"/><text class=\"count\" x=\"" + number(kLabelWidth + length + 6) + L"\" y=\"" + number(middle) +
+               L"\">" + number(value) + L"</text></g>\n";
         y += kBarHeight + kBarGap;
     }
     return svg + L"</svg>\n";
@@ -168,10 +242,10 @@ public:
         }
         const Counts perDay(days.begin(), days.end());
         std::wstring page = L"<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Review "
-                            L"summary: " +
-                            htmlEscaped(input_.documentName) + L"</title>\n<style>" + kStyle +
+                            L"summary: \u2068" +
+                            htmlEscaped(input_.documentName) + L"\u2069</title>\n<style>" + kStyle +
                             L"</style>\n</head>\n<body>\n";
-        page += L"<h1>Review summary: " + htmlEscaped(input_.documentName) + L"</h1>\n";
+        page += L"<h1>Review summary: " + isolatedHtml(input_.documentName) + L"</h1>\n";
         page += L"<p class=\"when\">As of " + htmlEscaped(input_.madeAt) + L"; <span id=\"markup-count\">" +
                 number(markups) + L"</span> markup(s)</p>\n";
         page += L"<h2>Markups per status</h2>\n" +
@@ -192,7 +266,12 @@ private:
 
     std::wstring table()
     {
-        std::wstring html = L"<table id=\"report\">\n<thead><tr><th>Id</th>";
+        // Columns of fixed shares, so that no text, however long, takes the room of the others.
+        std::wstring html = L"<table id=\"report\">\n<colgroup><col style=\"width: 4%\">";
+        for (const int share : kColumnShares) {
+            html += L"<col style=\"width: " + number(static_cast<std::size_t>(share)) + L"%\">";
+        }
+        html += L"</colgroup>\n<thead><tr><th>Id</th>";
         for (const std::wstring_view field : kReportFields) {
             html += L"<th>" + htmlEscaped(field) + L"</th>";
         }
@@ -243,7 +322,7 @@ private:
             const std::wstring text = field == kReportFieldCount - 1 && instance
                                           ? record::valueOf(*instance, record::kHistory)
                                           : row.fields[field];
-            html += htmlEscaped(text) + L"</td>";
+            html += isolatedHtml(text) + L"</td>";
         }
         html += L"</tr>\n";
     }

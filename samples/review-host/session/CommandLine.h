@@ -1,5 +1,5 @@
 // What the demo is asked to do:
-//   tessel-demo [--locale NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]
+//   tessel-demo [--locale NAME] [--reviewer NAME] [--open DOCUMENT] [--merge DOCUMENT] [FILE | -]
 // without FILE the built-in default session, with - the lines of standard
 // input; with --open or --merge and no FILE, standard input too.
 #pragma once
@@ -18,6 +18,8 @@ struct Options {
     std::wstring file;
     // The locale that Tessel is to load its texts for, such as de-DE.
     std::optional<std::wstring> locale;
+    // The reviewer the session speaks as, from its start.
+    std::optional<std::wstring> reviewer;
     // A saved document that the session starts from.
     std::optional<std::wstring> document;
     // A saved document merged into it before the session.

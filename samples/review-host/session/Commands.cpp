@@ -147,9 +147,20 @@ void merge(CommandContext& context, std::span<const std::wstring> arguments)
     context.session.merge(arguments[0]);
 }
 
+void importAnnotations(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.importAnnotations(arguments[0]);
+}
+
 void summary(CommandContext& context, std::span<const std::wstring> arguments)
 {
     context.session.summary(arguments[0]);
+}
+
+void reviewer(CommandContext& context, std::span<const std::wstring> arguments)
+{
+    context.session.setReviewer(arguments[0]);
+    context.out.line(L"  the session speaks as " + arguments[0]);
 }
 
 void help(CommandContext& context, std::span<const std::wstring> arguments);
@@ -187,6 +198,9 @@ constexpr Command kCommands[] = {
     {L"report", L"report", L"prints the id map's report of all markups (getMetaDataMapText) under a header line", 0, 0,
      report, L"report"},
     {L"markups", L"markups", L"lists every mapped markup in the report's order", 0, 0, markups, L"markups"},
+    {L"reviewer", L"reviewer <name>",
+     L"sets the reviewer the session speaks as: the user name the viewer gives Tessel for history headers", 1, 1,
+     reviewer, L"reviewer alice"},
     {L"export", L"export <file>",
      L"writes the report as CSV (UTF-8, a header row, one row per markup, formula-like fields neutralised); to "
      L"<file>.jsonld, web annotations",
@@ -204,6 +218,10 @@ constexpr Command kCommands[] = {
      L"merges another reviewer's saved document into this one, undoably; a file that cannot be merged changes "
      L"nothing",
      1, 1, merge, L"merge erin-review.json"},
+    {L"import", L"import <file>.jsonld",
+     L"reads web annotations (JSON-LD) into this document as markups, undoably; a file that cannot be mapped changes "
+     L"nothing",
+     1, 1, importAnnotations, L"import review.jsonld"},
     {L"help", L"help [<command>]", L"lists the commands, or explains one with an example", 0, 1, help,
      L"help status"},
     {L"quit", L"quit", L"ends the session; unsaved changes are asked about at a console, warned of otherwise", 0, 0,

@@ -9,19 +9,29 @@ constexpr std::wstring_view kSession = LR"(# A review of the level 1 plan: six m
 # and notes with the document saved and opened again between them, a deletion
 # and its undo, the report, also as CSV, and a second reviewer's copy merged
 # in, with a summary page and web annotations. The labels ascend in the order
-# of creation, as the report orders by creation time and then by label.
+# of creation, as the report orders by creation time and then by label. Each
+# reviewer speaks for the markups they make and change, so that the history
+# headers name who wrote each entry.
+reviewer alice
 create door "Rectangle Cloud" "Door swing clashes with duct" alice "D-101" "Level 1 plan" type Cloud
+reviewer bob
 create duct "Polygon Cloud" "Duct route too low" bob "M-204" "Level 1 plan" type Cloud
+reviewer carol
 create width "Length Measurement" "Escape corridor width 1.20 m" carol "A-12" "Level 1 plan" type Measurement
+reviewer bob
 create reply "Text" "Re: door swing" bob "D-101-R1" "Level 1 plan" parent door type Text
+reviewer alice
 create glazing "RectangleHighlighter" "Specify the glazing" alice "A-31" "North elevation" type Highlighter
+reviewer dave
 create approval "Stamp" "Tender approval" dave "S-1" "Title block" type Stamp
 
 # First round: the door goes to review, the duct raises a question. A status
 # change is announced twice: once for the status, once for the history that it
 # rewrites.
+reviewer alice
 status door "For Review"
 notes door "[alice  round 1]\nTurn the door swing or move the duct."
+reviewer bob
 status duct Question
 history door
 
@@ -31,14 +41,19 @@ save level-1-review.json
 open level-1-review.json
 
 # Second round: the reply settles it, and the door is done.
+reviewer bob
 put reply Label "Re: door swing - door turned"
+reviewer alice
 status door Done
+reviewer bob
 status duct Done
+reviewer dave
 status approval Approved
 show door
 list reply other
 
 # A measurement drawn by mistake is picked and deleted, then brought back.
+reviewer carol
 select width
 delete width
 undo
@@ -59,6 +74,7 @@ save level-1-review.json
 # A second reviewer, erin, has worked on a copy of the same document: she asks
 # about the glazing and adds a markup of her own.
 open level-1-review.json
+reviewer erin
 status glazing Question
 notes glazing "[erin  round 2]\nWhich glass: laminated or toughened?"
 create vent "Polygon Cloud" "Vent grille missing" erin "M-310" "Level 1 plan" type Cloud
@@ -71,6 +87,7 @@ save level-1-review-erin.json
 # markups as web annotations; the merged document is saved for the next
 # session (./tessel demo --open level-1-review.json).
 open level-1-review.json
+reviewer alice
 status glazing Done
 merge level-1-review-erin.json
 history glazing

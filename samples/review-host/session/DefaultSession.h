@@ -7,4 +7,9 @@ namespace demo {
 
 std::wstring_view defaultSession();
 
+// The folder, below the current one, that the built-in session writes its
+// files into (the session names them relative to it): the documents of its
+// two reviewers, the CSV report, the summary page and the web annotations.
+inline constexpr wchar_t kDefaultSessionFolder[] = L"review-output";
+
 } // namespace demo

@@ -9,6 +9,7 @@
 #include "document/FileBytes.h"
 #include "document/StoredDocument.h"
 #include "report/AnnotationExport.h"
+#include "report/AnnotationImport.h"
 #include "report/CsvText.h"
 #include "report/ReportRows.h"
 #include "report/SummaryPage.h"
@@ -50,6 +51,20 @@ std::wstring markupLabel(MarkupId id)
 
 ReviewSession::ReviewSession(Output& out) : out_(out), document_(std::make_unique<OpenDocument>(out))
 {
+}
+
+void ReviewSession::setReviewer(const std::wstring& name)
+{
+    if (name.empty()) {
+        throw CommandError(L"expected a reviewer's name, not an empty text");
+    }
+    reviewer_ = name;
+    speakAsReviewer();
+}
+
+void ReviewSession::speakAsReviewer()
+{
+    document_->host.setUserName(reviewer_);
 }
 
 MarkupRef ReviewSession::resolve(std::wstring_view reference) const
@@ -321,12 +336,13 @@ void ReviewSession::undo()
     if (document_->undoSteps.empty() && !beforeMerges_.empty()) {
         DocumentBeforeMerge before = std::move(beforeMerges_.back());
         beforeMerges_.pop_back();
-        out_.line(L"  undoing the merge of " + before.file);
+        out_.line(L"  undoing the " + before.step + L" of " + before.file);
         // The merged document may have been saved meanwhile: the one brought back differs from that file.
         before.document->path = document_->path;
         before.document->changed = true;
         document_ = std::move(before.document);
-        out_.line(L"  merge undone: the document is as it was before, " +
+        speakAsReviewer();
+        out_.line(L"  " + before.step + L" undone: the document is as it was before, " +
                   std::to_wstring(document_->host.document().size()) + L" instance(s)");
         return;
     }
@@ -388,14 +404,14 @@ void ReviewSession::markups()
         return;
     }
     out_.line(L"  " + std::to_wstring(rows.size()) +
-              L" markup(s), in the report's order: id name, display type, label, status, author");
+              L" markup(s), in the report's order: id name, type name, label, status, author");
     for (const ReportRow& row : rows) {
         if (row.id == 0) {
             out_.line(L"    ? (a report line of no mapped markup) " + row.line);
             continue;
         }
         out_.line(L"    " + std::to_wstring(row.id) + L" " + (row.name.empty() ? L"-" : row.name) + L", " +
-                  inQuotes(row.displayType) + L", " + inQuotes(row.label) + L", " + inQuotes(row.status) + L", " +
+                  inQuotes(row.fields[0]) + L", " + inQuotes(row.label) + L", " + inQuotes(row.status) + L", " +
                   inQuotes(row.author));
     }
 }
@@ -467,6 +483,7 @@ void ReviewSession::open(const std::wstring& path)
     opened->path = path;
     // The old document and its undo steps go; the opened one starts with none.
     document_ = std::move(opened);
+    speakAsReviewer();
     beforeMerges_.clear();
     documentName_ = path;
     out_.line(L"  opened " + path + L": " + std::to_wstring(document_->host.document().size()) +
@@ -478,8 +495,22 @@ void ReviewSession::merge(const std::wstring& path)
     std::unique_ptr<OpenDocument> merged = mergeFile(*document_, path, out_, steps_);
     merged->path = document_->path;
     merged->changed = true;
-    beforeMerges_.push_back(DocumentBeforeMerge{path, std::move(document_)});
+    beforeMerges_.push_back(DocumentBeforeMerge{path, L"merge", std::move(document_)});
     document_ = std::move(merged);
+    speakAsReviewer();
+}
+
+void ReviewSession::importAnnotations(const std::wstring& path)
+{
+    const std::int64_t firstFree = document_->nextInstanceNumber;
+    std::unique_ptr<OpenDocument> imported = mergeReadFile(
+        *document_, path, MergeWords{L"importing", L"imported"},
+        [firstFree](std::string_view text) { return readAnnotations(text, firstFree); }, out_, steps_, true);
+    imported->path = document_->path;
+    imported->changed = true;
+    beforeMerges_.push_back(DocumentBeforeMerge{path, L"import", std::move(document_)});
+    document_ = std::move(imported);
+    speakAsReviewer();
 }
 
 void ReviewSession::summary(const std::wstring& path)

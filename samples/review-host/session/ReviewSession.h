@@ -43,6 +43,10 @@ public:
     explicit ReviewSession(Output& out);
 
     std::wstring userName() const { return document_->host.userName(); }
+    // The reviewer the session speaks as: the name the viewer gives Tessel,
+    // in every document the session opens or merges from now on. Throws
+    // CommandError for an empty name.
+    void setReviewer(const std::wstring& name);
 
     // A markup id (digits), a name given by create or an instance id; the markup must be in the id map.
     MarkupRef resolve(std::wstring_view reference) const;
@@ -86,6 +90,10 @@ public:
     // that undo takes back; throws CommandError as open does, and keeps the
     // open document as it was.
     void merge(const std::wstring& path);
+    // Reads the web annotations (JSON-LD) in the file into the open document,
+    // as a merge of the markups they describe, undone as one step; throws
+    // CommandError naming what cannot be mapped, and keeps the open document.
+    void importAnnotations(const std::wstring& path);
 
 private:
     // The ids of the next creation: one call of the id map's sequence each,
@@ -93,6 +101,8 @@ private:
     MarkupId nextMarkupId();
     std::wstring nextInstanceId();
     Microsoft::WRL::ComPtr<IMetaData3> metaDataOf(const MarkupRef& markup) const;
+    // The open document, replaced, speaks as the session's reviewer.
+    void speakAsReviewer();
     std::wstring instanceIdOf(IMetaData2& metaData) const;
     // Reads one value back and prints it as the markup's "what".
     void printValue(const MarkupRef& markup, std::wstring_view what,
@@ -106,6 +116,8 @@ private:
     std::vector<DocumentBeforeMerge> beforeMerges_;
     // The file last opened, saved or merged, which the summary page names.
     std::wstring documentName_;
+    // Whom the session speaks as; none: the system's user.
+    std::optional<std::wstring> reviewer_;
 };
 
 } // namespace demo

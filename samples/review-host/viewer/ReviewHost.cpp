@@ -9,6 +9,7 @@
 #include "samplehost/SampleTypedInstanceHelper.h"
 
 #include <memory>
+#include <utility>
 
 using Microsoft::WRL::ComPtr;
 
@@ -50,6 +51,11 @@ ReviewHost::ReviewHost(Output& out, const MarkupNames& names)
     const HRESULT handed = factory_->put__TypedInstanceHelper(handle);
     helper.release();
     check(handed, L"put__TypedInstanceHelper");
+}
+
+void ReviewHost::setUserName(std::optional<std::wstring> name)
+{
+    viewer_->setUserName(std::move(name));
 }
 
 std::wstring ReviewHost::userName() const

@@ -17,6 +17,7 @@
 
 #include <wrl/client.h>
 
+#include <optional>
 #include <string>
 
 namespace demo {
@@ -34,6 +35,9 @@ public:
 
     // Who the factory says the user is.
     std::wstring userName() const;
+    // The name the viewer gives Tessel for its user (service 29), which
+    // Tessel writes into history headers; none: Tessel takes the system's.
+    void setUserName(std::optional<std::wstring> name);
 
 private:
     DeliveryPrinter printer_;
