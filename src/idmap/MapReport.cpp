@@ -135,12 +135,12 @@ MarkupReading readOwn(CMetaData& metaData, const LineFields& line, ReportSetting
 // The record fields are toolkit texts: they are made at the first of the module's own metadata
 // objects, which exist only once the toolkit is reached, so that a report over metadata objects
 // of the host's own making needs no toolkit.
-MarkupReading readMarkup(IMetaData2* metaData, std::optional<RecordFields>& fields, ReportSetting& setting)
+MarkupReading readMarkup(IMetaData2* metaData, std::optional<LineFields>& fields, ReportSetting& setting)
 {
     ComPtr<IMetaDataObject> own;
     if (SUCCEEDED(metaData->QueryInterface(IID_PPV_ARGS(&own)))) {
         if (!fields) {
-            fields.emplace(RecordFields::reported());
+            fields.emplace();
         }
         return readOwn(*own->metaDataObject(), *fields, setting);
     }
