@@ -83,7 +83,11 @@ int run()
         if (!undone.undone) {
             break;
         }
-        std::printf("undone (listeners told: 0x%08lX)\n", static_cast<unsigned long>(undone.announced));
+        if (SUCCEEDED(undone.announced)) {
+            std::printf("undone\n");
+        } else {
+            std::printf("undone; the listeners were not told: 0x%08lX\n", static_cast<unsigned long>(undone.announced));
+        }
         printState(core, document);
         printReport(core);
     }
