@@ -43,6 +43,16 @@ TypedInstance* boundInstance(IMetaData2& metaData)
     return V_VT(&handle) == VT_BYREF ? static_cast<TypedInstance*>(V_BYREF(&handle)) : nullptr;
 }
 
+// Room for one more step, made before a step changes anything so that recording it cannot fail
+// afterwards; the room grows by doubling, so that a long session does not copy the list each time.
+template <class Item>
+void reserveOneMore(std::vector<Item>& items)
+{
+    if (items.size() == items.capacity()) {
+        items.reserve(items.empty() ? 16 : items.size() * 2);
+    }
+}
+
 } // namespace
 
 CallFailed::CallFailed(std::wstring call, HRESULT result)
@@ -141,8 +151,7 @@ ReviewCore::ReviewCore(samplehost::SampleDocument& document,
 
 Markup ReviewCore::create(const MarkupFields& fields)
 {
-    // Room for the step first, so that nothing can fail once the markup exists.
-    steps_.reserve(steps_.size() + 1);
+    reserveOneMore(steps_);
     Markup markup;
     check(idMap_->getNextMarkupId(&markup.id), L"getNextMarkupId");
     Bstr instanceId;
@@ -207,7 +216,7 @@ void ReviewCore::remove(MarkupId id)
     step.kind = instance.kind();
     step.properties = copyProperties(instance);
     VariantInit(&step.delta);
-    steps_.reserve(steps_.size() + 1);
+    reserveOneMore(steps_);
 
     // Out of the map first: the deletion message and the map's index read the instance, which the
     // deletion removes.

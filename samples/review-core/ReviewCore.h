@@ -137,7 +137,8 @@ public:
     // drawing and the metadata mapped under the id. On a failure everything made is taken back.
     Markup create(const MarkupFields& fields);
     // Takes the mapped markup out of the map and deletes its metadata and instance, keeping what
-    // an undo needs. On a failure the markup is mapped again as it was.
+    // an undo needs. On a failure the markup is mapped again as it was. Tessel keeps the deleted
+    // record until the undo (or the process's end).
     void remove(MarkupId id);
     // Takes back the last create or remove. A failed undo leaves the document and the map as they
     // were and the step in the list to be tried again, unless the call that failed used up its
@@ -149,8 +150,9 @@ public:
     std::wstring mapReport() const;
 
 private:
-    // The command delta Tessel hands out for an undoable call, a bare VT_BYREF handle of a
-    // record that the helper (a creation) or Tessel (a deletion) owns.
+    // A create or remove that undo takes back: its command delta, a bare VT_BYREF handle of a
+    // record that the helper (a creation) or Tessel (a deletion) owns, so nothing of it is freed
+    // here; for a removal, the instance as the host had it.
     struct Step {
         bool creation = true;
         MarkupId id = 0;
