@@ -2,6 +2,8 @@
 // calls itself in messages, the viewer's settings key, and the prompt.
 #pragma once
 
+#include "ReviewCore.h"
+
 #include <Tessel.h>
 
 #include <cstddef>
@@ -9,15 +11,16 @@
 
 namespace demo {
 
-inline constexpr wchar_t kFactoryProgId[] = L"Tessel.MetaDataFactory.1";
-inline constexpr wchar_t kIdMapProgId[] = L"Tessel.IdMap.1";
+// The classes are the review core's.
+using reviewcore::kFactoryProgId;
+using reviewcore::kIdMapProgId;
 // The module those classes load, whose version the banner shows.
 inline constexpr wchar_t kTesselModuleName[] = L"Tessel.dll";
 
 // The text of the viewer's message source, carried by every markup message.
 inline constexpr wchar_t kMessageSourceText[] = L"Sample viewer";
-// A restored markup is wrapped again on this page; Tessel only needs a page.
-inline constexpr wchar_t kPageDescriptor[] = L"Sheet 1";
+// A restored markup is wrapped again on the core's page; Tessel only needs a page.
+using reviewcore::kPageDescriptor;
 
 // The viewer's configured locale, read by Tessel.dll when it is loaded.
 inline constexpr wchar_t kSettingsKey[] = L"SOFTWARE\\Corvanta\\Planwright\\Settings";

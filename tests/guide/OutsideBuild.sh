@@ -1,17 +1,23 @@
 #!/bin/bash
-# The minimum host as a host's developer builds it: the SDK of the build installed into a folder
-# outside the tree, samples/minimal-host/ configured there with cmake, a toolchain file of its
-# own and find_package(Tessel) alone, built, and run in a new Wine prefix in which only the
-# SDK's Tessel.dll and its stand-in OxCommon.dll are registered. Prints the time the outside
-# build took and the program's output; fails when a step fails or the output lacks a step.
-#   OutsideBuild.sh <build tree> x86|x64
+# A sample of the SDK as a host's developer builds it: the SDK of the build installed into a
+# folder outside the tree, samples/<sample>/ configured there with cmake, a toolchain file of its
+# own and find_package(Tessel) alone, built, and its program run in a new Wine prefix in which
+# only the SDK's Tessel.dll and its stand-in OxCommon.dll are registered. Prints the time the
+# outside build took and the program's output; fails when a step fails or the output is not
+# what the expectations file says. That file is read by this script: it sets `expected`, the
+# patterns of the lines the output holds in their order, and may define `check_answers`, further
+# checks of the output in "$work/answers" that call `fail`.
+#   OutsideBuild.sh <build tree> x86|x64 <sample> <program> <expectations file>
 set -u
 build=$1
 arch=$2
+sample=$3
+program=$4
+expectations=$5
 case "$arch" in
     x86) processor=i686 winearch=win32 ;;
     x64) processor=x86_64 winearch=win64 ;;
-    *) echo "usage: $0 <build tree> x86|x64" >&2; exit 2 ;;
+    *) echo "usage: $0 <build tree> x86|x64 <sample> <program> <expectations file>" >&2; exit 2 ;;
 esac
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessel-guide-$arch.XXXXXX") || exit 1
@@ -46,9 +52,9 @@ set(CMAKE_CXX_COMPILER $processor-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER $processor-w64-mingw32-windres)
 TOOLCHAIN
 started=$(date +%s.%N)
-step "configuring the minimum host" cmake -S "$sdk/samples/minimal-host" -B "$work/host-build" \
+step "configuring $sample" cmake -S "$sdk/samples/$sample" -B "$work/host-build" \
     -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" -DCMAKE_PREFIX_PATH="$sdk"
-step "building the minimum host" cmake --build "$work/host-build"
+step "building $sample" cmake --build "$work/host-build"
 finished=$(date +%s.%N)
 awk -v arch="$arch" -v from="$started" -v to="$finished" \
     'BEGIN { printf "outside build (configure and build, %s): %.1f s\n", arch, to - from }'
@@ -56,38 +62,20 @@ awk -v arch="$arch" -v from="$started" -v to="$finished" \
 step "making a new Wine prefix" "$here/../server/CleanPrefix.sh" start "$WINEPREFIX" "$WINEARCH"
 step "registering Tessel.dll" wine regsvr32 /s "$(windows_path "$sdk/bin/Tessel.dll")"
 step "registering the stand-in OxCommon.dll" wine regsvr32 /s "$(windows_path "$sdk/samples/stand-ins/bin/OxCommon.dll")"
-wine "$work/host-build/minimal-host.exe" </dev/null >"$work/output" 2>"$work/step.log"
+wine "$work/host-build/$program.exe" </dev/null >"$work/output" 2>"$work/step.log"
 status=$?
 tr -d '\r' <"$work/output" >"$work/answers"
 cat "$work/answers"
-[ "$status" -eq 0 ] || fail "the minimum host ended with $status"
+[ "$status" -eq 0 ] || fail "$program ended with $status"
 
-# The steps in their order, each a line of its own: two markups made, the status read back, the
-# report of both, the deletion (the metadata then answers E_FAIL) and the report without it, the
-# undo and the report of both again, and what the listeners heard.
-expected=(
-    '^created markup 1 __Markup_Instance_Id__[0-9]+$'
-    '^created markup 2 __Markup_Instance_Id__[0-9]+$'
-    '^status of markup 1: Done$'
-    '^report:$'
-    '^Rectangle Cloud,"Door swing clashes with duct",.*,Done,'
-    '^Polygon Cloud,"Duct route too low",.*,<None>,'
-    '^deleted markup 2: get_Status answers 0x80004005, the document holds 1 instance\(s\)$'
-    '^report:$'
-    '^Rectangle Cloud,"Door swing clashes with duct",.*,Done,'
-    '^restored markup 2: Duct route too low$'
-    '^report:$'
-    '^Rectangle Cloud,"Door swing clashes with duct",.*,Done,'
-    '^Polygon Cloud,"Duct route too low",.*,<None>,'
-    '^heard 3 creation\(s\), [1-9][0-9]* modification\(s\), 1 deletion\(s\)$'
-)
+expected=()
+check_answers() { :; }
+source "$expectations"
 line=0
 for pattern in "${expected[@]}"; do
     found=$(tail -n +$((line + 1)) "$work/answers" | grep -n -m1 -E -- "$pattern" | cut -d: -f1)
-    [ -n "$found" ] || fail "the minimum host's output lacks, after line $line, a line matching: $pattern"
+    [ -n "$found" ] || fail "the output of $program lacks, after line $line, a line matching: $pattern"
     line=$((line + found))
 done
-# The report after the deletion holds the one markup left.
-deletion_report=$(sed -n '/^deleted markup/,/^restored markup/p' "$work/answers" | grep -c 'Cloud,')
-[ "$deletion_report" -eq 1 ] || fail "the report after the deletion holds $deletion_report markups, not 1"
-echo "the minimum host's output holds every step"
+check_answers
+echo "the output of $program holds every step"

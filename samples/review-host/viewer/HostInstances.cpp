@@ -1,23 +1,11 @@
-// The viewer's instances as instance handles (VT_BYREF VARIANTs) and back.
+// The metadata's instance, back from its instance handle (a VT_BYREF VARIANT).
 #include "viewer/HostInstances.h"
 
 #include "console/Failures.h"
 
-#include "contracts/kvx/KVXPropertyContainer.h"
 #include "hostcom/Scoped.h"
 
-#include <memory>
-
 namespace demo {
-
-VARIANT instanceHandle(TypedInstance& instance)
-{
-    VARIANT handle;
-    VariantInit(&handle);
-    V_VT(&handle) = VT_BYREF;
-    V_BYREF(&handle) = &instance;
-    return handle;
-}
 
 std::wstring kvxText(const KVXCore::KVXString& text)
 {
@@ -30,21 +18,6 @@ TypedInstance* instanceOf(IMetaData2& metaData)
     hostcom::ScopedVariant handle;
     check(metaData.get__Instance(handle.receive()), L"get__Instance");
     return handle.type() == VT_BYREF ? static_cast<TypedInstance*>(V_BYREF(&handle.get())) : nullptr;
-}
-
-std::vector<KVXToolkit::KVXProperty> copyProperties(const samplehost::SampleInstance& instance)
-{
-    std::vector<KVXToolkit::KVXProperty> copies;
-    const KVXToolkit::KVXPropertyContainer* container = instance.properties();
-    if (!container) {
-        return copies;
-    }
-    const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
-        container->getPropertiesInOrder(KVXCore::KVXString()));
-    for (; properties && properties->valid(); properties->next()) {
-        copies.push_back(*properties->get());
-    }
-    return copies;
 }
 
 samplehost::SampleInstance& documentInstanceOf(samplehost::SampleDocument& document, IMetaData2& metaData)

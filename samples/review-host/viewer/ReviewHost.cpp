@@ -1,4 +1,4 @@
-// The sample viewer with Tessel's factory and id map created over it by ProgID.
+// The sample viewer with Tessel's factory and id map set up over it by the review core.
 #include "viewer/ReviewHost.h"
 
 #include "DemoConstants.h"
@@ -8,60 +8,43 @@
 #include "hostcom/Scoped.h"
 #include "samplehost/SampleTypedInstanceHelper.h"
 
-#include <memory>
+#include <functional>
 #include <utility>
-
-using Microsoft::WRL::ComPtr;
 
 namespace demo {
 
 namespace {
 
-template <class Interface>
-ComPtr<Interface> createByProgId(const wchar_t* progId)
+// The core's set-up, its failure told as the host's own.
+reviewcore::ReviewCore setUp(samplehost::SampleDocument& document,
+                             const std::function<void(samplehost::SampleTypedInstanceHelper&)>& prepare)
 {
-    const std::wstring name(progId);
-    CLSID clsid;
-    check(CLSIDFromProgID(progId, &clsid), L"CLSIDFromProgID(" + name + L")");
-    ComPtr<Interface> object;
-    check(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)),
-          L"CoCreateInstance(" + name + L")");
-    return object;
+    try {
+        return reviewcore::ReviewCore(document, prepare);
+    } catch (const reviewcore::CallFailed& failure) {
+        throw ComFailure(failure.call(), failure.result());
+    }
 }
 
 } // namespace
 
 ReviewHost::ReviewHost(Output& out, const MarkupNames& names)
-    : printer_(out, names), viewer_(samplehost::SampleViewer::create(&document_)),
-      factory_(createByProgId<IMetaDataFactory4>(kFactoryProgId)), idMap_(createByProgId<IIdMap3>(kIdMapProgId))
+    : printer_(out, names), core_(setUp(document_, [this](samplehost::SampleTypedInstanceHelper& helper) {
+          helper.source().setText(kMessageSourceText);
+          printer_.listenTo(helper.dispatcher());
+      }))
 {
-    // The viewer first: the factory introduces the helper to the viewer's document when it gets it.
-    check(factory_->put__Viewer(viewer_.Get()), L"put__Viewer");
-
-    auto helper = std::make_unique<samplehost::SampleTypedInstanceHelper>();
-    helper->setObservableKind(samplehost::ObservableKind::LegacyInstance);
-    helper->source().setText(kMessageSourceText);
-    printer_.listenTo(helper->dispatcher());
-
-    VARIANT handle;
-    VariantInit(&handle);
-    V_VT(&handle) = VT_BYREF;
-    V_BYREF(&handle) = helper.get();
-    // Handed over as a VT_BYREF handle, the helper is the factory's from now on, whatever it answers.
-    const HRESULT handed = factory_->put__TypedInstanceHelper(handle);
-    helper.release();
-    check(handed, L"put__TypedInstanceHelper");
 }
 
 void ReviewHost::setUserName(std::optional<std::wstring> name)
 {
-    viewer_->setUserName(std::move(name));
+    core_.viewer().setUserName(std::move(name));
 }
 
 std::wstring ReviewHost::userName() const
 {
     hostcom::ScopedBstr name;
-    check(factory_->GetUsername(name.receive()), L"GetUsername");
+    check(core_.factory().GetUsername(name.receive()), L"GetUsername");
     return bstrText(name.get());
 }
 

@@ -1,21 +1,20 @@
-// The sample viewer as Tessel meets it: its document, its viewer object and
-// typed-instance helper, the listener that prints deliveries, and the metadata
-// factory and id map created by ProgID through COM. The members are declared
-// so that they go in the right order: the id map first (it releases every
-// metadata object), then the factory (which deletes the helper and its
-// dispatcher), then the viewer, the document and last the listener.
+// The sample viewer as Tessel meets it: its document, the listener that prints
+// deliveries, and the review core's set-up over them (the viewer object, the
+// metadata factory and id map created by ProgID through COM, the typed-instance
+// helper). The members are declared so that they go in the right order: the
+// core first (the id map releases every metadata object, the factory deletes the
+// helper and its dispatcher, then the viewer goes), the document and last the
+// listener.
 #pragma once
 
 #include "console/Output.h"
 #include "viewer/DeliveryPrinter.h"
 #include "viewer/MarkupNames.h"
 
+#include "ReviewCore.h"
 #include "samplehost/SampleDocument.h"
-#include "samplehost/SampleViewer.h"
 
 #include <Tessel.h>
-
-#include <wrl/client.h>
 
 #include <optional>
 #include <string>
@@ -29,8 +28,8 @@ public:
     ReviewHost(const ReviewHost&) = delete;
     ReviewHost& operator=(const ReviewHost&) = delete;
 
-    IMetaDataFactory4& factory() const { return *factory_.Get(); }
-    IIdMap3& idMap() const { return *idMap_.Get(); }
+    IMetaDataFactory4& factory() const { return core_.factory(); }
+    IIdMap3& idMap() const { return core_.idMap(); }
     samplehost::SampleDocument& document() { return document_; }
 
     // Who the factory says the user is.
@@ -42,9 +41,7 @@ public:
 private:
     DeliveryPrinter printer_;
     samplehost::SampleDocument document_;
-    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer_;
-    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory_;
-    Microsoft::WRL::ComPtr<IIdMap3> idMap_;
+    reviewcore::ReviewCore core_;
 };
 
 } // namespace demo
