@@ -120,5 +120,7 @@ if grep -q -e ':heap:' -e '^checked: a heap is damaged' "$log"; then
 fi
 if [ "$verdict" -ne 0 ] && [ "$status" -eq 0 ]; then
     say "the program ended with 0; the run fails for the fault above"
+elif [ "$status" -ne 0 ]; then
+    say "the program ended with exit code $status"
 fi
 exit "$verdict"

@@ -4,10 +4,12 @@
 # own and find_package(Tessel) alone, built, and run in a new Wine prefix in which only the
 # SDK's Tessel.dll and its stand-in OxCommon.dll are registered. Prints the time the outside
 # build took and the program's output; fails when a step fails or the output lacks a step.
-#   OutsideBuild.sh <build tree> x86|x64
+# The prefix is a copy of the build's template prefix (cmake/wine-prefix.sh).
+#   OutsideBuild.sh <build tree> x86|x64 <template prefixes>
 set -u
 build=$1
 arch=$2
+templates=$3
 case "$arch" in
     x86) processor=i686 winearch=win32 ;;
     x64) processor=x86_64 winearch=win64 ;;
@@ -53,10 +55,13 @@ finished=$(date +%s.%N)
 awk -v arch="$arch" -v from="$started" -v to="$finished" \
     'BEGIN { printf "outside build (configure and build, %s): %.1f s\n", arch, to - from }'
 
-step "making a new Wine prefix" "$here/../server/CleanPrefix.sh" start "$WINEPREFIX" "$WINEARCH"
-step "registering Tessel.dll" wine regsvr32 /s "$(windows_path "$sdk/bin/Tessel.dll")"
-step "registering the stand-in OxCommon.dll" wine regsvr32 /s "$(windows_path "$sdk/samples/stand-ins/bin/OxCommon.dll")"
-wine "$work/host-build/minimal-host.exe" </dev/null >"$work/output" 2>"$work/step.log"
+# Wine's programs by their full paths, started by the prefix's own loader (cmake/wine.sh).
+wine=$here/../../cmake/wine.sh
+step "making a new Wine prefix" "$here/../server/CleanPrefix.sh" start "$WINEPREFIX" "$WINEARCH" "$templates"
+step "registering Tessel.dll" "$wine" 'C:\windows\system32\regsvr32.exe' /s "$(windows_path "$sdk/bin/Tessel.dll")"
+step "registering the stand-in OxCommon.dll" "$wine" 'C:\windows\system32\regsvr32.exe' /s \
+    "$(windows_path "$sdk/samples/stand-ins/bin/OxCommon.dll")"
+"$wine" "$work/host-build/minimal-host.exe" </dev/null >"$work/output" 2>"$work/step.log"
 status=$?
 tr -d '\r' <"$work/output" >"$work/answers"
 cat "$work/answers"
