@@ -2,7 +2,8 @@
 # The minimum host as a host's developer builds it: the SDK of the build installed into a folder
 # outside the tree, samples/minimal-host/ configured there with cmake, a toolchain file of its
 # own and find_package(Tessel) alone, built, and run in a new Wine prefix in which only the
-# SDK's Tessel.dll and its stand-in OxCommon.dll are registered. Prints the time the outside
+# SDK's installer package is installed, as the guide says, and its stand-in OxCommon.dll
+# registered. Prints the time the outside
 # build took and the program's output; fails when a step fails or the output lacks a step.
 # The prefix is a copy of the build's template prefix (cmake/wine-prefix.sh).
 #   OutsideBuild.sh <build tree> x86|x64 <template prefixes>
@@ -58,7 +59,9 @@ awk -v arch="$arch" -v from="$started" -v to="$finished" \
 # Wine's programs by their full paths, started by the prefix's own loader (cmake/wine.sh).
 wine=$here/../../cmake/wine.sh
 step "making a new Wine prefix" "$here/../server/CleanPrefix.sh" start "$WINEPREFIX" "$WINEARCH" "$templates"
-step "registering Tessel.dll" "$wine" 'C:\windows\system32\regsvr32.exe' /s "$(windows_path "$sdk/bin/Tessel.dll")"
+packages=("$sdk"/Tessel-*-"$arch".msi)
+[ "${#packages[@]}" -eq 1 ] && [ -f "${packages[0]}" ] || fail "the SDK holds no single Tessel-<version>-$arch.msi"
+step "installing ${packages[0]##*/}" "$wine" 'C:\windows\system32\msiexec.exe' /i "$(windows_path "${packages[0]}")" /qn
 step "registering the stand-in OxCommon.dll" "$wine" 'C:\windows\system32\regsvr32.exe' /s \
     "$(windows_path "$sdk/samples/stand-ins/bin/OxCommon.dll")"
 "$wine" "$work/host-build/minimal-host.exe" </dev/null >"$work/output" 2>"$work/step.log"
@@ -92,6 +95,24 @@ for pattern in "${expected[@]}"; do
     [ -n "$found" ] || fail "the minimum host's output lacks, after line $line, a line matching: $pattern"
     line=$((line + found))
 done
+# Without the stand-ins beside it, the program, which links the sample viewer and with it the
+# toolkit, does not start at all: the loader ends it with STATUS_DLL_NOT_FOUND, whose low byte is
+# the Unix exit status under Wine. The guide says both.
+mkdir "$work/bare"
+cp "$work/host-build/minimal-host.exe" "$work/bare/"
+for runtime in "$sdk"/bin/lib*.dll; do
+    cp "$runtime" "$work/bare/"
+done
+"$wine" "$work/bare/minimal-host.exe" </dev/null >"$work/bare-output" 2>&1
+status=$?
+not_found=$((0xC0000135 & 0xFF))
+[ "$status" -eq "$not_found" ] ||
+    fail "without the stand-ins the minimum host ended with $status, not $not_found (0xC0000135): $(cat "$work/bare-output")"
+guide=$sdk/docs/hosts.md
+grep -qF '0xC0000135 (`STATUS_DLL_NOT_FOUND`)' "$guide" && grep -qF "exit status is $not_found" "$guide" ||
+    fail "docs/hosts.md does not give the loader's answer 0xC0000135 and the exit status $not_found"
+echo "without the stand-ins the minimum host does not start: exit status $status (0xC0000135)"
+
 # The report after the deletion holds the one markup left.
 deletion_report=$(sed -n '/^deleted markup/,/^restored markup/p' "$work/answers" | grep -c 'Cloud,')
 [ "$deletion_report" -eq 1 ] || fail "the report after the deletion holds $deletion_report markups, not 1"

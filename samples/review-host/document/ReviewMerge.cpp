@@ -208,7 +208,8 @@ private:
             throw DocumentError(L"the merged document would need markup ids above " +
                                 std::to_wstring(kLargestMarkupId));
         }
-        return result_.document.nextMarkupId++;
+        // Below the largest markup id, as the check above makes sure.
+        return static_cast<MarkupId>(result_.document.nextMarkupId++);
     }
 
     std::wstring freeName(const std::wstring& name)

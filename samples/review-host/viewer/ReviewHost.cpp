@@ -45,11 +45,9 @@ ReviewHost::ReviewHost(Output& out, const MarkupNames& names)
     VARIANT handle;
     VariantInit(&handle);
     V_VT(&handle) = VT_BYREF;
-    V_BYREF(&handle) = helper.get();
     // Handed over as a VT_BYREF handle, the helper is the factory's from now on, whatever it answers.
-    const HRESULT handed = factory_->put__TypedInstanceHelper(handle);
-    helper.release();
-    check(handed, L"put__TypedInstanceHelper");
+    V_BYREF(&handle) = helper.release();
+    check(factory_->put__TypedInstanceHelper(handle), L"put__TypedInstanceHelper");
 }
 
 std::wstring ReviewHost::userName() const
