@@ -53,5 +53,9 @@ expect "demo --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" demo --arc
 expect "test --arch" 2 "tessel: --arch takes x86 or x64" test --arch
 expect "test --checked --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" test --checked --arch arm
 expect "sdk two folders" 2 "tessel: one FOLDER at most" sdk a b
+expect "clean --help" 0 "--prefixes         removes only its Wine prefixes" clean --help
+expect "help clean" 0 "usage: ./tessel clean" help clean
+expect "clean unknown option" 2 "tessel: clean takes --prefixes or nothing, not --frob" clean --frob
+expect "test -V --help" 0 "-V, --verbose" test -V --help
 
 [ "$failures" -eq 0 ]
