@@ -2,8 +2,8 @@
 # Two runs of the test command at once, as two people (or a person and CI) start them:
 #   1. two `./tessel test` in one build tree, started together: one waits for the other and
 #      says so, then runs; both pass and each names its counts (no suite cut short);
-#   2. two in separate build trees (the tree and OTHER, made on the first run): neither waits,
-#      both pass.
+#   2. two in separate build trees (the tree and OTHER): neither waits, both pass. The first use
+#      builds OTHER during its run, so that the two suites overlap from the second use on.
 # Each run's output is kept in the build tree, under logs/concurrent/. Not part of CI: each run
 # builds and runs its suites (with a small -R by default; TEST_ARGS replace it).
 #   tests/concurrent-runs.sh [--other-tree OTHER] [-- TEST_ARGS...]
