@@ -48,7 +48,7 @@ say() {
 unix_path() {
     case "$1" in
         [Zz]:\\*) local path=${1:2}; printf '%s\n' "${path//\\//}" ;;
-        *) winepath -u "$1" 2>/dev/null ;;
+        *) "$(dirname "$0")/wine.sh" 'C:\windows\system32\winepath.exe' -u "$1" 2>/dev/null </dev/null | tr -d '\r' ;;
     esac
 }
 
