@@ -92,6 +92,18 @@ TEST_F(GuideAnswers, TheModulesOwnClassObjectForAnyOtherClass)
     FreeLibrary(module);
 }
 
+// The guide travels in the SDK, to readers who have nothing else: a name in backticks that begins
+// with a folder of the tree that the SDK does not hold would send them looking for it.
+TEST(GuideFiles, NamesNoFolderOfTheTreeOutsideTheSdk)
+{
+    const std::string text = guide();
+    for (const char* folder : {"src/", "tests/", "build/", "toolkit/", "host/", "installer/", "tools/", "cmake/",
+                               "samples/review-host", "idl/", "bench/"}) {
+        const std::string named = std::string("`") + folder;
+        EXPECT_EQ(std::string::npos, text.find(named)) << "docs/hosts.md names " << named;
+    }
+}
+
 TEST(GuideInstaller, NamesThePackageOfEachArchitectureAsTheSdkCarriesIt)
 {
     for (const char* arch : {"x86", "x64"}) {
