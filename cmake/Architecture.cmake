@@ -32,5 +32,12 @@ foreach(runtime IN LISTS TESSEL_GCC_RUNTIME)
     if(NOT IS_ABSOLUTE "${runtime_path}" OR NOT EXISTS "${runtime_path}")
         message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
     endif()
-    file(COPY ${runtime_path} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    # Without its debugging information (libstdc++ carries 18 MB of it), as the SDK ships it:
+    # every folder layout of the suite holds a copy.
+    file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug ${runtime_path} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${runtime}
+                    RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+        message(FATAL_ERROR "${CMAKE_OBJCOPY} could not copy ${runtime_path}")
+    endif()
 endforeach()

@@ -48,7 +48,7 @@ say() {
 unix_path() {
     case "$1" in
         [Zz]:\\*) local path=${1:2}; printf '%s\n' "${path//\\//}" ;;
-        *) winepath -u "$1" 2>/dev/null ;;
+        *) "$(dirname "$0")/wine.sh" 'C:\windows\system32\winepath.exe' -u "$1" 2>/dev/null </dev/null | tr -d '\r' ;;
     esac
 }
 
@@ -120,5 +120,7 @@ if grep -q -e ':heap:' -e '^checked: a heap is damaged' "$log"; then
 fi
 if [ "$verdict" -ne 0 ] && [ "$status" -eq 0 ]; then
     say "the program ended with 0; the run fails for the fault above"
+elif [ "$status" -ne 0 ]; then
+    say "the program ended with exit code $status"
 fi
 exit "$verdict"

@@ -5,7 +5,7 @@
 #   tests/soak.sh [RUNS] [--load BURNERS] [--new-prefix] [-- TEST_ARGS...]
 # The load is BURNERS busy processes (default: half the processors), each ended
 # after at most two hours and all of them when the soak ends. With --new-prefix
-# every run starts in a new Wine prefix, as a first run does, which keeps the
+# every run starts in a new Wine prefix made from a new template, as a first run does, which keeps the
 # Wine server busier. Every run's output is kept in the build tree, under
 # logs/soak/. TEST_ARGS go to every `./tessel test` (e.g. `-- --arch x64 -R de_DE`).
 set -euo pipefail
@@ -46,10 +46,10 @@ stop_load() {
     load_pids=()
 }
 
-# The names of the tests that ctest lists as failed in a run's output, each
-# with the way it failed, e.g. "Posting.EachPost... (SEGFAULT)".
+# The names of the tests that the test command lists as failed in a run's output,
+# each with the way it failed, e.g. "Posting.EachPost... (Exception: SegFault)".
 failed_tests() {
-    sed -n '/The following tests FAILED:/,$ s/^[[:space:]]*[0-9]* - \(.*\)$/\1/p' "$1"
+    sed -n '/^tessel: failed in /,/^tessel: / s/^  \([^ ].*\)$/\1/p' "$1"
 }
 
 main() {
@@ -64,7 +64,7 @@ main() {
         if $new_prefix; then
             # Under the build tree's lock, so that no other run loses its prefix.
             # shellcheck disable=SC2016
-            mkdir -p "$BUILD" && flock "$BUILD/tessel.lock" sh -c 'rm -rf "$1"/*/wineprefix' sh "$BUILD"
+            mkdir -p "$BUILD" && flock "$BUILD/tessel.lock" sh -c 'rm -rf "$1"/*/wineprefix "$1"/wine-templates' sh "$BUILD"
         fi
         "$ROOT/tessel" test "${test_args[@]}" </dev/null >"$log" 2>&1 || status=$?
         if [ "$status" -eq 0 ]; then

@@ -37,7 +37,7 @@ HRESULT writeValue(HKEY parent, const std::wstring& path, const wchar_t* name, c
     if (status != ERROR_SUCCESS) {
         return fromWin32(status);
     }
-    const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+    const DWORD bytes = static_cast<DWORD>(text.size() + 1) * DWORD{sizeof(wchar_t)};
     status = RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes);
     return fromWin32(status);
 }

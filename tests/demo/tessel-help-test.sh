@@ -61,5 +61,9 @@ expect "stress --seconds without a number" 2 "tessel: --seconds takes a number" 
 expect "stress unknown argument" 2 "tessel: unknown argument --frob" stress --frob
 expect "stress --checked --arch arm" 2 "tessel: --arch takes x86 or x64, not arm" stress --checked --arch arm
 expect "stress --arch after its arguments" 2 "tessel: --arch goes first" stress --seconds 5 --arch x86
+expect "clean --help" 0 "--prefixes         removes only its Wine prefixes" clean --help
+expect "help clean" 0 "usage: ./tessel clean" help clean
+expect "clean unknown option" 2 "tessel: clean takes --prefixes or nothing, not --frob" clean --frob
+expect "test -V --help" 0 "-V, --verbose" test -V --help
 
 [ "$failures" -eq 0 ]

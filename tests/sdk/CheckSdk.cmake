@@ -2,8 +2,9 @@
 # then builds the client in client/ against the installed include/ alone and runs it against
 # the installed bin/. Run as a test:
 #   cmake -DBUILD=<build tree> -DSDK=<folder> -DCLIENT_BUILD=<folder> -DTOOLCHAIN=<file>
-#         -DRUNNER=<wine runner> -DOBJDUMP=<objdump> -DVERSION=<project version>
-#         -DRUNTIME=<a.dll|b.dll> -DLOCALES=<en-US|...> -P CheckSdk.cmake
+#         -DRUNNER=<wine runner> -DOBJDUMP=<objdump> -DVERSION=<project version> -DARCH=<x86|x64>
+#         -DMSI=<the build's installer package> -DRUNTIME=<a.dll|b.dll> -DLOCALES=<en-US|...>
+#         -P CheckSdk.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" RUNTIME "${RUNTIME}")
 string(REPLACE "|" ";" LOCALES "${LOCALES}")
@@ -27,7 +28,7 @@ set(expected bin/Tessel.dll symbols/Tessel.dll.debug include/Tessel.h include/Te
              lib/cmake/Tessel/TesselInterfaceIds.cpp README.md docs/hosts.md samples/minimal-host/CMakeLists.txt
              samples/minimal-host/MinimalHost.cpp samples/sample-viewer/include/hostcom/ComClass.h
              samples/sample-viewer/include/hostcom/ServiceAnswers.h samples/stand-ins/README.md
-             samples/stand-ins/bin/OxCommon.dll)
+             samples/stand-ins/bin/OxCommon.dll Tessel-${VERSION}-${ARCH}.msi)
 foreach(header ObservableKind SampleDocument SampleInstance SampleMessageSource SampleTypedInstanceHelper
                SampleViewer)
     list(APPEND expected samples/sample-viewer/include/samplehost/${header}.h)
@@ -59,6 +60,13 @@ if(NOT installed STREQUAL expected)
     list(JOIN installed "\n  " installed_text)
     list(JOIN expected "\n  " expected_text)
     message(FATAL_ERROR "The SDK holds\n  ${installed_text}\nand should hold\n  ${expected_text}")
+endif()
+
+# The package is the build's own.
+file(SHA256 ${MSI} built)
+file(SHA256 ${SDK}/Tessel-${VERSION}-${ARCH}.msi carried)
+if(NOT built STREQUAL carried)
+    message(FATAL_ERROR "The SDK's Tessel-${VERSION}-${ARCH}.msi is not the build's ${MSI}")
 endif()
 
 # Tessel.dll carries no debug information, only the link to its symbols file, which holds it.

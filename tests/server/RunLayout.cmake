@@ -26,3 +26,5 @@ execute_process(COMMAND ${RUNNER} ${LAYOUT}/${PROGRAM}/server_layout_probe.exe -
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "the layout probe failed in ${LAYOUT} (${result})")
 endif()
+# A layout that passed is made anew by the next run: only a failing one is kept to look at.
+file(REMOVE_RECURSE ${LAYOUT})

@@ -2,7 +2,16 @@
 
 #include "com/Scoped.h"
 
+#include <cstdio>
+
 namespace tessel::test {
+
+namespace {
+
+constexpr int kStartAttempts = 5;
+constexpr DWORD kStartPauseMilliseconds = 200;
+
+} // namespace
 
 ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMilliseconds)
 {
@@ -14,10 +23,19 @@ ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMillisecond
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
     ChildRun run;
-    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            break;
+        }
         run.startError = GetLastError();
-        return run;
+        if (run.startError != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+            return run;
+        }
+        std::printf("[ start    ] %ls: attempt %d could not be started (error %lu), trying again\n", testCase.c_str(),
+                    attempt, static_cast<unsigned long>(run.startError));
+        Sleep(kStartPauseMilliseconds);
     }
+    run.startError = 0;
     const ScopedHandle processHandle(process.hProcess);
     const ScopedHandle threadHandle(process.hThread);
     run.outcome = ChildRun::Outcome::Ended;

@@ -19,7 +19,10 @@ struct ChildRun {
 };
 
 // Runs `testCase` (a gtest filter, DISABLED_ cases included) of this program once, and ends it
-// if it takes longer than limitMilliseconds.
+// if it takes longer than limitMilliseconds. A start that Wine refuses with ERROR_INTERNAL_ERROR
+// (1359), as it now and then does on a loaded machine before the program runs at all, is tried
+// again, a few times, and each such refusal is printed; only a program that never starts is
+// NotStarted.
 ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMilliseconds);
 
 } // namespace tessel::test

@@ -40,7 +40,7 @@ LocaleOverride::LocaleOverride(const std::wstring& locale)
             previous_ = std::move(stored);
         }
     }
-    const auto bytes = static_cast<DWORD>((locale.size() + 1) * sizeof(wchar_t));
+    const DWORD bytes = static_cast<DWORD>(locale.size() + 1) * DWORD{sizeof(wchar_t)};
     checkRegistry(
         RegSetValueExW(key.get(), kLocaleValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(locale.c_str()), bytes),
         L"RegSetValueExW(Locale)");

@@ -2,25 +2,36 @@
 # Both architectures' Tessel.dll registered side by side in one 64-bit prefix, each reached by
 # ProgID from a client of its own architecture; unregistering one leaves the other working.
 # The prefix is this test's own: the suite's registration tests must see one module only.
-#   SideBySide.sh PREFIX X86_BIN X64_BIN
+#   SideBySide.sh PREFIX X86_BIN X64_BIN TEMPLATES
 set -u
 WINEPREFIX=$1
 X86_BIN=$2
 X64_BIN=$3
+TEMPLATES=$4
 WINEARCH=win64
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
 # The 64-bit client is started by the 64-bit loader; see cmake/wine.sh.
-WINE=$(cd "$(dirname "$0")/../../.." && pwd)/cmake/wine.sh
+CMAKE_FOLDER=$(cd "$(dirname "$0")/../../../cmake" && pwd)
+WINE=$CMAKE_FOLDER/wine.sh
 
-mkdir -p "$WINEPREFIX"
-wineserver -p </dev/null >/dev/null 2>&1
-trap 'wineserver -k </dev/null >/dev/null 2>&1' EXIT
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1
+# What the preparation prints goes to a file, kept for its failure message: the services that the
+# first program starts must not inherit a pipe.
+preparation=$(mktemp "${TMPDIR:-/tmp}/tessel-side-by-side.XXXXXX") || exit 1
+trap 'rm -f "$preparation"' EXIT
+if ! "$CMAKE_FOLDER/wine-prefix.sh" "$TEMPLATES" "$WINEPREFIX" "$WINEARCH" </dev/null >"$preparation" 2>&1; then
+    echo "FAILED: making the prefix $WINEPREFIX:" >&2
+    cat "$preparation" >&2
+    exit 1
 fi
-"$WINE" cmd /c exit </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k </dev/null >/dev/null 2>&1; rm -f "$preparation"' EXIT
+if ! "$WINE" 'C:\windows\system32\cmd.exe' /c exit </dev/null >"$preparation" 2>&1; then
+    echo "FAILED: the first program in $WINEPREFIX (cmd /c exit):" >&2
+    cat "$preparation" >&2
+    exit 1
+fi
 
 # regsvr32 ARCH [/u]: the system's regsvr32 of that architecture, run on that build's Tessel.dll.
 regsvr32() {
