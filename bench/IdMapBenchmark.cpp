@@ -858,7 +858,7 @@ int main(int argc, char** argv)
                 sizeLabel(unreadableSize).c_str(), ratio(unreadable.unreadable, unreadable.readable),
                 hot.putStatusAt10k, ratio(hot.lookup, hot.lookupPlain), hot.indexBeyondKeys);
     CoUninitialize();
-    if (failed) {
+    if (failed || Review::leftBehind() > 0) {
         std::printf("FAILED: see above\n");
         return 1;
     }

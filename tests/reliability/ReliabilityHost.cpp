@@ -2,6 +2,8 @@
 
 #include "TesselLibrary.h"
 
+#include <gtest/gtest.h>
+
 #include <iomanip>
 #include <sstream>
 
@@ -48,28 +50,14 @@ RecordReading readRecord(IMetaData2* metaData)
 }
 
 ReliabilityHost::ReliabilityHost()
+    : HostRig(TesselLibrary::instance().classes(), {kCreatedType, kModifiedType, kDeletedType, kPickedType})
 {
-    factory = TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
-    map = TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
-    viewer = samplehost::SampleViewer::create(&document);
-    viewer->setUserName(std::wstring(kReviewer));
-    helper = new samplehost::SampleTypedInstanceHelper();
-    for (unsigned long long type : {kCreatedType, kModifiedType, kDeletedType, kPickedType}) {
-        helper->dispatcher().registerListener(type, &listener);
-    }
-    if (factory) {
-        factory->put__Viewer(viewer.Get());
-        factory->put__TypedInstanceHelper(handle(helper));
-    } else {
-        delete helper;
-        helper = nullptr;
-    }
+    open();
 }
 
 ReliabilityHost::~ReliabilityHost()
 {
-    map.Reset();
-    factory.Reset();
+    EXPECT_EQ(Findings(), release());
 }
 
 ReliabilityHost::CreationTexts::CreationTexts(const Markup& markup, const wchar_t* label, const Markup* parent)
