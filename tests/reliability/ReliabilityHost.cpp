@@ -18,6 +18,17 @@ namespace {
 
 constexpr wchar_t kSavedHistory[] = L"as saved";
 
+// Tessel.dll's classes without the question whether any object of the module is left: these hosts
+// delete markups and keep the records (inside listeners, under allocation failures), and a record
+// that no undo consumed holds the module until it unloads, which DllCanUnloadNow cannot tell from
+// a live object.
+ModuleClasses keepingDeletionRecords()
+{
+    ModuleClasses classes = TesselLibrary::instance().classes();
+    classes.noObjectLeft = nullptr;
+    return classes;
+}
+
 } // namespace
 
 std::string hexResult(HRESULT result)
@@ -50,7 +61,7 @@ RecordReading readRecord(IMetaData2* metaData)
 }
 
 ReliabilityHost::ReliabilityHost()
-    : HostRig(TesselLibrary::instance().classes(), {kCreatedType, kModifiedType, kDeletedType, kPickedType})
+    : HostRig(keepingDeletionRecords(), {kCreatedType, kModifiedType, kDeletedType, kPickedType})
 {
     open();
 }

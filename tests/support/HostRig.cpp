@@ -68,8 +68,8 @@ HostRig::Findings HostRig::release()
     factory.Reset();
     Findings findings;
     if (viewer->refCount() != 1) {
-        findings.push_back("the viewer holds " + std::to_string(viewer->refCount() - 1) +
-                           " references beyond the host's own");
+        findings.push_back("references to the viewer beyond the host's own: " +
+                           std::to_string(viewer->refCount() - 1));
     }
     if (!unhandedHelper_ && samplehost::SampleTypedInstanceHelper::liveCount() != helpersBefore_) {
         findings.push_back("the factory did not destroy the helper it was handed");
