@@ -28,12 +28,11 @@ ComPtr<IMetaData2> createIn(IMetaDataFactory4* factory)
     VARIANT delta;
     VariantInit(&delta);
     ComPtr<IMetaData2> made;
-    EXPECT_EQ(S_OK, factory->CreateMetaData(ScopedBstr(TESSEL_INSTANCE_ID_PREFIX L"1").get(),
-                                            ScopedBstr(L"Bo Author").get(), ScopedBstr(L"Door").get(),
-                                            ScopedBstr(L"").get(), ScopedBstr(L"D-1").get(),
-                                            ScopedBstr(L"Plan A").get(), ScopedBstr(L"Cloud").get(),
-                                            ScopedBstr(L"Rectangle Cloud").get(), nullptr, VARIANT_FALSE, &delta,
-                                            &made));
+    EXPECT_EQ(S_OK,
+              factory->CreateMetaData(ScopedBstr(TESSEL_INSTANCE_ID_PREFIX L"1").get(), ScopedBstr(L"Bo Author").get(),
+                                      ScopedBstr(L"Door").get(), ScopedBstr(L"").get(), ScopedBstr(L"D-1").get(),
+                                      ScopedBstr(L"Plan A").get(), ScopedBstr(L"Cloud").get(),
+                                      ScopedBstr(L"Rectangle Cloud").get(), nullptr, VARIANT_FALSE, &delta, &made));
     return made;
 }
 
@@ -48,11 +47,14 @@ struct Keeping {
 
 const Keeping kKeepings[] = {
     {"nothing", [](HostRig&) { return ComPtr<IUnknown>(); }, {}, true},
-    {"a reference to the viewer", [](HostRig& rig) {
+    {"a reference to the viewer",
+     [](HostRig& rig) {
          ComPtr<IUnknown> viewer;
          EXPECT_EQ(S_OK, rig.viewer.As(&viewer));
          return viewer;
-     }, {kViewerHeld + "1"}, true},
+     },
+     {kViewerHeld + "1"},
+     true},
     {"the factory",
      [](HostRig& rig) { return ComPtr<IUnknown>(rig.factory); },
      {kViewerHeld, kHelperLeft, kObjectsLeft},

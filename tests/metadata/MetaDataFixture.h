@@ -30,7 +30,9 @@ protected:
     static ModuleClasses linkedModule()
     {
         ModuleClasses classes;
-        classes.newFactory = [](REFIID iid, void** made) { return ComObject<CMetaDataFactory>::create(nullptr, iid, made); };
+        classes.newFactory = [](REFIID iid, void** made) {
+            return ComObject<CMetaDataFactory>::create(nullptr, iid, made);
+        };
         classes.noObjectLeft = [] { return theModule().lockCount() == 0; };
         return classes;
     }

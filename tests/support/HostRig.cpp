@@ -55,7 +55,8 @@ HRESULT HostRig::open()
     if (FAILED(result)) {
         return result;
     }
-    result = factory->put__TypedInstanceHelper(test::handle(static_cast<TypedInstanceHelper*>(unhandedHelper_.release())));
+    result =
+        factory->put__TypedInstanceHelper(test::handle(static_cast<TypedInstanceHelper*>(unhandedHelper_.release())));
     if (FAILED(result) || !classes_.newMap) {
         return result;
     }
@@ -68,8 +69,7 @@ HostRig::Findings HostRig::release()
     factory.Reset();
     Findings findings;
     if (viewer->refCount() != 1) {
-        findings.push_back("references to the viewer beyond the host's own: " +
-                           std::to_string(viewer->refCount() - 1));
+        findings.push_back("references to the viewer beyond the host's own: " + std::to_string(viewer->refCount() - 1));
     }
     if (!unhandedHelper_ && samplehost::SampleTypedInstanceHelper::liveCount() != helpersBefore_) {
         findings.push_back("the factory did not destroy the helper it was handed");

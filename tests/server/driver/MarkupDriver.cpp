@@ -194,7 +194,8 @@ HRESULT undoDeletion(IClassFactory* factoryClass, const wchar_t* instanceId, VAR
         samplehost::SampleInstance& back = rig.document.add(samplehost::ObservableKind::LegacyInstance, instanceId);
         back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
         ComPtr<IMetaData2> restored;
-        HRESULT hr = rig.factory->CreateMetaDataFromInstance(byReference(&back), ScopedBstr(L"page 1").get(), &restored);
+        HRESULT hr =
+            rig.factory->CreateMetaDataFromInstance(byReference(&back), ScopedBstr(L"page 1").get(), &restored);
         if (SUCCEEDED(hr)) {
             hr = rig.factory->UndoDeleteMetaData(restored.Get(), deletion);
         }
