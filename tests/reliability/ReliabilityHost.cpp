@@ -6,6 +6,7 @@
 
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
@@ -18,14 +19,20 @@ namespace {
 
 constexpr wchar_t kSavedHistory[] = L"as saved";
 
-// Tessel.dll's classes without the question whether any object of the module is left: these hosts
-// delete markups and keep the records (inside listeners, under allocation failures), and a record
-// that no undo consumed holds the module until it unloads, which DllCanUnloadNow cannot tell from
-// a live object.
+// Tessel.dll's classes, whose module is asked whether any object is left only if none was when the
+// host was made and no markup was deleted in the process since: these hosts delete markups and
+// keep the records (inside listeners, under allocation failures), and a record that no undo
+// consumed holds the module until it unloads, which DllCanUnloadNow cannot tell from a live object.
 ModuleClasses keepingDeletionRecords()
 {
     ModuleClasses classes = TesselLibrary::instance().classes();
-    classes.noObjectLeft = nullptr;
+    const bool freeBefore = TesselLibrary::instance().canUnloadNow() == S_OK;
+    const int deletionsBefore = samplehost::SampleTypedInstanceHelper::deletionCount();
+    classes.noObjectLeft = [freeBefore, deletionsBefore, ask = std::move(classes.noObjectLeft)] {
+        const bool recordsMayStay =
+            !freeBefore || samplehost::SampleTypedInstanceHelper::deletionCount() != deletionsBefore;
+        return recordsMayStay || ask();
+    };
     return classes;
 }
 
