@@ -1182,7 +1182,7 @@ int main(int argc, char** argv)
                 writeFigure(writes.create, Visiting::InOrder).c_str(), lookupRatio(Visiting::InOrder).c_str(),
                 lookupRatio(Visiting::Shuffled).c_str(), hot.indexBytes);
     CoUninitialize();
-    if (failed) {
+    if (failed || Review::leftBehind() > 0) {
         std::printf("FAILED: see above\n");
         return 1;
     }

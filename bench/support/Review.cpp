@@ -18,6 +18,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
+int reviewsLeavingSomething = 0;
+
 // Reviews run over 12 months of 28 days from the start of 2010.
 constexpr long kDaysOfReview = 12 * 28;
 constexpr long kSecondsPerDay = 86400;
@@ -58,23 +60,27 @@ private:
 
 } // namespace
 
-Review::Review()
-    : factory_(test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory)),
-      viewer_(samplehost::SampleViewer::create(&document_))
+Review::Review() : rig_(test::TesselLibrary::instance().classes(), {})
 {
-    if (!factory_) {
-        return;
+    dispatcher_ = &rig_.helper->dispatcher();
+    ready_ = SUCCEEDED(rig_.open());
+}
+
+Review::~Review()
+{
+    const test::HostRig::Findings findings = rig_.release();
+    for (const std::string& finding : findings) {
+        std::fprintf(stderr, "FAILED: a review left something behind: %s\n", finding.c_str());
+        std::printf("FAILED: a review left something behind: %s\n", finding.c_str());
     }
-    factory_->put__Viewer(viewer_.Get());
-    auto* const helper = new samplehost::SampleTypedInstanceHelper();
-    dispatcher_ = &helper->dispatcher();
-    VARIANT handle;
-    VariantInit(&handle);
-    handle.vt = VT_BYREF;
-    handle.byref = helper;
-    if (FAILED(factory_->put__TypedInstanceHelper(handle))) {
-        factory_ = nullptr;
+    if (!findings.empty()) {
+        ++reviewsLeavingSomething;
     }
+}
+
+int Review::leftBehind()
+{
+    return reviewsLeavingSomething;
 }
 
 Markup Review::make()
@@ -90,7 +96,7 @@ Markup Review::make()
     markup.name = L"N" + std::to_wstring(made_);
     VARIANT delta;
     VariantInit(&delta);
-    const HRESULT hr = factory_->CreateMetaData(
+    const HRESULT hr = rig_.factory->CreateMetaData(
         ScopedBstr(markup.instanceId.c_str()).get(), ScopedBstr(L"Reviewer").get(),
         ScopedBstr((L"Markup " + std::to_wstring(label)).c_str()).get(), ScopedBstr(L"Created\r\nChecked").get(),
         ScopedBstr(markup.name.c_str()).get(), ScopedBstr(L"Plan").get(), ScopedBstr(L"Cloud").get(),
@@ -106,29 +112,29 @@ Markup Review::make()
 HRESULT Review::deleteAndUndo(Markup& markup, VARIANT& spent)
 {
     VariantInit(&spent);
-    HRESULT hr = factory_->DeleteMetaData(markup.metaData.Get(), &spent);
+    HRESULT hr = rig_.factory->DeleteMetaData(markup.metaData.Get(), &spent);
     if (FAILED(hr)) {
         return hr;
     }
-    samplehost::SampleInstance& back = document_.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
+    samplehost::SampleInstance& back = rig_.document.add(samplehost::ObservableKind::LegacyInstance, markup.instanceId);
     back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
     VARIANT handle;
     VariantInit(&handle);
     handle.vt = VT_BYREF;
     handle.byref = &back;
     ComPtr<IMetaData2> restored;
-    hr = factory_->CreateMetaDataFromInstance(handle, ScopedBstr(L"page 1").get(), &restored);
+    hr = rig_.factory->CreateMetaDataFromInstance(handle, ScopedBstr(L"page 1").get(), &restored);
     if (FAILED(hr)) {
         return hr;
     }
-    hr = factory_->UndoDeleteMetaData(restored.Get(), spent);
+    hr = rig_.factory->UndoDeleteMetaData(restored.Get(), spent);
     markup.metaData = restored;
     return hr;
 }
 
 HRESULT Review::undoAgain(Markup& markup, const VARIANT& spent)
 {
-    return factory_->UndoDeleteMetaData(markup.metaData.Get(), spent);
+    return rig_.factory->UndoDeleteMetaData(markup.metaData.Get(), spent);
 }
 
 std::vector<Markup> Review::markups(std::size_t count)

@@ -2,11 +2,10 @@
 // instance of the sample document, as the viewer does, and the map ties them to drawing objects.
 #pragma once
 
+#include "HostRig.h"
+
 #include "contracts/host/MessageDispatcher.h"
 #include "contracts/host/TypedInstance.h"
-
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleViewer.h"
 
 #include "Tessel.h"
 
@@ -27,11 +26,18 @@ struct Markup {
     std::wstring name;
 };
 
+// On the host rig: the check that the host got back everything it lent runs when the review goes;
+// what it finds is printed, and counted for the program's answer.
 class Review {
 public:
     Review();
+    ~Review();
+    Review(const Review&) = delete;
+    Review& operator=(const Review&) = delete;
 
-    bool ready() const { return factory_ != nullptr; }
+    bool ready() const { return ready_; }
+    // The reviews whose check found something left behind, in the process.
+    static int leftBehind();
 
     // One markup: created at a whole minute of the review, its label one of 500, modified within
     // a week. Empty when the factory fails.
@@ -53,9 +59,8 @@ public:
     MessageDispatcher& dispatcher() { return *dispatcher_; }
 
 private:
-    samplehost::SampleDocument document_;
-    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory_;
-    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer_;
+    test::HostRig rig_;
+    bool ready_ = false;
     MessageDispatcher* dispatcher_ = nullptr;
     std::mt19937 random_{1};
     long made_ = 0;

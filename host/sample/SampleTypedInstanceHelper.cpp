@@ -15,6 +15,7 @@ namespace samplehost {
 namespace {
 
 std::atomic<int> liveHelpers{0};
+std::atomic<int> deletionCalls{0};
 
 std::wstring text(const KVXCore::KVXString& string)
 {
@@ -37,6 +38,11 @@ SampleTypedInstanceHelper::~SampleTypedInstanceHelper()
 int SampleTypedInstanceHelper::liveCount()
 {
     return liveHelpers.load();
+}
+
+int SampleTypedInstanceHelper::deletionCount()
+{
+    return deletionCalls.load();
 }
 
 // The viewer hands out its document as it is; the sample viewer's is a SampleDocument.
@@ -91,6 +97,7 @@ HRESULT SampleTypedInstanceHelper::undoCreateInstance(void* undoRecord, bool des
 HRESULT SampleTypedInstanceHelper::deleteInstance(TypedInstance* instance)
 {
     ++deleteCalls_;
+    ++deletionCalls;
     if (deleteFails_) {
         return E_FAIL;
     }

@@ -1,16 +1,12 @@
 // A factory of Tessel.dll linked to the sample viewer and a sample helper, with
-// a listener on the helper's dispatcher, and the checks that every scenario
-// gives back what it borrowed.
+// a listener on the helper's dispatcher for creations and modifications, on the
+// host rig, whose check ends every scenario.
 #pragma once
 
+#include "HostRig.h"
 #include "TesselLibrary.h"
 #include "TestValues.h"
 #include "com/Scoped.h"
-
-#include "samplehost/RecordingListener.h"
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
-#include "samplehost/SampleViewer.h"
 
 #include "Tessel.h"
 
@@ -21,30 +17,17 @@
 
 namespace tessel::test {
 
-class FactoryFixture : public testing::Test {
+class FactoryFixture : public testing::Test, protected HostRig {
 protected:
+    FactoryFixture() : HostRig(TesselLibrary::instance().classes(), {kCreatedType, kModifiedType}) {}
+
     void SetUp() override
     {
-        factory = TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
-        ASSERT_TRUE(factory);
-        viewer = samplehost::SampleViewer::create(&document);
-        viewer->setUserName(std::wstring(kReviewer));
-        helper = new samplehost::SampleTypedInstanceHelper();
         helpersBefore = samplehost::SampleTypedInstanceHelper::liveCount() - 1;
-        ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
-        ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(handle(helper)));
-        helper->dispatcher().registerListener(kCreatedType, &listener);
-        helper->dispatcher().registerListener(kModifiedType, &listener);
+        ASSERT_EQ(S_OK, open());
     }
 
-    void TearDown() override
-    {
-        factory.Reset();
-        EXPECT_EQ(1u, viewer->refCount()) << "the viewer got every reference back";
-        EXPECT_EQ(helpersBefore, samplehost::SampleTypedInstanceHelper::liveCount())
-            << "the factory destroyed its helper";
-        EXPECT_EQ(S_OK, TesselLibrary::instance().canUnloadNow()) << "no object of the module is left";
-    }
+    void TearDown() override { EXPECT_EQ(Findings(), release()); }
 
     struct Creation {
         Microsoft::WRL::ComPtr<IMetaData2> metaData;
@@ -83,12 +66,8 @@ protected:
 
     std::size_t announced(unsigned long long type) const { return test::announced(listener, type); }
 
-    samplehost::SampleDocument document;
-    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
-    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer;
-    samplehost::SampleTypedInstanceHelper* helper = nullptr;
+    // The helpers alive before the rig made its own.
     int helpersBefore = 0;
-    samplehost::RecordingListener listener;
 };
 
 } // namespace tessel::test

@@ -1,15 +1,13 @@
 // The report over the module's own metadata objects, which reads each markup in one collection,
 // against the report of the same texts through the getters: byte for byte the same, also where
 // reads fail and where properties stand under other categories.
+#include "HostRig.h"
 #include "IdMapTesting.h"
 
 #include "com/Scoped.h"
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
-#include "samplehost/SampleViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,20 +63,11 @@ ComPtr<FakeMetaData> copyThroughGetters(IMetaData2* own)
     return copy;
 }
 
-class OwnReport : public testing::Test {
+class OwnReport : public testing::Test, protected tessel::test::HostRig {
 protected:
-    void SetUp() override
-    {
-        factory = tessel::test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
-        ASSERT_TRUE(factory);
-        viewer = samplehost::SampleViewer::create(&document);
-        ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
-        VARIANT handle;
-        VariantInit(&handle);
-        handle.vt = VT_BYREF;
-        handle.byref = new samplehost::SampleTypedInstanceHelper();
-        ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(handle));
-    }
+    OwnReport() : HostRig(tessel::test::TesselLibrary::instance().classes(), {}) {}
+
+    void SetUp() override { ASSERT_EQ(S_OK, open()); }
 
     void create(const wchar_t* label, const wchar_t* history, const wchar_t* name, const wchar_t* displayType,
                 const wchar_t* created, const wchar_t* modified)
@@ -144,12 +133,9 @@ protected:
     void TearDown() override
     {
         markups.clear();
-        factory.Reset();
+        EXPECT_EQ(Findings(), release());
     }
 
-    samplehost::SampleDocument document;
-    ComPtr<samplehost::SampleViewer> viewer;
-    ComPtr<IMetaDataFactory4> factory;
     std::vector<ComPtr<IMetaData2>> markups;
 };
 

@@ -1,19 +1,16 @@
 // A metadata object over a sample instance, made the way the factory makes one,
-// with a factory that has a viewer and a helper, and listeners that record
-// what the markup announces.
+// with a factory of the module's own code that has a viewer and a helper, and
+// listeners that record what the markup announces: the host rig over the linked
+// module, whose check ends every test.
 #pragma once
 
+#include "HostRig.h"
 #include "TestValues.h"
 #include "factory/CMetaDataFactory.h"
 #include "metadata/CMetaData.h"
 #include "com/ComObject.h"
 #include "com/Scoped.h"
 #include "com/TesselModule.h"
-
-#include "samplehost/RecordingListener.h"
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
-#include "samplehost/SampleViewer.h"
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
@@ -25,8 +22,21 @@
 
 namespace tessel::test {
 
-class MetaDataFixture : public testing::Test {
+class MetaDataFixture : public testing::Test, protected HostRig {
 protected:
+    MetaDataFixture() : HostRig(linkedModule(), {kCreatedType, kModifiedType, kDeletedType, kPickedType}) {}
+
+    // The factory made by the module's code; no object left when every module lock is given back.
+    static ModuleClasses linkedModule()
+    {
+        ModuleClasses classes;
+        classes.newFactory = [](REFIID iid, void** made) {
+            return ComObject<CMetaDataFactory>::create(nullptr, iid, made);
+        };
+        classes.noObjectLeft = [] { return theModule().lockCount() == 0; };
+        return classes;
+    }
+
     // A metadata object of the module's own kind, not yet attached or bound.
     static Microsoft::WRL::ComPtr<IMetaData3> newMetaData()
     {
@@ -42,25 +52,12 @@ protected:
         return *self->metaDataObject();
     }
 
-    void SetUp() override
-    {
-        ASSERT_EQ(S_OK, ComObject<CMetaDataFactory>::create(nullptr, IID_PPV_ARGS(&factory)));
-        viewer = samplehost::SampleViewer::create(&document);
-        viewer->setUserName(std::wstring(kReviewer));
-        helper = new samplehost::SampleTypedInstanceHelper();
-        ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
-        ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(handle(helper)));
-        for (unsigned long long type : {kCreatedType, kModifiedType, kDeletedType, kPickedType}) {
-            helper->dispatcher().registerListener(type, &listener);
-        }
-    }
+    void SetUp() override { ASSERT_EQ(S_OK, open()); }
 
     void TearDown() override
     {
         metaData.Reset();
-        factory.Reset();
-        EXPECT_EQ(1u, viewer->refCount());
-        EXPECT_EQ(0, theModule().lockCount()) << "every object gave back its module lock";
+        EXPECT_EQ(Findings(), release());
     }
 
     // Binds a new metadata object, attached to the factory, to a new instance of that kind.
@@ -93,11 +90,6 @@ protected:
 
     std::size_t announced(unsigned long long type) const { return test::announced(listener, type); }
 
-    samplehost::SampleDocument document;
-    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
-    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer;
-    samplehost::SampleTypedInstanceHelper* helper = nullptr;
-    samplehost::RecordingListener listener;
     Microsoft::WRL::ComPtr<IMetaData3> metaData;
 };
 

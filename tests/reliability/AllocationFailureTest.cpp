@@ -105,10 +105,12 @@ private:
 // Runs `operation` over a fresh host with its n-th allocation of the kind failing, for n = 1, 2, ...
 // until one n lies past its last allocation. `prepare` sets the host up without failures,
 // `check` is given the host and the answer of each failing run. Prints and answers the number of
-// runs in which an allocation was refused.
+// runs in which an allocation was refused. `forget` lets go of what the test keeps of a host's
+// objects before that host goes, so that its teardown check finds everything given back.
 long failEachAllocation(Memory memory, const char* operationName, const std::function<void(ReliabilityHost&)>& prepare,
                         const std::function<HRESULT(ReliabilityHost&)>& operation,
-                        const std::function<void(ReliabilityHost&, HRESULT)>& check)
+                        const std::function<void(ReliabilityHost&, HRESULT)>& check,
+                        const std::function<void()>& forget = {})
 {
     long n = 1;
     for (; n < kMostAllocations; ++n) {
@@ -124,11 +126,14 @@ long failEachAllocation(Memory memory, const char* operationName, const std::fun
         }
         if (!happened) {
             EXPECT_EQ(S_OK, result) << "with every allocation granted";
-            break;
+        } else {
+            EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY) << hexResult(result);
+            check(host, result);
         }
-        EXPECT_TRUE(result == S_OK || result == E_OUTOFMEMORY) << hexResult(result);
-        check(host, result);
-        if (testing::Test::HasFailure()) {
+        if (forget) {
+            forget();
+        }
+        if (!happened || testing::Test::HasFailure()) {
             break;
         }
     }
@@ -209,7 +214,8 @@ TEST_P(AllocationFailures, Creation)
                 ReliabilityHost::Markup again = host.create(L"Door");
                 ASSERT_EQ(S_OK, again.result);
                 EXPECT_EQ(modelRecord, withoutStamps(readRecord(again.metaData.Get())));
-            });
+            },
+            [&] { markup = {}; });
         EXPECT_GT(failed, 0);
     }
 }
@@ -246,7 +252,8 @@ TEST_P(AllocationFailures, StatusPut)
             EXPECT_EQ(kOlderHistory, after.texts[kHistory]);
             after.texts[kModified] = before.texts[kModified];
             EXPECT_EQ(before, after) << "nothing else changed";
-        });
+        },
+        [&] { markup = {}; });
     EXPECT_GT(failed, 0);
 }
 
@@ -313,7 +320,8 @@ TEST_P(AllocationFailures, Deletion)
             EXPECT_EQ(nullptr, host.document.find(markup.instanceId));
             ASSERT_EQ(S_OK, host.restore(markup, delta));
             EXPECT_EQ(before, readRecord(markup.metaData.Get())) << "the undo brings back every field";
-        });
+        },
+        [&] { markup = {}; });
     EXPECT_GT(failed, 0);
 }
 
@@ -339,7 +347,8 @@ TEST_P(AllocationFailures, UndoOfADeletion)
             EXPECT_EQ(before, readRecord(markup.metaData.Get()));
             EXPECT_EQ(E_INVALIDARG, host.factory->UndoDeleteMetaData(markup.metaData.Get(), delta))
                 << "and is used once";
-        });
+        },
+        [&] { markup = {}; });
     EXPECT_GT(failed, 0);
 }
 

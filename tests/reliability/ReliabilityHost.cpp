@@ -2,8 +2,11 @@
 
 #include "TesselLibrary.h"
 
+#include <gtest/gtest.h>
+
 #include <iomanip>
 #include <sstream>
+#include <utility>
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
@@ -15,6 +18,23 @@ using Microsoft::WRL::ComPtr;
 namespace {
 
 constexpr wchar_t kSavedHistory[] = L"as saved";
+
+// Tessel.dll's classes, whose module is asked whether any object is left only if none was when the
+// host was made and no markup was deleted in the process since: these hosts delete markups and
+// keep the records (inside listeners, under allocation failures), and a record that no undo
+// consumed holds the module until it unloads, which DllCanUnloadNow cannot tell from a live object.
+ModuleClasses keepingDeletionRecords()
+{
+    ModuleClasses classes = TesselLibrary::instance().classes();
+    const bool freeBefore = TesselLibrary::instance().canUnloadNow() == S_OK;
+    const int deletionsBefore = samplehost::SampleTypedInstanceHelper::deletionCount();
+    classes.noObjectLeft = [freeBefore, deletionsBefore, ask = std::move(classes.noObjectLeft)] {
+        const bool recordsMayStay =
+            !freeBefore || samplehost::SampleTypedInstanceHelper::deletionCount() != deletionsBefore;
+        return recordsMayStay || ask();
+    };
+    return classes;
+}
 
 } // namespace
 
@@ -59,28 +79,14 @@ void PrintTo(const RecordReading& reading, std::ostream* out)
 }
 
 ReliabilityHost::ReliabilityHost()
+    : HostRig(keepingDeletionRecords(), {kCreatedType, kModifiedType, kDeletedType, kPickedType})
 {
-    factory = TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
-    map = TesselLibrary::instance().create<IIdMap3>(CLSID_CIdMap);
-    viewer = samplehost::SampleViewer::create(&document);
-    viewer->setUserName(std::wstring(kReviewer));
-    helper = new samplehost::SampleTypedInstanceHelper();
-    for (unsigned long long type : {kCreatedType, kModifiedType, kDeletedType, kPickedType}) {
-        helper->dispatcher().registerListener(type, &listener);
-    }
-    if (factory) {
-        factory->put__Viewer(viewer.Get());
-        factory->put__TypedInstanceHelper(handle(helper));
-    } else {
-        delete helper;
-        helper = nullptr;
-    }
+    open();
 }
 
 ReliabilityHost::~ReliabilityHost()
 {
-    map.Reset();
-    factory.Reset();
+    EXPECT_EQ(Findings(), release());
 }
 
 ReliabilityHost::CreationTexts::CreationTexts(const Markup& markup, const wchar_t* label, const Markup* parent)

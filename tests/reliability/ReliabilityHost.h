@@ -1,18 +1,15 @@
-// A host as a viewer sets one up: Tessel.dll's factory and id map, the sample
-// viewer with its document and typed-instance helper, a drawing object per
-// markup and a listener for every markup message. Calls report their HRESULT
-// and assert nothing, so that the same steps serve sound runs and runs in
-// which the host's objects or the memory fail.
+// A host as a viewer sets one up, on the host rig: Tessel.dll's factory and id
+// map, the sample viewer with its document and typed-instance helper, a drawing
+// object per markup and a listener for every markup message. Calls report their
+// HRESULT and assert nothing, so that the same steps serve sound runs and runs
+// in which the host's objects or the memory fail; the rig's check runs when the
+// host goes.
 #pragma once
 
 #include "FakeMarkups.h"
+#include "HostRig.h"
 #include "TestValues.h"
 #include "com/Scoped.h"
-
-#include "samplehost/RecordingListener.h"
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
-#include "samplehost/SampleViewer.h"
 
 #include "Tessel.h"
 
@@ -37,7 +34,7 @@ RecordReading readRecord(IMetaData2* metaData);
 // A reading as a failure message shows it: each getter's result and text.
 void PrintTo(const RecordReading& reading, std::ostream* out);
 
-class ReliabilityHost {
+class ReliabilityHost : public HostRig {
 public:
     ReliabilityHost();
     ~ReliabilityHost();
@@ -82,13 +79,6 @@ public:
     HRESULT revive(Markup& markup);
     // The map's report as a text; empty when it fails.
     std::wstring report(HRESULT* result = nullptr);
-
-    samplehost::SampleDocument document;
-    Microsoft::WRL::ComPtr<samplehost::SampleViewer> viewer;
-    samplehost::SampleTypedInstanceHelper* helper = nullptr;
-    Microsoft::WRL::ComPtr<IMetaDataFactory4> factory;
-    Microsoft::WRL::ComPtr<IIdMap3> map;
-    samplehost::RecordingListener listener;
 };
 
 } // namespace tessel::test

@@ -1,5 +1,8 @@
 #include "TesselLibrary.h"
+#include "HostRig.h"
 #include "hostcom/ProcAddress.h"
+
+#include "Tessel.h"
 
 #include <stdexcept>
 
@@ -47,6 +50,18 @@ HRESULT TesselLibrary::getClassObject(REFCLSID clsid, REFIID iid, void** object)
 HRESULT TesselLibrary::canUnloadNow() const
 {
     return canUnloadNow_();
+}
+
+ModuleClasses TesselLibrary::classes() const
+{
+    const auto maker = [this](REFCLSID clsid) {
+        return [this, id = CLSID(clsid)](REFIID iid, void** made) {
+            Microsoft::WRL::ComPtr<IClassFactory> classObject;
+            const HRESULT result = getClassObject(id, IID_PPV_ARGS(&classObject));
+            return FAILED(result) ? result : classObject->CreateInstance(nullptr, iid, made);
+        };
+    };
+    return {maker(CLSID_CMetaDataFactory), maker(CLSID_CIdMap), [this] { return canUnloadNow() == S_OK; }};
 }
 
 } // namespace tessel::test

@@ -10,6 +10,8 @@
 
 namespace tessel::test {
 
+struct ModuleClasses;
+
 class TesselLibrary {
 public:
     // Loads Tessel.dll from the folder of the test program; the library stays loaded for the process.
@@ -20,6 +22,8 @@ public:
 
     HRESULT getClassObject(REFCLSID clsid, REFIID iid, void** object) const;
     HRESULT canUnloadNow() const;
+    // The factory and the id map through the class objects, no object left when the library can unload.
+    ModuleClasses classes() const;
 
     // A new object of a creatable class through its class object.
     template <class Interface>

@@ -30,6 +30,9 @@ public:
 
     // Helpers alive in the process.
     static int liveCount();
+    // deleteInstance calls of every helper of the process, for a check that must know whether a
+    // markup may have been deleted.
+    static int deletionCount();
 
     // The kind of observable that createInstance gives its instances.
     void setObservableKind(ObservableKind kind) { kind_ = kind; }

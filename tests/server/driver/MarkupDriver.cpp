@@ -1,25 +1,24 @@
 #include "MarkupDriver.h"
 
 #include "FakeMarkups.h"
+#include "HostRig.h"
 #include "com/Scoped.h"
 
 #include "contracts/kvx/KVXProperty.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
-#include "samplehost/SampleDocument.h"
-#include "samplehost/SampleTypedInstanceHelper.h"
-#include "samplehost/SampleViewer.h"
 
 #include "Tessel.h"
 
 #include <wrl/client.h>
 
-#include <memory>
+#include <cstdio>
 #include <new>
 
 namespace {
 
 using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
+using tessel::test::HostRig;
 
 // The document that the deletion's record and its undo share, across the factories of both.
 samplehost::SampleDocument& sharedDocument()
@@ -37,27 +36,24 @@ VARIANT byReference(void* pointer)
     return value;
 }
 
-// A factory of `classObject` linked to a sample viewer of `document` and a helper.
-HRESULT makeFactory(IClassFactory* classObject, samplehost::SampleDocument& document,
-                    ComPtr<IMetaDataFactory4>& factory)
+// Plays `work` on a host rig of a factory of `factoryClass` (over `shared` when given), then
+// checks what the rig lent came back: a success that leaves something behind becomes E_UNEXPECTED,
+// each finding told on the standard error.
+template <class Work>
+HRESULT onRig(IClassFactory* factoryClass, samplehost::SampleDocument* shared, Work&& work)
 {
-    HRESULT hr = classObject->CreateInstance(nullptr, IID_PPV_ARGS(&factory));
-    if (FAILED(hr)) {
-        return hr;
+    HostRig rig(tessel::test::classObjects(factoryClass, nullptr), {}, shared);
+    HRESULT hr = rig.open();
+    if (SUCCEEDED(hr)) {
+        hr = work(rig);
     }
-    const ComPtr<samplehost::SampleViewer> viewer = samplehost::SampleViewer::create(&document);
-    hr = factory->put__Viewer(viewer.Get());
-    if (FAILED(hr)) {
-        return hr;
+    for (const std::string& finding : rig.release()) {
+        std::fprintf(stderr, "markup driver: %s\n", finding.c_str());
+        if (SUCCEEDED(hr)) {
+            hr = E_UNEXPECTED;
+        }
     }
-    auto helper = std::make_unique<samplehost::SampleTypedInstanceHelper>();
-    hr = factory->put__TypedInstanceHelper(byReference(helper.get()));
-    if (FAILED(hr)) {
-        return hr;
-    }
-    // The factory owns the helper from now on.
-    helper.release();
-    return S_OK;
+    return hr;
 }
 
 HRESULT createIn(IMetaDataFactory4* factory, const wchar_t* instanceId, const wchar_t* label, VARIANT* delta,
@@ -71,20 +67,13 @@ HRESULT createIn(IMetaDataFactory4* factory, const wchar_t* instanceId, const wc
 
 HRESULT createMarkup(IClassFactory* classObject, const wchar_t* label, BSTR* labelRead)
 {
-    // The document outlives the factory, which reaches it through the helper.
-    samplehost::SampleDocument document;
-    ComPtr<IMetaDataFactory4> factory;
-    HRESULT hr = makeFactory(classObject, document, factory);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    tessel::ScopedVariant delta;
-    ComPtr<IMetaData2> metaData;
-    hr = createIn(factory.Get(), TESSEL_INSTANCE_ID_PREFIX L"1", label, delta.receive(), metaData);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    return metaData->get_Label(labelRead);
+    return onRig(classObject, nullptr, [&](HostRig& rig) {
+        tessel::ScopedVariant delta;
+        ComPtr<IMetaData2> metaData;
+        const HRESULT hr =
+            createIn(rig.factory.Get(), TESSEL_INSTANCE_ID_PREFIX L"1", label, delta.receive(), metaData);
+        return FAILED(hr) ? hr : metaData->get_Label(labelRead);
+    });
 }
 
 // Counts each call that succeeds and stops at the first that fails.
@@ -109,16 +98,14 @@ private:
     HRESULT result_ = S_OK;
 };
 
-HRESULT playReviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, int* count)
+HRESULT playReviewRound(HostRig& rig, IClassFactory* mapClass, Steps& step)
 {
-    samplehost::SampleDocument document;
-    Steps step(count);
-    ComPtr<IMetaDataFactory4> factory;
-    ComPtr<IIdMap3> map;
-    if (!step(makeFactory(factoryClass, document, factory)) ||
-        !step(mapClass->CreateInstance(nullptr, IID_PPV_ARGS(&map)))) {
+    // The rig's map, released and checked with the rest.
+    if (!step(mapClass->CreateInstance(nullptr, IID_PPV_ARGS(&rig.map)))) {
         return step.result();
     }
+    IMetaDataFactory4* const factory = rig.factory.Get();
+    IIdMap3* const map = rig.map.Get();
     struct Markup {
         MarkupId id = 0;
         VARIANT delta{};
@@ -131,7 +118,7 @@ HRESULT playReviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, in
         Markup& markup = markups[index];
         ScopedBstr instanceId;
         if (!step(map->getNextMarkupId(&markup.id)) || !step(map->getNextInstanceId(instanceId.receive())) ||
-            !step(createIn(factory.Get(), instanceId.c_str(), labels[index], &markup.delta, markup.metaData)) ||
+            !step(createIn(factory, instanceId.c_str(), labels[index], &markup.delta, markup.metaData)) ||
             !step(map->addDrawObjectMapping(markup.id, markup.drawing.Get())) ||
             !step(map->addMetaDataMapping(markup.id, markup.metaData.Get())) ||
             !step(markup.metaData->put_Status(ScopedBstr(L"For Review").get()))) {
@@ -160,7 +147,7 @@ HRESULT playReviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, in
         !step(factory->DeleteMetaData(markups[1].metaData.Get(), &deletion))) {
         return step.result();
     }
-    samplehost::SampleInstance& back = document.add(samplehost::ObservableKind::LegacyInstance, instanceId.c_str());
+    samplehost::SampleInstance& back = rig.document.add(samplehost::ObservableKind::LegacyInstance, instanceId.c_str());
     back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
     ComPtr<IMetaData2> restored;
     ScopedBstr page(L"page 1");
@@ -173,49 +160,47 @@ HRESULT playReviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, in
     VARIANT creation;
     VariantInit(&creation);
     ComPtr<IMetaData2> third;
-    if (!step(createIn(factory.Get(), TESSEL_INSTANCE_ID_PREFIX L"3", L"Beam", &creation, third)) ||
+    if (!step(createIn(factory, TESSEL_INSTANCE_ID_PREFIX L"3", L"Beam", &creation, third)) ||
         !step(factory->UndoCreateMetaData(creation))) {
         return step.result();
     }
     return map->unmap(markups[0].id);
 }
 
+HRESULT reviewOnRig(IClassFactory* factoryClass, IClassFactory* mapClass, int* count)
+{
+    Steps step(count);
+    // Opening the rig, the factory made and linked, is the first step.
+    return onRig(factoryClass, nullptr, [&](HostRig& rig) {
+        step(S_OK);
+        return playReviewRound(rig, mapClass, step);
+    });
+}
+
 HRESULT deleteMarkup(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT* deletion)
 {
-    ComPtr<IMetaDataFactory4> factory;
-    HRESULT hr = makeFactory(factoryClass, sharedDocument(), factory);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    VARIANT creation;
-    VariantInit(&creation);
-    ComPtr<IMetaData2> metaData;
-    hr = createIn(factory.Get(), instanceId, L"Kept through the unload", &creation, metaData);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    return factory->DeleteMetaData(metaData.Get(), deletion);
+    return onRig(factoryClass, &sharedDocument(), [&](HostRig& rig) {
+        VARIANT creation;
+        VariantInit(&creation);
+        ComPtr<IMetaData2> metaData;
+        const HRESULT hr = createIn(rig.factory.Get(), instanceId, L"Kept through the unload", &creation, metaData);
+        return FAILED(hr) ? hr : rig.factory->DeleteMetaData(metaData.Get(), deletion);
+    });
 }
 
 HRESULT undoDeletion(IClassFactory* factoryClass, const wchar_t* instanceId, VARIANT deletion, BSTR* labelRead)
 {
-    ComPtr<IMetaDataFactory4> factory;
-    HRESULT hr = makeFactory(factoryClass, sharedDocument(), factory);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    samplehost::SampleInstance& back = sharedDocument().add(samplehost::ObservableKind::LegacyInstance, instanceId);
-    back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
-    ComPtr<IMetaData2> restored;
-    hr = factory->CreateMetaDataFromInstance(byReference(&back), ScopedBstr(L"page 1").get(), &restored);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    hr = factory->UndoDeleteMetaData(restored.Get(), deletion);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    return restored->get_Label(labelRead);
+    return onRig(factoryClass, &sharedDocument(), [&](HostRig& rig) {
+        samplehost::SampleInstance& back = rig.document.add(samplehost::ObservableKind::LegacyInstance, instanceId);
+        back.properties()->addProperty(new KVXToolkit::KVXProperty(L"History", L"", L"", L"string", L""), true);
+        ComPtr<IMetaData2> restored;
+        HRESULT hr =
+            rig.factory->CreateMetaDataFromInstance(byReference(&back), ScopedBstr(L"page 1").get(), &restored);
+        if (SUCCEEDED(hr)) {
+            hr = rig.factory->UndoDeleteMetaData(restored.Get(), deletion);
+        }
+        return FAILED(hr) ? hr : restored->get_Label(labelRead);
+    });
 }
 
 template <class Call>
@@ -240,7 +225,7 @@ extern "C" __declspec(dllexport) HRESULT
 
 extern "C" __declspec(dllexport) HRESULT reviewRound(IClassFactory* factoryClass, IClassFactory* mapClass, int* steps)
 {
-    return guarded([&] { return playReviewRound(factoryClass, mapClass, steps); });
+    return guarded([&] { return reviewOnRig(factoryClass, mapClass, steps); });
 }
 
 extern "C" __declspec(dllexport) HRESULT
