@@ -53,7 +53,7 @@ public:
     HRESULT undoAgain(Markup& markup, const VARIANT& spent);
 
     // The factory of the review.
-    IMetaDataFactory4* factory() const { return factory_.Get(); }
+    IMetaDataFactory4* factory() const { return rig_.factory.Get(); }
 
     // The dispatcher that the factory posts to.
     MessageDispatcher& dispatcher() { return *dispatcher_; }

@@ -291,6 +291,10 @@ TEST_P(AllocationFailures, NotesPut)
             const RecordReading written = readRecord(markup.metaData.Get());
             EXPECT_EQ(expectedHistory, written.texts[kHistory]);
             EXPECT_EQ(notes.c_str(), written.texts[kNotes]);
+        },
+        [&] {
+            metaData.Reset();
+            markup = {};
         });
     EXPECT_GT(failed, 0);
 }
