@@ -36,7 +36,9 @@ public:
 // A defined object instance of the object-definition model.
 class ObservableLegacyInstance : public Observable {
 public:
-    explicit ObservableLegacyInstance(KVXToolkit::KVXDefinedObjectInstance* definedInstance) : instance(definedInstance) {}
+    explicit ObservableLegacyInstance(KVXToolkit::KVXDefinedObjectInstance* definedInstance) : instance(definedInstance)
+    {
+    }
 
     KVXToolkit::KVXDefinedObjectInstance* instance;
 };

@@ -180,8 +180,8 @@ TEST_F(UserNameRoute, AClassObjectThatTheHostRegistersOrRevokesCountsFromTheNext
     const std::wstring reviewer = tessel::test::kReviewer;
     EXPECT_EQ(reviewer, nameOfAWrite()) << "OxCommon's utility, its class kept";
     DWORD local = 0;
-    ASSERT_EQ(S_OK, CoRegisterClassObject(oxCommon, substitute.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                          &local));
+    ASSERT_EQ(S_OK,
+              CoRegisterClassObject(oxCommon, substitute.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &local));
     EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "the host's class object for OxCommon's class";
     ASSERT_EQ(S_OK, CoRevokeClassObject(local));
     EXPECT_EQ(reviewer, nameOfAWrite()) << "OxCommon's again once the host revoked its own";
@@ -190,8 +190,8 @@ TEST_F(UserNameRoute, AClassObjectThatTheHostRegistersOrRevokesCountsFromTheNext
     EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "a class that only the host's class object serves";
     ASSERT_EQ(S_OK, CoRevokeClassObject(std::exchange(cookie, 0)));
     EXPECT_EQ(systemUser(), nameOfAWrite()) << "revoked, the class has no server at all";
-    ASSERT_EQ(S_OK, CoRegisterClassObject(kSubstituteClass, substitute.Get(), CLSCTX_INPROC_SERVER,
-                                          REGCLS_MULTIPLEUSE, &cookie));
+    ASSERT_EQ(S_OK, CoRegisterClassObject(kSubstituteClass, substitute.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                          &cookie));
     EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "registered again";
 }
 

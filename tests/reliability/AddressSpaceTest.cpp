@@ -173,8 +173,8 @@ TEST(AddressSpace, ARunOutOfAddressSpaceIsAnsweredAndThenOvercome)
         runThisProgramCase(L"DISABLED_AddressSpaceRun.CreatesUntilItRunsOutThenFreesAndGoesOn", kRunLimitMilliseconds);
     SetEnvironmentVariableW(L"WINEDEBUG", hadDebug ? debug : nullptr);
     ASSERT_EQ(ChildRun::Outcome::Ended, child.outcome) << "started: " << child.startError;
-    EXPECT_EQ(kPassedExitCode, child.exitCode) << "exit code 0x" << std::hex << child.exitCode << " after " << std::dec
-                                  << child.milliseconds << " ms";
+    EXPECT_EQ(kPassedExitCode, child.exitCode)
+        << "exit code 0x" << std::hex << child.exitCode << " after " << std::dec << child.milliseconds << " ms";
 }
 
 } // namespace

@@ -264,7 +264,8 @@ TEST_P(AllocationFailures, NotesPut)
     RecordReading before;
     std::wstring expectedHistory;
     const ScopedBstr notes(L"[ada]\r\nwhy this width?");
-    const auto reviewedBeforeTheNotes = [](ReliabilityHost& host, ReliabilityHost::Markup& made, ComPtr<IMetaData3>& third) {
+    const auto reviewedBeforeTheNotes = [](ReliabilityHost& host, ReliabilityHost::Markup& made,
+                                           ComPtr<IMetaData3>& third) {
         made = host.create(L"Door");
         EXPECT_EQ(S_OK, made.metaData.As(&third));
         EXPECT_EQ(S_OK, third->put_Status(ScopedBstr(L"Question").get()));

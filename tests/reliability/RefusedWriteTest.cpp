@@ -108,11 +108,10 @@ TEST_P(RefusedWrites, AnUndoOfADeletionWritesEveryFieldOrKeepsTheRecord)
         ASSERT_EQ(S_OK, host.remove(markup, delta));
 
         RefusingInstance revived(markup.instanceId);
-        revived.container->addProperty(new KVXToolkit::KVXProperty(L"History", L"as saved", L"", L"string", L""),
-                                       true);
+        revived.container->addProperty(new KVXToolkit::KVXProperty(L"History", L"as saved", L"", L"string", L""), true);
         ComPtr<IMetaData2> restored;
-        ASSERT_EQ(S_OK, host.factory->CreateMetaDataFromInstance(handle(&revived), ScopedBstr(L"page 1").get(),
-                                                                 &restored));
+        ASSERT_EQ(S_OK,
+                  host.factory->CreateMetaDataFromInstance(handle(&revived), ScopedBstr(L"page 1").get(), &restored));
         const RecordReading fresh = readRecord(restored.Get());
         revived.container->accepting = cut;
         revived.container->refusingFromThen = GetParam().refusingFromThen;

@@ -72,7 +72,9 @@ void PrintTo(const RecordReading& reading, std::ostream* out)
     for (std::size_t i = 0; i < reading.results.size() && i < reading.texts.size(); ++i) {
         std::string text;
         for (const wchar_t c : reading.texts[i]) {
-            text += c == L'\r' ? std::string("\\r") : c == L'\n' ? std::string("\\n") : std::string(1, static_cast<char>(c));
+            text += c == L'\r'   ? std::string("\\r")
+                    : c == L'\n' ? std::string("\\n")
+                                 : std::string(1, static_cast<char>(c));
         }
         *out << "\n  " << i << ": " << hexResult(reading.results[i]) << " \"" << text << "\"";
     }
