@@ -145,7 +145,7 @@ ReviewCore::ReviewCore(samplehost::SampleDocument& document,
     V_BYREF(&handle) = helper.get();
     // Handed over as a VT_BYREF handle, the helper is the factory's from now on, whatever it answers.
     const HRESULT handed = factory_->put__TypedInstanceHelper(handle);
-    helper.release();
+    static_cast<void>(helper.release());
     check(handed, L"put__TypedInstanceHelper");
 }
 
