@@ -144,8 +144,8 @@ std::optional<std::wstring> storedStamp(const std::wstring& text)
     }
     const auto number = [&](std::size_t from, std::size_t length) { return std::stoi(clock.substr(from, length)); };
     const std::int64_t seconds = daysFromCivil(number(0, 4), number(5, 2), number(8, 2)) * 86400 +
-                                 std::int64_t{number(11, 2)} * 3600 + std::int64_t{number(14, 2)} * 60 +
-                                 number(17, 2) - std::int64_t{offsetMinutes} * 60;
+                                 std::int64_t{number(11, 2)} * 3600 + std::int64_t{number(14, 2)} * 60 + number(17, 2) -
+                                 std::int64_t{offsetMinutes} * 60;
     const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     std::wstring stored = civilFromDays(days, seconds - days * 86400, milliseconds);
     if (!record::isStoredStamp(stored)) {
