@@ -3,10 +3,13 @@
 // numbers, ids at and beyond 2^31, keys given twice, NULs, deep nesting, very
 // long texts, every field of the wrong type). Each is opened in a session
 // within 2 seconds or refused; a refused one leaves the open document as it
-// was, and an opened one saves and opens again to the same document.
+// was, and an opened one saves and opens again to the same document. The
+// host's streaming reader gives the same document or the same message as the
+// library's tree read in the fields' order, for each of them.
 #include "SessionFixture.h"
 
 #include "DemoRun.h"
+#include "TreeDocumentReader.h"
 #include "console/Failures.h"
 #include "document/FileBytes.h"
 #include "document/StoredDocument.h"
@@ -295,6 +298,41 @@ TEST_F(DocumentMutations, AreOpenedOrRefusedQuicklyAndLeaveNothingHalfDone)
     EXPECT_LE(tally.slowest, kSlowestSeconds);
     EXPECT_GT(tally.opened, 0u);
     EXPECT_GT(tally.refused, 0u);
+}
+
+// What a reader makes of a text: the document written out again, or the message that refuses it.
+template <class Reader>
+std::string outcomeOf(const Reader& read, const std::string& text)
+{
+    try {
+        return "document\n" + demo::writeDocument(read(text));
+    } catch (const demo::DocumentError& error) {
+        return "refused: " + toUtf8(error.message());
+    }
+}
+
+TEST(DocumentReading, StreamedGivesWhatTheTreeGivesForEveryDamagedDocument)
+{
+    const std::string saved = savedDocument();
+    ASSERT_FALSE(saved.empty()) << "no saved document beside the test";
+    std::vector<Mutation> made = mutations(saved);
+    // The fields of each object in the library's sorted order, not the saved one, and fields the document does not know.
+    json reordered = json::parse(saved);
+    made.push_back({"sorted fields", reordered.dump(1)});
+    reordered["extra"] = json{{"instances", json::array({1, 2})}, {"format", "other"}};
+    reordered["instances"][0]["extra"] = json::array({json{{"name", 3}}});
+    reordered["instances"][0]["properties"][0]["extra"] = json::array({4});
+    made.push_back({"unknown fields", reordered.dump(1)});
+    const auto streamed = [](const std::string& text) { return demo::readDocument(text); };
+    const auto tree = [](const std::string& text) { return readDocumentAsTree(text); };
+    std::size_t opened = 0;
+    for (const Mutation& mutation : made) {
+        const std::string expected = outcomeOf(tree, mutation.text);
+        EXPECT_EQ(outcomeOf(streamed, mutation.text), expected) << mutation.kind;
+        opened += expected.starts_with("document") ? 1 : 0;
+    }
+    EXPECT_GT(opened, 0u);
+    EXPECT_LT(opened, made.size());
 }
 
 } // namespace
