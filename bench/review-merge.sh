@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# bench/review-merge.sh [--arch x86|x64] [MARKUPS]: the review host's merge and
-# summary page at size. Two reviewers' documents of MARKUPS markups each
-# (10,000 by default) are made with the demo: both share the first half (the
-# second reviewer changes the status of half of those), and each adds a half
-# of its own, whose instance ids collide. It prints
-#   - the merge's time: `--open A --merge B` less `--open A` alone, the least of three runs each;
+# bench/review-merge.sh [--arch x86|x64] [--runs N] [MARKUPS]: the review host's
+# merge and summary page at size. Two reviewers' documents of MARKUPS markups
+# each (10,000 by default) are made with the demo: both share the first half
+# (the second reviewer changes the status of half of those), and each adds a
+# half of its own, whose instance ids collide. It prints, each the median of N
+# runs (5 by default) with the least and the largest:
+#   - the merge's time: `--open A --merge B` less `--open A` alone;
+#   - the summary page's time: `--open A` with a summary less `--open A` alone;
+#   - the time to save the merged document: `--open A --merge B` with a save, less without;
 #   - the summary page of A: its size, and Chromium's time to render it headless (screenshot and DOM).
 # Everything runs through ./tessel demo, whose own set-up time the difference takes out.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=()
-if [ "${1:-}" = "--arch" ]; then
-    arch=(--arch "$2")
+runs=5
+while [ $# -gt 1 ]; do
+    case "$1" in
+    --arch) arch=(--arch "$2") ;;
+    --runs) runs=$2 ;;
+    *) break ;;
+    esac
     shift 2
-fi
+done
 markups=${1:-10000}
 half=$((markups / 2))
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessel-merge-bench.XXXXXX")
@@ -36,15 +44,25 @@ seconds() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-least_of_three() {
-    local best="" time
-    for _ in 1 2 3; do
-        time=$(seconds "$@")
-        if [ -z "$best" ] || awk -v a="$time" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$time
-        fi
+# runs COMMAND...: the wall times of N runs of the command, one a line.
+runs_of() {
+    for _ in $(seq 1 "$runs"); do
+        seconds "$@"
+        echo
     done
-    echo "$best"
+}
+
+# median FILE: "median (least-largest)" of the times in the file.
+median() {
+    sort -n "$1" | awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
+        printf "%.2f s (%.2f-%.2f)", m, t[1], t[NR] }'
+}
+
+# difference A B: the times of A less the median of B, one a line.
+difference() {
+    local base
+    base=$(sort -n "$2" | awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
+    awk -v b="$base" '{ printf "%.3f\n", $1 - b }' "$1"
 }
 
 {
@@ -76,10 +94,18 @@ demo --open base.json make-b.tessel >make-b.log 2>&1
 demo --open a.json --merge b.json - </dev/null >merge.log 2>&1
 grep "  merged " merge.log >&2
 
-opened=$(least_of_three demo --open a.json -)
-merged=$(least_of_three demo --open a.json --merge b.json -)
-printf 'merge of %s + %s markups: %.2f s (open and merge %.2f s, open alone %.2f s)\n' \
-    "$markups" "$markups" "$(awk -v a="$merged" -v b="$opened" 'BEGIN { print a - b }')" "$merged" "$opened"
+echo "save $folder\\merged.json" >save-merged.tessel
+runs_of demo --open a.json - >opened.times
+runs_of demo --open a.json --merge b.json - >merged.times
+runs_of demo --open a.json summary.tessel >summary.times
+runs_of demo --open a.json --merge b.json save-merged.tessel >saved.times
+difference merged.times opened.times >merge.times
+difference summary.times opened.times >summary-only.times
+difference saved.times merged.times >save-merged.times
+printf 'merge of %s + %s markups: %s (open and merge %s, open alone %s)\n' \
+    "$markups" "$markups" "$(median merge.times)" "$(median merged.times)" "$(median opened.times)"
+printf 'summary page of %s markups: %s; save of the merged document: %s\n' \
+    "$markups" "$(median summary-only.times)" "$(median save-merged.times)"
 
 demo --open a.json summary.tessel >summary.log 2>&1
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -98,5 +124,7 @@ dom() {
     profile=$(mktemp -d "$work/profile.XXXXXX")
     chromium "${flags[@]}" --user-data-dir="$profile" --dump-dom "file://$work/a.html"
 }
-printf 'summary page of %s markups: %s bytes; headless Chromium: screenshot %.2f s, DOM %.2f s (least of three)\n' \
-    "$markups" "$(stat -c %s a.html)" "$(least_of_three screenshot)" "$(least_of_three dom)"
+runs_of screenshot >screenshot.times
+runs_of dom >dom.times
+printf 'summary page of %s markups: %s bytes; headless Chromium: screenshot %s, DOM %s\n' \
+    "$markups" "$(stat -c %s a.html)" "$(median screenshot.times)" "$(median dom.times)"

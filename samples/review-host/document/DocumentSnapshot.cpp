@@ -11,6 +11,8 @@
 #include "hostcom/Scoped.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
 
+#include <memory>
+
 using Microsoft::WRL::ComPtr;
 
 namespace demo {
@@ -114,6 +116,7 @@ StoredDocument storeDocument(OpenDocument& document)
     StoredDocument stored;
     stored.nextMarkupId = document.nextMarkupId;
     stored.nextInstanceNumber = document.nextInstanceNumber;
+    stored.instances.reserve(instances.size());
     for (std::size_t at = 0; at < instances.size(); ++at) {
         const samplehost::SampleInstance& instance = instances.at(at);
         StoredInstance entry;
@@ -122,12 +125,18 @@ StoredDocument storeDocument(OpenDocument& document)
         if (const std::optional<NamedMarkup> named = document.names.byInstanceId(entry.instanceId)) {
             entry.name = named->name;
         }
-        for (const KVXToolkit::KVXProperty& property : copyProperties(instance)) {
-            entry.properties.push_back(StoredProperty{kvxText(property.name()), kvxText(property.value()),
-                                                      kvxText(property.category()), kvxText(property.type()),
-                                                      kvxText(property.units())});
-            if (entry.properties.back().name == kParentProperty) {
-                entry.parent = entry.properties.back().value;
+        // Read in place: a copy of each toolkit property first would double the allocations of a save.
+        if (const KVXToolkit::KVXPropertyContainer* container = instance.properties()) {
+            const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
+                container->getPropertiesInOrder(KVXCore::KVXString()));
+            for (; properties && properties->valid(); properties->next()) {
+                const KVXToolkit::KVXProperty& property = *properties->get();
+                entry.properties.push_back(StoredProperty{kvxText(property.name()), kvxText(property.value()),
+                                                          kvxText(property.category()), kvxText(property.type()),
+                                                          kvxText(property.units())});
+                if (entry.properties.back().name == kParentProperty) {
+                    entry.parent = entry.properties.back().value;
+                }
             }
         }
         stored.instances.push_back(std::move(entry));

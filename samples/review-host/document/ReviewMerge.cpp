@@ -134,6 +134,9 @@ public:
         }
         for (const StoredInstance& instance : incoming.instances) {
             used_.insert(instance.instanceId);
+            if (!instance.parent.empty()) {
+                ++repliesTo_[instance.parent];
+            }
         }
         result_.document.instances = open.instances;
         result_.document.nextMarkupId = open.nextMarkupId;
@@ -232,10 +235,8 @@ private:
         std::wstring line;
         if (instance.instanceId != originalId) {
             ++result_.renumbered;
-            std::size_t replies = 0;
-            for (const StoredInstance& other : incoming_.instances) {
-                replies += other.parent == originalId ? 1 : 0;
-            }
+            const auto counted = repliesTo_.find(originalId);
+            const std::size_t replies = counted == repliesTo_.end() ? 0 : counted->second;
             line = L"  renumbered " + labelOf(instance) + L": [" + originalId +
                    L"] is another markup here; it joins as markup " + std::to_wstring(*instance.markupId) + L" [" +
                    instance.instanceId + L"]" +
@@ -313,6 +314,8 @@ private:
     std::unordered_map<std::wstring, std::size_t> openAt_;
     std::unordered_set<std::wstring> used_;
     std::unordered_set<std::wstring> names_;
+    // The incoming instances' replies, counted by the instance id they name as parent.
+    std::unordered_map<std::wstring, std::size_t> repliesTo_;
     // The incoming instance ids that another markup holds here, with their fresh ids.
     std::unordered_map<std::wstring, std::wstring> renumbered_;
     MergedDocument result_;

@@ -744,10 +744,19 @@ std::wstring instanceIdText(std::int64_t number)
 namespace {
 
 // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped, the rest as it is.
+// Characters that need no escape are copied in runs, not one by one.
 void appendString(std::string& out, const std::wstring& text)
 {
     out += '"';
-    for (const char c : toUtf8(text)) {
+    const std::string bytes = toUtf8(text);
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) {
+            continue;
+        }
+        out.append(bytes, run, at - run);
+        run = at + 1;
         switch (c) {
         case '"':
             out += "\\\"";
@@ -764,16 +773,14 @@ void appendString(std::string& out, const std::wstring& text)
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        }
         }
     }
+    out.append(bytes, run, std::string::npos);
     out += '"';
 }
 
