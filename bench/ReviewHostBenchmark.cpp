@@ -12,14 +12,11 @@
 // one and a half times the markups, and is saved.
 //
 // Save runs twice in each run, right after open and again after the report,
-// exports and summary page, so that a heap whose allocations depend on what
-// earlier work freed shows as a difference between the two.
+// exports and summary page, and the merged document is saved after the merge:
+// a save whose allocations depended on what earlier work freed on the heap
+// would show as a difference between them (beyond the merged document's size).
 //
-//   review_host_bench [--sizes 10000,100000] [--runs 5] [--line-megabytes 1,2,4,10] [--system-heaps]
-//
-// --system-heaps leaves the process's heaps as the system sets them up, instead
-// of the low-fragmentation mode that the review host sets when it starts.
-#include "console/ProcessHeaps.h"
+//   review_host_bench [--sizes 10000,100000] [--runs 5] [--line-megabytes 1,2,4,10]
 #include "console/StandardInput.h"
 #include "document/FileBytes.h"
 #include "document/StoredDocument.h"
@@ -243,10 +240,10 @@ void runOnce(const Files& files, Row& row, demo::Output& out)
 
 Row measure(std::size_t markups, std::size_t runs, const std::wstring& folder, demo::Output& out)
 {
-    const Files files{folder + L"bench-review.json",         folder + L"bench-review-other.json",
-                      folder + L"bench-review-saved.json",   folder + L"bench-review.csv",
-                      folder + L"bench-review.jsonld",       folder + L"bench-review.html",
-                      folder + L"bench-review-merged.json"};
+    // Named after the process, so that two benchmarks can run side by side.
+    const std::wstring stem = folder + L"bench-review-" + std::to_wstring(GetCurrentProcessId());
+    const Files files{stem + L".json",     stem + L"-other.json", stem + L"-saved.json", stem + L".csv",
+                      stem + L".jsonld",   stem + L".html",       stem + L"-merged.json"};
     demo::replaceFile(files.document, demo::writeDocument(documentOf(markups)));
     demo::replaceFile(files.other, demo::writeDocument(otherReviewOf(markups)));
     Row row;
@@ -320,22 +317,15 @@ try {
     std::vector<std::size_t> sizes{10000, 100000};
     std::vector<std::size_t> lineMegabytes{1, 2, 4, 10};
     std::size_t runs = 5;
-    bool systemHeaps = false;
     for (int at = 1; at < argc; ++at) {
         const bool valued = at + 1 < argc;
-        if (std::strcmp(argv[at], "--system-heaps") == 0) {
-            systemHeaps = true;
-        } else if (valued && std::strcmp(argv[at], "--sizes") == 0) {
+        if (valued && std::strcmp(argv[at], "--sizes") == 0) {
             sizes = numbersFrom(argv[++at]);
         } else if (valued && std::strcmp(argv[at], "--line-megabytes") == 0) {
             lineMegabytes = numbersFrom(argv[++at]);
         } else if (valued && std::strcmp(argv[at], "--runs") == 0) {
             runs = std::max<std::size_t>(1, std::strtoul(argv[++at], nullptr, 10));
         }
-    }
-    // As the review host starts.
-    if (!systemHeaps) {
-        demo::useLowFragmentationHeaps();
     }
     const hostcom::ComApartment apartment;
     wchar_t folder[MAX_PATH];
@@ -353,9 +343,9 @@ try {
 #else
     const char* const architecture = "x86";
 #endif
-    std::printf("review host document commands, %s, %s heaps (seconds: median of %zu runs, least-largest; growth of "
-                "the median against %zu markups)\n",
-                architecture, systemHeaps ? "system" : "low-fragmentation", runs, sizes.front());
+    std::printf("review host document commands, %s (seconds: median of %zu runs, least-largest; growth of the median "
+                "against %zu markups)\n",
+                architecture, runs, sizes.front());
     std::vector<Row> rows;
     for (const std::size_t markups : sizes) {
         rows.push_back(measure(markups, runs, folder, out));

@@ -6,7 +6,6 @@
 #include "console/Failures.h"
 #include "console/HResultNames.h"
 #include "console/Output.h"
-#include "console/ProcessHeaps.h"
 #include "console/StandardInput.h"
 #include "session/CommandLine.h"
 #include "session/DefaultSession.h"
@@ -163,7 +162,6 @@ int play(const demo::Options& options, demo::Output& out, demo::Output& errors)
 
 int wmain(int argc, wchar_t** argv)
 {
-    demo::useLowFragmentationHeaps();
     demo::Output out(STD_OUTPUT_HANDLE);
     demo::Output errors(STD_ERROR_HANDLE);
     try {

@@ -126,7 +126,15 @@ StoredDocument storeDocument(OpenDocument& document)
             entry.name = named->name;
         }
         // Read in place: a copy of each toolkit property first would double the allocations of a save.
+        // The list is made of its exact length, counted first, as the document reader makes its lists.
         if (const KVXToolkit::KVXPropertyContainer* container = instance.properties()) {
+            std::size_t count = 0;
+            for (const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> counted(
+                     container->getPropertiesInOrder(KVXCore::KVXString()));
+                 counted && counted->valid(); counted->next()) {
+                ++count;
+            }
+            entry.properties.reserve(count);
             const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
                 container->getPropertiesInOrder(KVXCore::KVXString()));
             for (; properties && properties->valid(); properties->next()) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <unordered_set>
@@ -665,7 +666,10 @@ private:
             instanceFailure_ = error.message();
             return;
         }
-        instance.properties = std::move(instance_.read);
+        // A list of its own length: the reader's list keeps its room for the next instance, and the
+        // document's lists are all of their exact sizes, whatever the growth steps of a list are.
+        instance.properties.reserve(instance_.read.size());
+        std::move(instance_.read.begin(), instance_.read.end(), std::back_inserter(instance.properties));
         document_.instances.push_back(std::move(instance));
     }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DemoConstants.h"
+#include "document/PropertyLists.h"
 
 #include <Tessel.h>
 
@@ -28,6 +29,9 @@ struct StoredProperty {
     std::wstring units;
 };
 
+// Each instance's list, from a pool of its own (see PropertyLists.h).
+using PropertyList = std::vector<StoredProperty, PropertyListAllocator<StoredProperty>>;
+
 struct StoredInstance {
     std::wstring instanceId;
     // Present when the markup is in the id map.
@@ -37,7 +41,7 @@ struct StoredInstance {
     // The parent's instance id, as "ParentId" holds it; empty when the markup is
     // no reply. The parent may be gone from the document.
     std::wstring parent;
-    std::vector<StoredProperty> properties;
+    PropertyList properties;
 };
 
 struct StoredDocument {
