@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace demo {
 
@@ -121,9 +122,8 @@ std::wstring shown(std::wstring_view stamp)
 
 class Merger {
 public:
-    Merger(const StoredDocument& open, const StoredDocument& incoming,
-           const std::function<std::wstring()>& nextInstanceId)
-        : open_(open), incoming_(incoming), nextInstanceId_(nextInstanceId)
+    Merger(StoredDocument open, const StoredDocument& incoming, const std::function<std::wstring()>& nextInstanceId)
+        : incoming_(incoming), nextInstanceId_(nextInstanceId)
     {
         for (std::size_t at = 0; at < open.instances.size(); ++at) {
             openAt_.emplace(open.instances[at].instanceId, at);
@@ -138,7 +138,9 @@ public:
                 ++repliesTo_[instance.parent];
             }
         }
-        result_.document.instances = open.instances;
+        // The open document's instances become the merged one's, in place: a copy of a hundred thousand would
+        // cost as much as the merge itself. Until the joins, the merged document's instances are the open ones.
+        result_.document.instances = std::move(open.instances);
         result_.document.nextMarkupId = open.nextMarkupId;
         result_.document.nextInstanceNumber = std::min(open.nextInstanceNumber, incoming.nextInstanceNumber);
     }
@@ -169,7 +171,7 @@ private:
         for (const StoredInstance& instance : incoming_.instances) {
             const auto here = openAt_.find(instance.instanceId);
             if (!instance.markupId || here == openAt_.end() ||
-                record::valueOf(open_.instances[here->second], record::kCreated) ==
+                record::valueOf(result_.document.instances[here->second], record::kCreated) ==
                     record::valueOf(instance, record::kCreated)) {
                 continue;
             }
@@ -308,7 +310,6 @@ private:
         here = std::move(merged);
     }
 
-    const StoredDocument& open_;
     const StoredDocument& incoming_;
     const std::function<std::wstring()>& nextInstanceId_;
     std::unordered_map<std::wstring, std::size_t> openAt_;
@@ -353,10 +354,10 @@ private:
 
 } // namespace
 
-MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
+MergedDocument mergeDocuments(StoredDocument open, const StoredDocument& incoming,
                               const std::function<std::wstring()>& nextInstanceId)
 {
-    return Merger(open, incoming, nextInstanceId).run();
+    return Merger(std::move(open), incoming, nextInstanceId).run();
 }
 
 std::unique_ptr<OpenDocument> mergeFile(OpenDocument& open, const std::wstring& path, Output& out, HostSteps& steps)

@@ -45,7 +45,7 @@ struct MergedDocument {
 // The two documents as one. nextInstanceId hands out a fresh instance id at
 // each call; ids that either document holds are passed over. Throws
 // DocumentError when the merged document would run out of markup ids.
-MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
+MergedDocument mergeDocuments(StoredDocument open, const StoredDocument& incoming,
                               const std::function<std::wstring()>& nextInstanceId);
 
 // The open document with the document saved in the file merged into it, as a
