@@ -152,7 +152,8 @@ demo::StoredDocument documentOf(std::size_t markups)
                                   kCreated,
                                   kCreated,
                                   firstEntry(author, at + 1)};
-        document.instances.push_back(instanceOf(fields, L"Markup " + std::to_wstring(at + 1) + L" of the level 1 plan"));
+        document.instances.push_back(
+            instanceOf(fields, L"Markup " + std::to_wstring(at + 1) + L" of the level 1 plan"));
     }
     return document;
 }
@@ -207,11 +208,24 @@ struct Files {
 };
 
 // The stages of one run, in the order they run.
-enum Stage { kOpen, kSave, kReport, kExport, kAnnotations, kSummary, kSaveAgain, kMerge, kSaveMerged, kRead, kWrite, kStages };
+enum Stage {
+    kOpen,
+    kSave,
+    kReport,
+    kExport,
+    kAnnotations,
+    kSummary,
+    kSaveAgain,
+    kMerge,
+    kSaveMerged,
+    kRead,
+    kWrite,
+    kStages
+};
 
-constexpr const char* kStageNames[kStages] = {"open",     "save",       "report",      "export CSV",
-                                              "export JSON-LD", "summary", "save again", "merge",
-                                              "save merged", "floor: read", "floor: write"};
+constexpr const char* kStageNames[kStages] = {"open",           "save",        "report",      "export CSV",
+                                              "export JSON-LD", "summary",     "save again",  "merge",
+                                              "save merged",    "floor: read", "floor: write"};
 
 struct Row {
     std::size_t markups = 0;
@@ -242,8 +256,8 @@ Row measure(std::size_t markups, std::size_t runs, const std::wstring& folder, d
 {
     // Named after the process, so that two benchmarks can run side by side.
     const std::wstring stem = folder + L"bench-review-" + std::to_wstring(GetCurrentProcessId());
-    const Files files{stem + L".json",     stem + L"-other.json", stem + L"-saved.json", stem + L".csv",
-                      stem + L".jsonld",   stem + L".html",       stem + L"-merged.json"};
+    const Files files{stem + L".json",   stem + L"-other.json", stem + L"-saved.json", stem + L".csv",
+                      stem + L".jsonld", stem + L".html",       stem + L"-merged.json"};
     demo::replaceFile(files.document, demo::writeDocument(documentOf(markups)));
     demo::replaceFile(files.other, demo::writeDocument(otherReviewOf(markups)));
     Row row;
@@ -364,7 +378,8 @@ try {
         for (std::size_t run = 0; run < runs; ++run) {
             line.add(lineSeconds(megabytes << 20, out));
         }
-        std::printf("%9zu %24s %9.4f\n", megabytes, figure(line).c_str(), line.median() / static_cast<double>(megabytes));
+        std::printf("%9zu %24s %9.4f\n", megabytes, figure(line).c_str(),
+                    line.median() / static_cast<double>(megabytes));
         std::fflush(stdout);
     }
     const Row& first = rows.front();

@@ -316,8 +316,10 @@ TEST(DocumentWriting, EscapesQuotesBackslashesAndControlCharactersAndKeepsTheRes
     demo::StoredDocument document;
     demo::StoredInstance instance;
     instance.instanceId = L"id";
-    instance.properties.push_back(
-        demo::StoredProperty{L"Label", L"a \"b\" c\\d\te\x01" L"f\r\n\u00e9\U0001D11E/", L"", L"string", L""});
+    instance.properties.push_back(demo::StoredProperty{L"Label",
+                                                       L"a \"b\" c\\d\te\x01"
+                                                       L"f\r\n\u00e9\U0001D11E/",
+                                                       L"", L"string", L""});
     document.instances.push_back(instance);
     const std::string written = demo::writeDocument(document);
     EXPECT_NE(written.find("\"value\": \"a \\\"b\\\" c\\\\d\\te\\u0001f\\r\\n\xC3\xA9\xF0\x9D\x84\x9E/\",\n"),

@@ -20,15 +20,15 @@
 namespace demotest {
 
 using demo::DocumentError;
-using demo::StoredDocument;
-using demo::StoredInstance;
-using demo::StoredProperty;
 using demo::fromUtf8;
 using demo::instanceNumberOf;
 using demo::kDocumentFormat;
 using demo::kDocumentVersion;
 using demo::kFirstInstanceNumber;
 using demo::kLastMarkupId;
+using demo::StoredDocument;
+using demo::StoredInstance;
+using demo::StoredProperty;
 
 namespace {
 

@@ -101,8 +101,8 @@ std::int64_t integerOf(const Field& field, const std::wstring& path, std::int64_
     if (field.kind == Field::Kind::Unsigned && field.whole > static_cast<std::uint64_t>(highest)) {
         fail(path, range);
     }
-    const std::int64_t number = field.kind == Field::Kind::Unsigned ? static_cast<std::int64_t>(field.whole)
-                                                                    : field.integer;
+    const std::int64_t number =
+        field.kind == Field::Kind::Unsigned ? static_cast<std::int64_t>(field.whole) : field.integer;
     if (number < lowest || number > highest) {
         fail(path, range + L", not " + std::to_wstring(number));
     }
@@ -196,10 +196,7 @@ public:
         }
     }
 
-    void value()
-    {
-        elementDone();
-    }
+    void value() { elementDone(); }
 
     void text(const std::string& text) const
     {
@@ -349,9 +346,8 @@ public:
     StoredDocument finish()
     {
         if (rootKind_ != Field::Kind::Object) {
-            throw DocumentError(
-                L"expected a review document (an object with \"format\": \"tessel-review\"), found " +
-                typeName(rootKind_));
+            throw DocumentError(L"expected a review document (an object with \"format\": \"tessel-review\"), found " +
+                                typeName(rootKind_));
         }
         if (format_.kind != Field::Kind::Text || format_.text != kDocumentFormat) {
             throw DocumentError(L"format: expected \"tessel-review\"; the file is not a review document of this host");
@@ -382,7 +378,7 @@ public:
 
 private:
     // What the value being read is to the document.
-    enum class Place { Root, DocumentField, Instances, Instance, InstanceField, Properties, Property, PropertyField, Other };
+    enum class Place { Root, DocumentField, Instance, InstanceField, Properties, Property, PropertyField, Other };
 
     // The instance being read, its fields kept until it is complete. The fields'
     // texts keep their buffers from one instance to the next.

@@ -184,8 +184,8 @@ public:
                 number(markups) + L"</span> markup(s)</p>\n";
         page += L"<h2>Markups per status</h2>\n" +
                 barChart(L"status-chart", L"Markups per status", statuses.counts(), kStatusColour);
-        page +=
-            L"<h2>Markups per author</h2>\n" + barChart(L"author-chart", L"Markups per author", authors.counts(), kAuthorColour);
+        page += L"<h2>Markups per author</h2>\n" +
+                barChart(L"author-chart", L"Markups per author", authors.counts(), kAuthorColour);
         page += L"<h2>Modifications per day (UTC, by each markup's last modification)</h2>\n" + dayChart(perDay);
         page += L"<h2>Report</h2>\n" + table();
         return page + L"</body>\n</html>\n";
