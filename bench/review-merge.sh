@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
-# bench/review-merge.sh [--arch x86|x64] [MARKUPS]: the review host's merge and
-# summary page at size. Two reviewers' documents of MARKUPS markups each
-# (10,000 by default) are made with the demo: both share the first half (the
-# second reviewer changes the status of half of those), and each adds a half
-# of its own, whose instance ids collide. It prints, each time as the median of
-# five runs with their spread (least to most):
-#   - the merge's time: `--open A --merge B` against its floor, `--open M` of
-#     the merged document M that it makes (the same document, made the cheapest
-#     way), and against `--open A` alone;
+# bench/review-merge.sh [--arch x86|x64] [--runs N] [MARKUPS]: the review host's
+# merge and summary page at size. Two reviewers' documents of MARKUPS markups
+# each (10,000 by default) are made with the demo: both share the first half
+# (the second reviewer changes the status of half of those), and each adds a
+# half of its own, whose instance ids collide. It prints, each the median of N
+# runs (5 by default) with the least and the largest:
+#   - the merge's time: `--open A --merge B` less `--open A` alone, beside its
+#     floor, `--open M` of the merged document M that it makes (the same
+#     document, made the cheapest way);
 #   - the same merge into A with its next instance number far below its ids
 #     (100,000; such a document opens normally), which a fresh id once stepped
 #     down through one number at a time;
+#   - the summary page's time: `--open A` with a summary less `--open A` alone;
+#   - the time to save the merged document: `--open A --merge B` with a save, less without;
 #   - the summary page of A: its size, and Chromium's time to render it headless (screenshot and DOM).
 # Everything runs through ./tessel demo, whose own set-up time the difference takes out.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=()
-if [ "${1:-}" = "--arch" ]; then
-    arch=(--arch "$2")
+runs=5
+while [ $# -gt 1 ]; do
+    case "$1" in
+    --arch) arch=(--arch "$2") ;;
+    --runs) runs=$2 ;;
+    *) break ;;
+    esac
     shift 2
-fi
+done
 markups=${1:-10000}
 half=$((markups / 2))
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessel-merge-bench.XXXXXX")
@@ -42,18 +49,25 @@ seconds() {
     awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
 }
 
-# median_of_five COMMAND...: "MEDIAN LEAST MOST" of five runs' wall times, in seconds.
-median_of_five() {
-    local times=()
-    for _ in 1 2 3 4 5; do
-        times+=("$(seconds "$@")")
+# runs COMMAND...: the wall times of N runs of the command, one a line.
+runs_of() {
+    for _ in $(seq 1 "$runs"); do
+        seconds "$@"
+        echo
     done
-    printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { printf "%s %s %s", t[3], t[1], t[5] }'
 }
 
-# shown "MEDIAN LEAST MOST": "MEDIAN s (LEAST-MOST)".
-shown() {
-    awk -v m="$1" -v l="$2" -v h="$3" 'BEGIN { printf "%.2f s (%.2f-%.2f)", m, l, h }'
+# median FILE: "median (least-largest)" of the times in the file.
+median() {
+    sort -n "$1" | awk '{ t[NR] = $1 } END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
+        printf "%.2f s (%.2f-%.2f)", m, t[1], t[NR] }'
+}
+
+# difference A B: the times of A less the median of B, one a line.
+difference() {
+    local base
+    base=$(sort -n "$2" | awk '{ t[NR] = $1 } END { print NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')
+    awk -v b="$base" '{ printf "%.3f\n", $1 - b }' "$1"
 }
 
 {
@@ -87,16 +101,23 @@ demo --open a.json --merge b.json save-merged.tessel >merge.log 2>&1
 grep "  merged " merge.log >&2
 sed 's/"nextInstanceNumber": [0-9]*/"nextInstanceNumber": 100000/' a.json >a-low.json
 
-read -r opened opened_least opened_most <<<"$(median_of_five demo --open a.json -)"
-read -r floor floor_least floor_most <<<"$(median_of_five demo --open merged.json -)"
-read -r merged merged_least merged_most <<<"$(median_of_five demo --open a.json --merge b.json -)"
-read -r low low_least low_most <<<"$(median_of_five demo --open a-low.json --merge b.json -)"
-printf 'merge of %s + %s markups: open and merge %s; floor (open of the merged document) %s; open alone %s; the merge itself %.2f s\n' \
-    "$markups" "$markups" "$(shown "$merged" "$merged_least" "$merged_most")" \
-    "$(shown "$floor" "$floor_least" "$floor_most")" "$(shown "$opened" "$opened_least" "$opened_most")" \
-    "$(awk -v a="$merged" -v b="$opened" 'BEGIN { print a - b }')"
-printf 'merge into a document whose next instance number is 100000: open and merge %s; the merge itself %.2f s\n' \
-    "$(shown "$low" "$low_least" "$low_most")" "$(awk -v a="$low" -v b="$opened" 'BEGIN { print a - b }')"
+runs_of demo --open a.json - >opened.times
+runs_of demo --open merged.json - >floor.times
+runs_of demo --open a.json --merge b.json - >merged.times
+runs_of demo --open a-low.json --merge b.json - >low.times
+runs_of demo --open a.json summary.tessel >summary.times
+runs_of demo --open a.json --merge b.json save-merged.tessel >saved.times
+difference merged.times opened.times >merge.times
+difference low.times opened.times >merge-low.times
+difference summary.times opened.times >summary-only.times
+difference saved.times merged.times >save-merged.times
+printf 'merge of %s + %s markups: %s (open and merge %s; floor, open of the merged document, %s; open alone %s)\n' \
+    "$markups" "$markups" "$(median merge.times)" "$(median merged.times)" "$(median floor.times)" \
+    "$(median opened.times)"
+printf 'merge into a document whose next instance number is 100000: %s (open and merge %s)\n' \
+    "$(median merge-low.times)" "$(median low.times)"
+printf 'summary page of %s markups: %s; save of the merged document: %s\n' \
+    "$markups" "$(median summary-only.times)" "$(median save-merged.times)"
 
 demo --open a.json summary.tessel >summary.log 2>&1
 flags=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -115,5 +136,7 @@ dom() {
     profile=$(mktemp -d "$work/profile.XXXXXX")
     chromium "${flags[@]}" --user-data-dir="$profile" --dump-dom "file://$work/a.html"
 }
+runs_of screenshot >screenshot.times
+runs_of dom >dom.times
 printf 'summary page of %s markups: %s bytes; headless Chromium: screenshot %s, DOM %s\n' \
-    "$markups" "$(stat -c %s a.html)" "$(shown $(median_of_five screenshot))" "$(shown $(median_of_five dom))"
+    "$markups" "$(stat -c %s a.html)" "$(median screenshot.times)" "$(median dom.times)"

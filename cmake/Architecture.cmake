@@ -5,6 +5,9 @@
 #   TESSEL_WIDL_MODE     widl's target mode for the type library
 #   TESSEL_GCC_RUNTIME   the shared GCC runtime DLLs, copied beside every binary
 #   tessel_architecture  the link options every binary of the tree takes (through tessel_options)
+#   TESSEL_LARGE_ADDRESSES  the link option that gives a program the whole address
+#                        space its architecture allows (4 GB for a 32-bit program on
+#                        a 64-bit system; a 64-bit program has it by default)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_ARCH x64)
     set(TESSEL_WINEARCH win64)
@@ -12,12 +15,14 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
     # x86-64 unwinds by SEH tables, i686 by DWARF frames: the exception runtime differs.
     set(libgcc libgcc_s_seh-1.dll)
+    set(TESSEL_LARGE_ADDRESSES "")
 else()
     set(TESSEL_ARCH x86)
     set(TESSEL_WINEARCH win32)
     set(TESSEL_WIDL_MODE --win32)
     set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/i386-linux-gnu/wine/i386-windows)
     set(libgcc libgcc_s_dw2-1.dll)
+    set(TESSEL_LARGE_ADDRESSES -Wl,--large-address-aware)
 endif()
 set(TESSEL_GCC_RUNTIME ${libgcc} libstdc++-6.dll libwinpthread-1.dll)
 

@@ -3,10 +3,13 @@
 // numbers, ids at and beyond 2^31, keys given twice, NULs, deep nesting, very
 // long texts, every field of the wrong type). Each is opened in a session
 // within 2 seconds or refused; a refused one leaves the open document as it
-// was, and an opened one saves and opens again to the same document.
+// was, and an opened one saves and opens again to the same document. The
+// host's streaming reader gives the same document or the same message as the
+// library's tree read in the fields' order, for each of them.
 #include "SessionFixture.h"
 
 #include "DemoRun.h"
+#include "TreeDocumentReader.h"
 #include "console/Failures.h"
 #include "document/FileBytes.h"
 #include "document/StoredDocument.h"
@@ -161,6 +164,18 @@ std::vector<Mutation> mutations(const std::string& saved)
             made.push_back({"NUL in " + pointer, changed.dump(2)});
         }
     }
+    // A NUL byte as it stands: inside a text, between two fields, and after the document's end.
+    for (const std::size_t at : {strings.front(), saved.find(','), saved.size()}) {
+        std::string text = saved;
+        text.insert(at, 1, '\0');
+        made.push_back({"NUL byte at " + std::to_string(at), text});
+    }
+    // The first id of a markup that a merge renumbered, of every kind.
+    for (const json& origin : {json("__Markup_Instance_Id__7"), json(""), json(7), json(nullptr), json::array()}) {
+        json changed = whole;
+        changed["instances"][0]["renumberedFrom"] = origin;
+        made.push_back({"renumberedFrom " + origin.dump(), changed.dump(2)});
+    }
     // Keys given twice: each object's first key again, with a value of its own, first or last.
     for (std::size_t at = 0; at < saved.size(); ++at) {
         if (saved[at] == '{') {
@@ -295,6 +310,58 @@ TEST_F(DocumentMutations, AreOpenedOrRefusedQuicklyAndLeaveNothingHalfDone)
     EXPECT_LE(tally.slowest, kSlowestSeconds);
     EXPECT_GT(tally.opened, 0u);
     EXPECT_GT(tally.refused, 0u);
+}
+
+// What a reader makes of a text: the document written out again, or the message that refuses it.
+template <class Reader>
+std::string outcomeOf(const Reader& read, const std::string& text)
+{
+    try {
+        return "document\n" + demo::writeDocument(read(text));
+    } catch (const demo::DocumentError& error) {
+        return "refused: " + toUtf8(error.message());
+    }
+}
+
+TEST(DocumentWriting, EscapesQuotesBackslashesAndControlCharactersAndKeepsTheRest)
+{
+    demo::StoredDocument document;
+    demo::StoredInstance instance;
+    instance.instanceId = L"id";
+    instance.properties.push_back(demo::StoredProperty{L"Label",
+                                                       L"a \"b\" c\\d\te\x01"
+                                                       L"f\r\n\u00e9\U0001D11E/",
+                                                       L"", L"string", L""});
+    document.instances.push_back(instance);
+    const std::string written = demo::writeDocument(document);
+    EXPECT_NE(written.find("\"value\": \"a \\\"b\\\" c\\\\d\\te\\u0001f\\r\\n\xC3\xA9\xF0\x9D\x84\x9E/\",\n"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(demo::readDocument(written).instances.at(0).properties.at(0).value, instance.properties[0].value);
+}
+
+TEST(DocumentReading, StreamedGivesWhatTheTreeGivesForEveryDamagedDocument)
+{
+    const std::string saved = savedDocument();
+    ASSERT_FALSE(saved.empty()) << "no saved document beside the test";
+    std::vector<Mutation> made = mutations(saved);
+    // The fields of each object in the library's sorted order, not the saved one, and fields the document does not know.
+    json reordered = json::parse(saved);
+    made.push_back({"sorted fields", reordered.dump(1)});
+    reordered["extra"] = json{{"instances", json::array({1, 2})}, {"format", "other"}};
+    reordered["instances"][0]["extra"] = json::array({json{{"name", 3}}});
+    reordered["instances"][0]["properties"][0]["extra"] = json::array({4});
+    made.push_back({"unknown fields", reordered.dump(1)});
+    const auto streamed = [](const std::string& text) { return demo::readDocument(text); };
+    const auto tree = [](const std::string& text) { return readDocumentAsTree(text); };
+    std::size_t opened = 0;
+    for (const Mutation& mutation : made) {
+        const std::string expected = outcomeOf(tree, mutation.text);
+        EXPECT_EQ(outcomeOf(streamed, mutation.text), expected) << mutation.kind;
+        opened += expected.starts_with("document") ? 1 : 0;
+    }
+    EXPECT_GT(opened, 0u);
+    EXPECT_LT(opened, made.size());
 }
 
 } // namespace

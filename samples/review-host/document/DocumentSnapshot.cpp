@@ -11,6 +11,7 @@
 #include "hostcom/Scoped.h"
 #include "contracts/kvx/KVXPropertyContainer.h"
 
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -162,6 +163,7 @@ StoredDocument storeDocument(OpenDocument& document)
     StoredDocument stored;
     stored.nextMarkupId = document.nextMarkupId;
     stored.nextInstanceNumber = document.nextInstanceNumber;
+    stored.instances.reserve(instances.size());
     for (std::size_t at = 0; at < instances.size(); ++at) {
         const samplehost::SampleInstance& instance = instances.at(at);
         StoredInstance entry;
@@ -174,12 +176,26 @@ StoredDocument storeDocument(OpenDocument& document)
             origin != document.renumberedFrom.end()) {
             entry.renumberedFrom = origin->second;
         }
-        for (const KVXToolkit::KVXProperty& property : copyProperties(instance)) {
-            entry.properties.push_back(StoredProperty{kvxText(property.name()), kvxText(property.value()),
-                                                      kvxText(property.category()), kvxText(property.type()),
-                                                      kvxText(property.units())});
-            if (entry.properties.back().name == kParentProperty) {
-                entry.parent = entry.properties.back().value;
+        // Read in place: a copy of each toolkit property first would double the allocations of a save.
+        // The list is made of its exact length, counted first, as the document reader makes its lists.
+        if (const KVXToolkit::KVXPropertyContainer* container = instance.properties()) {
+            std::size_t count = 0;
+            for (const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> counted(
+                     container->getPropertiesInOrder(KVXCore::KVXString()));
+                 counted && counted->valid(); counted->next()) {
+                ++count;
+            }
+            entry.properties.reserve(count);
+            const std::unique_ptr<KVXCore::KVXIterator<KVXToolkit::KVXProperty*>> properties(
+                container->getPropertiesInOrder(KVXCore::KVXString()));
+            for (; properties && properties->valid(); properties->next()) {
+                const KVXToolkit::KVXProperty& property = *properties->get();
+                entry.properties.push_back(StoredProperty{kvxText(property.name()), kvxText(property.value()),
+                                                          kvxText(property.category()), kvxText(property.type()),
+                                                          kvxText(property.units())});
+                if (entry.properties.back().name == kParentProperty) {
+                    entry.parent = entry.properties.back().value;
+                }
             }
         }
         stored.instances.push_back(std::move(entry));

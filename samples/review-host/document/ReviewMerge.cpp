@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace demo {
 
@@ -137,9 +138,10 @@ struct Placement {
 
 class Merger {
 public:
-    Merger(const StoredDocument& open, const StoredDocument& incoming,
-           const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds)
-        : open_(open), incoming_(incoming), nextInstanceId_(nextInstanceId), keepMarkupIds_(keepMarkupIds)
+    Merger(StoredDocument open, const StoredDocument& incoming, const std::function<std::wstring()>& nextInstanceId,
+           bool keepMarkupIds)
+        : openCount_(open.instances.size()), incoming_(incoming), nextInstanceId_(nextInstanceId),
+          keepMarkupIds_(keepMarkupIds)
     {
         for (std::size_t at = 0; at < open.instances.size(); ++at) {
             const StoredInstance& instance = open.instances[at];
@@ -159,9 +161,14 @@ public:
             used_.insert(instance.instanceId);
             if (instance.markupId) {
                 mappedIncoming_.insert(instance.instanceId);
+                if (!instance.parent.empty()) {
+                    ++repliesTo_[instance.parent];
+                }
             }
         }
-        result_.document.instances = open.instances;
+        // The open document's instances become the merged one's, in place: a copy of a hundred thousand would
+        // cost as much as the merge itself. Until the joins, the merged document's instances are the open ones.
+        result_.document.instances = std::move(open.instances);
         result_.document.nextMarkupId = open.nextMarkupId;
         result_.document.nextInstanceNumber = std::min(open.nextInstanceNumber, incoming.nextInstanceNumber);
     }
@@ -208,10 +215,11 @@ private:
             const std::wstring created = record::valueOf(instance, record::kCreated);
             Placement placement{Placement::Kind::Add, instance.instanceId};
             const auto here = openAt_.find(instance.instanceId);
-            if (here != openAt_.end() && record::valueOf(open_.instances[here->second], record::kCreated) == created) {
+            if (here != openAt_.end() &&
+                record::valueOf(result_.document.instances[here->second], record::kCreated) == created) {
                 placement.kind = Placement::Kind::Join;
             } else if (const std::optional<std::size_t> before = renumberedBefore(instance.instanceId, created)) {
-                placement = {Placement::Kind::Join, open_.instances[*before].instanceId};
+                placement = {Placement::Kind::Join, result_.document.instances[*before].instanceId};
             } else if (here != openAt_.end()) {
                 placement = {Placement::Kind::Renumber, freshInstanceId()};
             }
@@ -228,7 +236,7 @@ private:
     {
         const auto [first, last] = openByOrigin_.equal_range(instanceId);
         for (auto candidate = first; candidate != last; ++candidate) {
-            if (record::valueOf(open_.instances[candidate->second], record::kCreated) == created) {
+            if (record::valueOf(result_.document.instances[candidate->second], record::kCreated) == created) {
                 return candidate->second;
             }
         }
@@ -285,7 +293,7 @@ private:
         if (addedIds.empty()) {
             return;
         }
-        for (std::size_t at = 0; at < open_.instances.size(); ++at) {
+        for (std::size_t at = 0; at < openCount_; ++at) {
             StoredInstance& instance = result_.document.instances[at];
             const std::wstring parent = record::valueOf(instance, record::kParentId);
             if (!instance.markupId || parent.empty() || !addedIds.contains(parent)) {
@@ -364,10 +372,8 @@ private:
         if (instance.instanceId != originalId) {
             ++result_.renumbered;
             instance.renumberedFrom = originalId;
-            std::size_t replies = 0;
-            for (const StoredInstance& other : incoming_.instances) {
-                replies += other.markupId && other.parent == originalId ? 1 : 0;
-            }
+            const auto counted = repliesTo_.find(originalId);
+            const std::size_t replies = counted == repliesTo_.end() ? 0 : counted->second;
             line = L"  renumbered " + labelOf(instance) + L": [" + originalId +
                    L"] is another markup here; it joins as markup " + std::to_wstring(*instance.markupId) + L" [" +
                    instance.instanceId + L"]" +
@@ -454,7 +460,8 @@ private:
         here = std::move(merged);
     }
 
-    const StoredDocument& open_;
+    // The open document's instances, which stand first in the merged one.
+    const std::size_t openCount_;
     const StoredDocument& incoming_;
     const std::function<std::wstring()>& nextInstanceId_;
     const bool keepMarkupIds_;
@@ -467,6 +474,8 @@ private:
     std::unordered_set<std::wstring> names_;
     std::unordered_set<std::wstring> mappedIncoming_;
     std::unordered_map<std::wstring, Placement> placements_;
+    // The incoming mapped replies, counted by the instance id they name as parent.
+    std::unordered_map<std::wstring, std::size_t> repliesTo_;
     // The incoming instance ids that stand under another id in the merged document.
     std::unordered_map<std::wstring, std::wstring> renumbered_;
     MergedDocument result_;
@@ -511,10 +520,10 @@ void checkAsOpened(const StoredDocument& incoming)
 
 } // namespace
 
-MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
+MergedDocument mergeDocuments(StoredDocument open, const StoredDocument& incoming,
                               const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds)
 {
-    return Merger(open, incoming, nextInstanceId, keepMarkupIds).run();
+    return Merger(std::move(open), incoming, nextInstanceId, keepMarkupIds).run();
 }
 
 std::wstring mergeCount(const MergedDocument& merged)

@@ -63,7 +63,7 @@ std::wstring mergeCount(const MergedDocument& merged);
 // With keepMarkupIds, a markup added keeps its own markup id where no markup
 // here holds it (an import of an export takes its ids back); otherwise each
 // takes the next one.
-MergedDocument mergeDocuments(const StoredDocument& open, const StoredDocument& incoming,
+MergedDocument mergeDocuments(StoredDocument open, const StoredDocument& incoming,
                               const std::function<std::wstring()>& nextInstanceId, bool keepMarkupIds = false);
 
 // The open document with the document saved in the file merged into it, as a

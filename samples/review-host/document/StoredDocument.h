@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DemoConstants.h"
+#include "document/PropertyLists.h"
 
 #include <Tessel.h>
 
@@ -28,6 +29,9 @@ struct StoredProperty {
     std::wstring units;
 };
 
+// Each instance's list, from a pool of its own (see PropertyLists.h).
+using PropertyList = std::vector<StoredProperty, PropertyListAllocator<StoredProperty>>;
+
 struct StoredInstance {
     std::wstring instanceId;
     // Present when the markup is in the id map.
@@ -41,7 +45,7 @@ struct StoredInstance {
     // from, when the merge gave it a fresh one; empty otherwise. A later merge
     // of a copy of that document joins the markup again by it.
     std::wstring renumberedFrom;
-    std::vector<StoredProperty> properties;
+    PropertyList properties;
 };
 
 struct StoredDocument {

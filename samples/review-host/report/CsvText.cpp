@@ -4,6 +4,8 @@
 #include "DemoConstants.h"
 #include "console/Text.h"
 
+#include <windows.h>
+
 namespace demo {
 
 namespace {
@@ -24,23 +26,24 @@ bool needsQuotes(const std::wstring& field)
 }
 
 // A line break inside a field is written as the records end, CR LF.
-std::wstring csvField(const std::wstring& field)
+void appendField(std::wstring& record, const std::wstring& field)
 {
     if (!needsQuotes(field)) {
-        return field;
+        record += field;
+        return;
     }
-    std::wstring quoted = startsFormula(field) ? L"\"'" : L"\"";
+    record += startsFormula(field) ? L"\"'" : L"\"";
     for (std::size_t at = 0; at < field.size(); ++at) {
         const wchar_t c = field[at];
         if (c == L'\n' && (at == 0 || field[at - 1] != L'\r')) {
-            quoted += L'\r';
+            record += L'\r';
         }
-        quoted += c;
+        record += c;
         if (c == L'"') {
-            quoted += L'"';
+            record += L'"';
         }
     }
-    return quoted + L"\"";
+    record += L'"';
 }
 
 } // namespace
@@ -49,13 +52,24 @@ CsvText::CsvText() : bytes_(kByteOrderMark)
 {
 }
 
+// Each record is put together in one text whose room is kept from one record to
+// the next, and its UTF-8 goes straight to the end of the bytes: an export of a
+// hundred thousand rows would otherwise make and drop a dozen heap blocks a row.
 void CsvText::addRecord(std::span<const std::wstring> fields)
 {
-    std::wstring record;
+    record_.clear();
     for (std::size_t at = 0; at < fields.size(); ++at) {
-        record += (at == 0 ? L"" : L",") + csvField(fields[at]);
+        if (at != 0) {
+            record_ += L',';
+        }
+        appendField(record_, fields[at]);
     }
-    bytes_ += toUtf8(record + L"\r\n");
+    record_ += L"\r\n";
+    const int size = static_cast<int>(record_.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, record_.data(), size, nullptr, 0, nullptr, nullptr);
+    const std::size_t start = bytes_.size();
+    bytes_.resize(start + static_cast<std::size_t>(length));
+    WideCharToMultiByte(CP_UTF8, 0, record_.data(), size, bytes_.data() + start, length, nullptr, nullptr);
 }
 
 } // namespace demo

@@ -22,6 +22,8 @@ public:
 
 private:
     std::string bytes_;
+    // The record being put together.
+    std::wstring record_;
 };
 
 } // namespace demo

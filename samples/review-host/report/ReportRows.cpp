@@ -10,7 +10,7 @@
 #include "hostcom/Scoped.h"
 
 #include <cwchar>
-#include <deque>
+#include <vector>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -162,7 +162,9 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
     }
     check(made, L"getMetaDataMapText");
 
-    std::unordered_map<std::wstring, std::deque<std::size_t>> candidates;
+    // The markups of each key, in the document's order. A list, not a deque: a deque takes a block of
+    // half a kilobyte for each key, a hundred thousand of them left free on the heap after each report.
+    std::unordered_map<std::wstring, std::vector<std::size_t>> candidates;
     for (std::size_t at = 0; at < known.size(); ++at) {
         candidates[matchKey(known[at].reportLabel, known[at].reportName, known[at].reportHistory)].push_back(at);
     }
@@ -183,7 +185,7 @@ std::vector<ReportRow> reportRows(OpenDocument& document)
         KnownMarkup* markup = nullptr;
         const auto found = candidates.find(matchKey(split->fields[1], split->fields[2], split->fields[7]));
         if (found != candidates.end()) {
-            std::deque<std::size_t>& waiting = found->second;
+            std::vector<std::size_t>& waiting = found->second;
             for (auto candidate = waiting.begin(); candidate != waiting.end(); ++candidate) {
                 if (splitMiddle(*split, known[*candidate].reportAuthor, known[*candidate].reportStatus)) {
                     markup = &known[*candidate];

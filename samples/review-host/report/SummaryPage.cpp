@@ -52,17 +52,25 @@ tr.reply td.label::before { content: "\21B3\00A0"; color: #777777; }
 
 using Counts = std::vector<std::pair<std::wstring, std::size_t>>;
 
-// Counts in the order of first appearance.
-void count(Counts& counts, const std::wstring& key)
-{
-    const auto found =
-        std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return entry.first == key; });
-    if (found == counts.end()) {
-        counts.emplace_back(key, 1);
-    } else {
-        ++found->second;
+// Counts in the order of first appearance, each key found through an index:
+// a review may have as many authors as it has markups.
+class Tally {
+public:
+    void count(const std::wstring& key)
+    {
+        const auto [found, added] = at_.try_emplace(key, counts_.size());
+        if (added) {
+            counts_.emplace_back(key, 1);
+        } else {
+            ++counts_[found->second].second;
+        }
     }
-}
+    const Counts& counts() const { return counts_; }
+
+private:
+    Counts counts_;
+    std::unordered_map<std::wstring, std::size_t> at_;
+};
 
 std::size_t largest(const Counts& counts)
 {
@@ -225,8 +233,8 @@ public:
 
     std::wstring html()
     {
-        Counts statuses;
-        Counts authors;
+        Tally statuses;
+        Tally authors;
         std::map<std::wstring, std::size_t> days;
         std::size_t markups = 0;
         for (const ReportRow& row : *input_.rows) {
@@ -234,8 +242,8 @@ public:
                 continue;
             }
             ++markups;
-            count(statuses, row.status);
-            count(authors, row.author);
+            statuses.count(row.status);
+            authors.count(row.author);
             const StoredInstance* instance = instanceOf(row);
             const std::wstring modified = instance ? record::valueOf(*instance, record::kModified) : std::wstring();
             ++days[record::isStoredStamp(modified) ? modified.substr(0, kDateLength) : L"no date"];
@@ -249,9 +257,9 @@ public:
         page += L"<p class=\"when\">As of " + htmlEscaped(input_.madeAt) + L"; <span id=\"markup-count\">" +
                 number(markups) + L"</span> markup(s)</p>\n";
         page += L"<h2>Markups per status</h2>\n" +
-                barChart(L"status-chart", L"Markups per status", statuses, kStatusColour);
-        page +=
-            L"<h2>Markups per author</h2>\n" + barChart(L"author-chart", L"Markups per author", authors, kAuthorColour);
+                barChart(L"status-chart", L"Markups per status", statuses.counts(), kStatusColour);
+        page += L"<h2>Markups per author</h2>\n" +
+                barChart(L"author-chart", L"Markups per author", authors.counts(), kAuthorColour);
         page += L"<h2>Modifications per day (UTC, by each markup's last modification)</h2>\n" + dayChart(perDay);
         page += L"<h2>Report</h2>\n" + table();
         return page + L"</body>\n</html>\n";

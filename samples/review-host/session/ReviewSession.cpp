@@ -391,8 +391,11 @@ void ReviewSession::report()
     }
     out_.line(L"  map report:");
     out_.line(L"    " + reportHeader());
+    // One text for every line, its room kept from one to the next.
+    std::wstring printed;
     for (const ReportRow& row : rows) {
-        out_.line(L"    " + row.line);
+        printed.assign(L"    ").append(row.line);
+        out_.line(printed);
     }
 }
 
