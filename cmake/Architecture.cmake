@@ -4,6 +4,8 @@
 #   TESSEL_WINEARCH      the Wine prefix architecture the suite runs in
 #   TESSEL_WIDL_MODE     widl's target mode for the type library
 #   TESSEL_GCC_RUNTIME   the shared GCC runtime DLLs, copied beside every binary
+#   TESSEL_DLL_ENTRY_POINT  the linker's name of Tessel.dll's entry point (i686 decorates
+#                        a stdcall function)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_ARCH x64)
     set(TESSEL_WINEARCH win64)
@@ -11,12 +13,14 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
     # x86-64 unwinds by SEH tables, i686 by DWARF frames: the exception runtime differs.
     set(libgcc libgcc_s_seh-1.dll)
+    set(TESSEL_DLL_ENTRY_POINT TesselEntryPoint)
 else()
     set(TESSEL_ARCH x86)
     set(TESSEL_WINEARCH win32)
     set(TESSEL_WIDL_MODE --win32)
     set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/i386-linux-gnu/wine/i386-windows)
     set(libgcc libgcc_s_dw2-1.dll)
+    set(TESSEL_DLL_ENTRY_POINT _TesselEntryPoint@12)
 endif()
 set(TESSEL_GCC_RUNTIME ${libgcc} libstdc++-6.dll libwinpthread-1.dll)
 

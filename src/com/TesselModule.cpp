@@ -1,6 +1,10 @@
 #include "com/TesselModule.h"
 
+#include "com/NoDestructor.h"
+
 #include "Tessel.h"
+
+#include <utility>
 
 namespace tessel {
 
@@ -11,7 +15,7 @@ CTesselModule::CTesselModule() noexcept
     }
 }
 
-CTesselModule::~CTesselModule()
+void CTesselModule::releaseAtUnload() noexcept
 {
     if (!initFailed_) {
         DeleteCriticalSection(&factoryLock_);
@@ -35,21 +39,53 @@ const GUID& CTesselModule::appid() const
     return LIBID_Tessel;
 }
 
+void CTesselModule::adoptResourceLibrary(HMODULE library) noexcept
+{
+    const HMODULE replaced = resourceHandle_.exchange(library, std::memory_order_acq_rel);
+    if (!replaced || replaced == moduleHandle_) {
+        return;
+    }
+    if (replaced == library) {
+        // The same library loaded again: the reference that stays keeps it loaded.
+        FreeLibrary(replaced);
+        return;
+    }
+    AcquireSRWLockExclusive(&replacedLock_);
+    for (HMODULE& slot : replaced_) {
+        if (!slot) {
+            slot = replaced;
+            break;
+        }
+    }
+    ReleaseSRWLockExclusive(&replacedLock_);
+}
+
+void CTesselModule::releaseResourceLibraries() noexcept
+{
+    const HMODULE current = resourceHandle_.exchange(moduleHandle_, std::memory_order_acq_rel);
+    if (current && current != moduleHandle_) {
+        FreeLibrary(current);
+    }
+    AcquireSRWLockExclusive(&replacedLock_);
+    for (HMODULE& slot : replaced_) {
+        if (HMODULE const library = std::exchange(slot, nullptr)) {
+            FreeLibrary(library);
+        }
+    }
+    ReleaseSRWLockExclusive(&replacedLock_);
+}
+
 bool CTesselModule::modulePath(wchar_t (&path)[MAX_PATH]) const
 {
     const DWORD length = GetModuleFileNameW(moduleHandle_, path, MAX_PATH);
     return length > 0 && length < MAX_PATH;
 }
 
-namespace {
-
-CTesselModule module;
-
-} // namespace
-
 CTesselModule& theModule()
 {
-    return module;
+    // Never destroyed: at exit another thread may still hold the factory lock.
+    static NoDestructor<CTesselModule> module;
+    return *module;
 }
 
 } // namespace tessel

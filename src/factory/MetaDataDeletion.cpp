@@ -104,8 +104,7 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
     ComPtr<IMetaData2> metaData;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, FAILED(pMetaData->QueryInterface(IID_PPV_ARGS(&metaData))));
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, vCommandDelta);
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         // A bare handle is refused by VariantClear and left as it is, so the type is set here.
         VariantClear(vCommandDelta);
         vCommandDelta->vt = VT_EMPTY;
@@ -115,14 +114,15 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
         ScopedVariant instance;
         metaData->get__Instance(instance.receive());
         TESSEL_RETURN_HR_IF(E_FAIL, instance.type() != VT_BYREF);
-        TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
+        const auto helper = typedInstanceHelper.pin();
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
         auto* deleting = static_cast<TypedInstance*>(instance.get().byref);
         // An object whose instance was deleted already has nothing left to delete.
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, deleting);
         // The record exists before the instance goes, so that no deleted instance
         // is without one; it is handed out only with a deletion that succeeded.
         PendingRecord record(std::move(snapshot));
-        const HRESULT deleted = typedInstanceHelper->deleteInstance(deleting);
+        const HRESULT deleted = helper->deleteInstance(deleting);
         if (SUCCEEDED(deleted)) {
             instanceDeleted(deleting);
             vCommandDelta->vt = VT_BYREF;
@@ -145,21 +145,29 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     CMetaData& target = *own->metaDataObject();
     // An object without instance cannot take the record; it stays for an undo onto the right one.
     TESSEL_RETURN_HR_IF(E_FAIL, !target.hasInstance());
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         const MetaDataCommandDelta* saved = deletionRecords::take(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
         // What the new record holds before the restore, to be written back if the restore is cut
         // short (as far as memory allows; a field it lacked comes back empty). The deletion
         // record then stays with the delta for another try, which writes every field.
         std::unique_ptr<MetaDataCommandDelta> before;
-        const HRESULT restored = comBoundary([&] {
+        HRESULT restored = E_FAIL;
+        try {
             before = snapshotMetaData(metaData.Get());
-            return restoreRecord(target, *saved);
-        });
+            restored = restoreRecord(target, *saved);
+        } catch (const std::bad_alloc&) {
+            restored = E_OUTOFMEMORY;
+        } catch (...) {
+            // A toolkit exception: the write failed, and the record is spent as for any failed write.
+        }
         if (restored == E_OUTOFMEMORY) {
             if (before) {
-                comBoundary([&] { return restoreRecord(target, *before); });
+                try {
+                    restoreRecord(target, *before);
+                } catch (...) {
+                    // As far as memory allows: what cannot be written back stays as the restore left it.
+                }
             }
             deletionRecords::giveBack(vCommandDelta.byref);
         } else {

@@ -1,6 +1,7 @@
 #include "factory/UserName.h"
 
 #include "factory/FactoryConstants.h"
+#include "com/NoDestructor.h"
 
 #include <wrl/client.h>
 
@@ -85,14 +86,15 @@ struct UtilityRoute {
     ComPtr<IClassFactory> classObject;
 };
 
-// The kept route. Trivially destructible, so that nothing of it runs when the process ends; the
-// route is given back by releaseViewerUtilityRoute. No call out of the module is made under its
-// lock: a route is taken out to be used and put back after.
+// The kept route. Never destroyed, so that nothing of it runs when the process ends; the route is
+// given back by releaseViewerUtilityRoute. No call out of the module is made under its lock: a
+// route is taken out to be used and put back after.
 struct RouteSlot {
     SRWLOCK lock = SRWLOCK_INIT;
     UtilityRoute* route = nullptr;
 };
-RouteSlot slot;
+NoDestructor<RouteSlot> keptRoute;
+RouteSlot& slot = *keptRoute;
 
 class SlotGuard {
 public:
@@ -205,12 +207,8 @@ ScopedBstr systemUserName()
 
 void releaseViewerUtilityRoute() noexcept
 {
-    UtilityRoute* route = nullptr;
-    {
-        const SlotGuard guard;
-        route = std::exchange(slot.route, nullptr);
-    }
-    delete route;
+    // Released here, on the thread that found it, or not at all.
+    const std::unique_ptr<UtilityRoute> route = takeRoute();
 }
 
 } // namespace tessel

@@ -17,8 +17,10 @@ ScopedBstr hostUserName(IOxQuiltworkViewer* viewer);
 // The name of the user of the current thread; null when the system cannot tell.
 ScopedBstr systemUserName();
 
-// Gives back the kept class object of the viewer utility, for when the module unloads; the next
-// name asked looks it up again.
+// Gives back the kept class object of the viewer utility, for when the module may unload; the
+// next name asked looks it up again. Only the thread that found it gives it back: the class object
+// belongs to that thread's apartment, and a release from another thread (DllCanUnloadNow may run
+// on any) would reach it outside its apartment. On any other thread the route stays kept.
 void releaseViewerUtilityRoute() noexcept;
 
 } // namespace tessel

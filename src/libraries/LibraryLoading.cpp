@@ -3,6 +3,7 @@
 #include "libraries/LibraryLoadError.h"
 #include "libraries/LibraryNames.h"
 #include "libraries/LibraryTable.h"
+#include "com/NoDestructor.h"
 #include "com/TesselModule.h"
 
 #include <objbase.h>
@@ -21,17 +22,17 @@ using Microsoft::WRL::ComPtr;
 using KvxTable = LibraryTable<std::size(libraries::kKvxLibraryNames)>;
 using NotificationsTable = LibraryTable<std::size(libraries::kNotificationsLibraryNames)>;
 
-// The tables are never destroyed: at process exit the C run time's exit handlers would free the
-// libraries, after the system has detached them or killed a thread inside them. The unloads
-// below empty them when the module is unloaded by FreeLibrary.
+// The tables are never destroyed: at exit they would free the libraries after the system has
+// detached them or killed a thread inside them. The unloads below empty them when the module is
+// unloaded by FreeLibrary.
 KvxTable& kvxTable()
 {
-    static KvxTable* const table = new KvxTable(libraries::kKvxLibraryMask);
+    static NoDestructor<KvxTable> table(libraries::kKvxLibraryMask);
     return *table;
 }
 NotificationsTable& notificationsTable()
 {
-    static NotificationsTable* const table = new NotificationsTable(libraries::kNotificationsLibraryMask);
+    static NoDestructor<NotificationsTable> table(libraries::kNotificationsLibraryMask);
     return *table;
 }
 

@@ -75,9 +75,7 @@ void followHostLocale()
     if (!library.get()) {
         return;
     }
-    const HMODULE replaced = module.resourceHandle();
-    const ScopedHModule previous(replaced == module.moduleHandle() ? nullptr : replaced);
-    module.setResourceHandle(library.release());
+    module.adoptResourceLibrary(library.release());
 }
 
 } // namespace tessel

@@ -145,14 +145,12 @@ HRESULT CMetaData::setOriginalHistory(BSTR text)
 
 HRESULT CMetaData::touchingPut(const record::Property& property, BSTR value)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeRecord(property, value, RecordWrite::StampAndAnnounce); });
+    return comCall(unknown(), [&] { return writeRecord(property, value, RecordWrite::StampAndAnnounce); });
 }
 
 HRESULT CMetaData::silentPut(const record::Property& property, BSTR value)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeRecord(property, value, RecordWrite::Store); });
+    return comCall(unknown(), [&] { return writeRecord(property, value, RecordWrite::Store); });
 }
 
 STDMETHODIMP CMetaData::get_author(BSTR* pVal)
@@ -242,8 +240,7 @@ STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal)
 
 STDMETHODIMP CMetaData::put_modified(BSTR newVal)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeModified(newVal, ModifiedNotice::Announced); });
+    return comCall(unknown(), [&] { return writeModified(newVal, ModifiedNotice::Announced); });
 }
 
 STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
@@ -289,36 +286,31 @@ STDMETHODIMP CMetaData::get__Instance(VARIANT* pVal)
 
 STDMETHODIMP CMetaData::UpdateModified()
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return touchModified(ModifiedNotice::Announced); });
+    return comCall(unknown(), [&] { return touchModified(ModifiedNotice::Announced); });
 }
 
 STDMETHODIMP CMetaData::_FireDeletionEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postMarkupDeleted(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postMarkupDeleted(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireCreationEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postMarkupCreated(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postMarkupCreated(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireSelectionEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postObjectsPicked(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postObjectsPicked(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireModificationEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postMarkupModified(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postMarkupModified(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::InterfaceSupportsErrorInfo(REFIID riid)

@@ -1,7 +1,10 @@
 #include "metadata/MarkupRecord.h"
 
+#include "com/NoDestructor.h"
+
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace tessel::record {
@@ -11,9 +14,9 @@ using KVXCore::KVXString;
 namespace {
 
 // Toolkit texts live in toolkit memory: they are freed by the detach sequence
-// before it unloads the toolkit, and never by a static destructor: at process
-// exit the C run time's exit handlers would free them into a toolkit that may
-// be detached already, taking a lock that a killed thread may hold.
+// before it unloads the toolkit, and never at exit, when they would be freed
+// into a toolkit that may be detached already, taking a lock that a killed
+// thread may hold.
 struct RecordTexts {
     KVXString plainCategory{L""};
     KVXString hiddenCategory{kHiddenCategory};
@@ -21,16 +24,25 @@ struct RecordTexts {
     KVXString timeInstantType{kTimeInstantType};
 };
 
-std::mutex textsLock;
-RecordTexts* texts = nullptr;
+struct MadeTexts {
+    std::mutex lock;
+    std::optional<RecordTexts> texts;
+};
+
+MadeTexts& madeTexts()
+{
+    static NoDestructor<MadeTexts> made;
+    return *made;
+}
 
 const RecordTexts& recordTexts()
 {
-    const std::lock_guard guard(textsLock);
-    if (!texts) {
-        texts = new RecordTexts;
+    MadeTexts& made = madeTexts();
+    const std::lock_guard guard(made.lock);
+    if (!made.texts) {
+        made.texts.emplace();
     }
-    return *texts;
+    return *made.texts;
 }
 
 } // namespace
@@ -49,8 +61,9 @@ const KVXString& typeText(ValueType type)
 
 void releaseTexts()
 {
-    const std::lock_guard guard(textsLock);
-    delete std::exchange(texts, nullptr);
+    MadeTexts& made = madeTexts();
+    const std::lock_guard guard(made.lock);
+    made.texts.reset();
 }
 
 const KVXString& categoryOfName(const wchar_t* name)

@@ -10,6 +10,7 @@
 #include "locale/ResourceStrings.h"
 #include "locale/StringIds.h"
 
+#include <new>
 #include <string>
 
 namespace tessel {
@@ -128,15 +129,20 @@ HRESULT CMetaData::composeHistory(BSTR* result)
 
 STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         if (!statusChanged) {
             // A read that fails, by its result or by a toolkit exception, leaves
             // the initial status as it was and the put goes on. One that ran out
             // of memory ends the put before anything changed, so that the next
             // put reads the initial status again.
-            const HRESULT read =
-                comBoundary([&] { return readProperty(record::kStatus.name, initialStatus.address()); });
+            HRESULT read = E_FAIL;
+            try {
+                read = readProperty(record::kStatus.name, initialStatus.address());
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (...) {
+                // A toolkit exception: the read failed.
+            }
             TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, read == E_OUTOFMEMORY);
             statusChanged = true;
         }
@@ -146,8 +152,7 @@ STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 
 STDMETHODIMP CMetaData::put_notes(BSTR newVal)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeNotes(newVal, RecordWrite::StampAndAnnounce); });
+    return comCall(unknown(), [&] { return writeNotes(newVal, RecordWrite::StampAndAnnounce); });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "factory/CMetaDataFactory.h"
 #include "idmap/CIdMap.h"
 #include "com/ClassFactory.h"
+#include "com/NoDestructor.h"
 #include "registration/RegistryNames.h"
 
 #include "Tessel.h"
@@ -19,31 +20,34 @@ IClassFactory* makeClassFactory()
     return new (std::nothrow) ClassFactory<T>();
 }
 
-// Gives back the table's own reference to every class object when the DLL unloads.
 struct ClassTable {
     ClassEntry entries[3] = {
         {&CLSID_CMetaDataFactory, &makeClassFactory<CMetaDataFactory>, registry::kMetaDataFactoryScriptId, {nullptr}},
         {&CLSID_CMetaData, nullptr, 0, {nullptr}},
         {&CLSID_CIdMap, &makeClassFactory<CIdMap>, registry::kIdMapScriptId, {nullptr}},
     };
-
-    ~ClassTable()
-    {
-        for (ClassEntry& entry : entries) {
-            if (IClassFactory* factory = entry.factory.exchange(nullptr)) {
-                factory->Release();
-            }
-        }
-    }
 };
 
-ClassTable table;
+ClassTable& table()
+{
+    static NoDestructor<ClassTable> classes;
+    return *classes;
+}
 
 } // namespace
 
 std::span<ClassEntry> classTable()
 {
-    return {std::begin(table.entries), std::end(table.entries)};
+    return {std::begin(table().entries), std::end(table().entries)};
+}
+
+void releaseClassObjects() noexcept
+{
+    for (ClassEntry& entry : classTable()) {
+        if (IClassFactory* factory = entry.factory.exchange(nullptr)) {
+            factory->Release();
+        }
+    }
 }
 
 } // namespace tessel

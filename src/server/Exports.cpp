@@ -10,23 +10,40 @@
 
 using tessel::theModule;
 
-// At process exit (a reserved argument that is not null) the module returns at once: the system
-// has ended the other threads, perhaps inside the module's locks, and may have detached the
-// libraries the module would free; it frees the process's memory and handles itself.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+// The C run time's entry point of a DLL: at attach it builds the module's statics and calls
+// DllMain; at every detach it calls DllMain and then runs the DLL's exit handlers.
+extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE instance, DWORD reason, LPVOID reserved);
+
+// The entry point of Tessel.dll (the link names it). At process exit (a detach whose reserved
+// argument is not null) nothing of the module runs, not even the run time's exit handlers: the
+// system has ended the other threads, perhaps inside the module's or the run time's locks, and
+// may have detached the libraries the module would free; it frees the process's memory and
+// handles itself. Everything else goes through the run time as usual.
+extern "C" BOOL WINAPI TesselEntryPoint(HANDLE instance, DWORD reason, LPVOID reserved)
+{
+    if (reason == DLL_PROCESS_DETACH && reserved) {
+        return TRUE;
+    }
+    return DllMainCRTStartup(instance, reason, reserved);
+}
+
+// Called by the run time's entry point, so never at process exit: a detach here is an unload by
+// FreeLibrary.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         tessel::attachModule(instance);
         return theModule().initFailed() ? FALSE : TRUE;
     }
-    if (reason == DLL_PROCESS_DETACH && !reserved) {
+    if (reason == DLL_PROCESS_DETACH) {
         tessel::detachModule();
     }
     return TRUE;
 }
 
 // Every live object, client-held class object, LockServer lock and deletion record that no undo
-// has consumed yet holds the module: the host may hand such a record back.
+// has consumed yet holds the module: the host may hand such a record back. Once nothing does, the
+// COM objects that the module keeps are given back here, outside the loader lock.
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
     if (theModule().lockCount() != 0) {

@@ -7,8 +7,9 @@
 #include "libraries/ToolkitGate.h"
 #include "locale/LocaleFollowHost.h"
 #include "locale/LocaleResources.h"
-#include "com/Scoped.h"
+#include "server/ClassTable.h"
 #include "com/TesselModule.h"
+#include "com/TypeInfo.h"
 
 namespace tessel {
 
@@ -28,7 +29,7 @@ void completeAttach() noexcept
         if (!resources || resources == INVALID_HANDLE_VALUE) {
             return;
         }
-        server.setResourceHandle(resources);
+        server.adoptResourceLibrary(resources);
         followHostLocale();
     } catch (...) {
         // A library that cannot be loaded ends the sequence; the module loads all the same.
@@ -38,23 +39,20 @@ void completeAttach() noexcept
 void releaseHostRoutes() noexcept
 {
     releaseViewerUtilityRoute();
+    releaseTypeLibrary();
 }
 
 void detachModule() noexcept
 {
-    releaseHostRoutes();
     // The records and texts hold toolkit strings and task memory: they go before the toolkit.
     deletionRecords::release();
     record::releaseTexts();
+    releaseClassObjects();
     libraryLoading::unloadNotificationsLibraries();
     toolkitGate::release();
     CTesselModule& server = theModule();
-    const HMODULE resources = server.resourceHandle();
-    if (resources && resources != server.moduleHandle()) {
-        ScopedHModule library(resources);
-        server.setResourceHandle(server.moduleHandle());
-        library.reset();
-    }
+    server.releaseResourceLibraries();
+    server.releaseAtUnload();
 }
 
 } // namespace tessel
