@@ -3,6 +3,7 @@
 #include "libraries/LibraryLoadError.h"
 #include "libraries/LibraryNames.h"
 #include "libraries/LibraryTable.h"
+#include "com/Apartment.h"
 #include "com/NoDestructor.h"
 #include "com/TesselModule.h"
 
@@ -86,13 +87,14 @@ bool fileExists(const std::wstring& path)
 }
 
 // An object of a host class, made only so that COM loads the library that serves it; null when
-// the class is not registered or cannot be made.
-ComPtr<IUnknown> createLoaderObject(const std::wstring& progId)
+// the class is not registered or cannot be made, and then `failure` says why.
+ComPtr<IUnknown> createLoaderObject(const std::wstring& progId, HRESULT& failure)
 {
     CLSID clsid;
     ComPtr<IUnknown> object;
-    if (SUCCEEDED(CLSIDFromProgID(progId.c_str(), &clsid))) {
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object));
+    failure = CLSIDFromProgID(progId.c_str(), &clsid);
+    if (SUCCEEDED(failure)) {
+        failure = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object));
     }
     return object;
 }
@@ -148,13 +150,15 @@ std::optional<std::wstring> notificationsReferencePath()
     if (std::optional<std::wstring> host = loadedFileName(libraries::kHostLibraryName)) {
         return host;
     }
-    const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId);
+    const ApartmentForOwnCalls apartment;
+    HRESULT failure = S_OK;
+    const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId, failure);
     return loadedFileName(libraries::kHostLibraryName);
 }
 
 } // namespace
 
-void libraryLoading::loadKvxLibraries()
+bool libraryLoading::loadKvxLibraries()
 {
     KvxTable& table = kvxTable();
     // Each library by its name alone first; the host's folder is looked for only for the ones
@@ -171,16 +175,19 @@ void libraryLoading::loadKvxLibraries()
         }
     }
     if (!missing) {
-        return;
+        return true;
     }
+    // Declared first, so that the loader object is released before the apartment is left.
+    const ApartmentForOwnCalls apartment;
     // Held until the libraries are loaded, so that COM keeps the common library meanwhile.
     ComPtr<IUnknown> toggle;
+    HRESULT failure = S_OK;
     if (!GetModuleHandleW(libraries::kCommonLibraryName)) {
-        toggle = createLoaderObject(widen(libraries::kCommonLibraryProgId));
+        toggle = createLoaderObject(widen(libraries::kCommonLibraryProgId), failure);
     }
     const std::optional<std::wstring> reference = loadedFileName(libraries::kCommonLibraryName);
     if (!reference) {
-        return;
+        return !(FAILED(failure) && mayPass(failure));
     }
     for (std::size_t index = 0; index < table.size(); ++index) {
         if (!table.at(index).enabled || table.at(index).module.get()) {
@@ -190,6 +197,7 @@ void libraryLoading::loadKvxLibraries()
             loadKvxEntry(index, name->c_str(), reference->c_str());
         }
     }
+    return true;
 }
 
 bool libraryLoading::kvxLibrariesLoaded()
