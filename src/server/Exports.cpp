@@ -27,15 +27,15 @@ extern "C" BOOL WINAPI TesselEntryPoint(HANDLE instance, DWORD reason, LPVOID re
     return DllMainCRTStartup(instance, reason, reserved);
 }
 
-// Called by the run time's entry point, so never at process exit: a detach here is an unload by
-// FreeLibrary.
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+// Called by the run time's entry point, so not at process exit; a host that calls it itself for
+// an ending process (a reserved argument that is not null) gets the same nothing.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         tessel::attachModule(instance);
         return theModule().initFailed() ? FALSE : TRUE;
     }
-    if (reason == DLL_PROCESS_DETACH) {
+    if (reason == DLL_PROCESS_DETACH && !reserved) {
         tessel::detachModule();
     }
     return TRUE;

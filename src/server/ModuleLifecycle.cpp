@@ -44,6 +44,8 @@ void releaseHostRoutes() noexcept
 
 void detachModule() noexcept
 {
+    // For a host that frees the module without asking DllCanUnloadNow first.
+    releaseHostRoutes();
     // The records and texts hold toolkit strings and task memory: they go before the toolkit.
     deletionRecords::release();
     record::releaseTexts();

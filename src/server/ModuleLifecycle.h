@@ -15,18 +15,18 @@ void attachModule(HMODULE module) noexcept;
 // thrown and goes no further: the module goes on with what the finished steps set up.
 void completeAttach() noexcept;
 
-// Gives back the COM objects that the module keeps between calls (the way to the host's viewer
-// utility, if this thread found it, and the type library); run when DllCanUnloadNow answers S_OK,
-// on the thread that asks. Never run under the loader lock.
+// Gives back the COM objects that the module keeps between calls: the way to the host's viewer
+// utility when this thread found it (a class object belongs to the apartment that got it; one of
+// another thread stays kept), and the type library. Run when DllCanUnloadNow answers S_OK, on the
+// thread that asks, and again at detach.
 void releaseHostRoutes() noexcept;
 
-// At unload by FreeLibrary, under the loader lock: frees the deletion records still held, the
-// module's toolkit texts, the class objects, the notifications library, the toolkit libraries
-// (the lazy binding's references included) and the locale resource libraries, the replaced ones
-// included. It calls no COM object of another library: what COM objects the module kept were
-// given back when DllCanUnloadNow answered S_OK (a way to the viewer utility kept by another
-// thread stays: its apartment is not this one). Not called at process exit, when the module
-// does nothing.
+// At unload by FreeLibrary: gives back the host routes that DllCanUnloadNow did not (for a host
+// that frees the module without asking it, such references are the module's own, in-process and
+// of this thread's apartment), frees the deletion records still held, the module's toolkit
+// texts, the class objects, the notifications library, the toolkit libraries (the lazy binding's
+// references included) and the locale resource libraries, the replaced ones included. Not called
+// at process exit, when the module does nothing.
 void detachModule() noexcept;
 
 } // namespace tessel

@@ -5,11 +5,13 @@
 // after each. These tests change the registration of the utility's ProgID in the prefix, so they
 // run alone.
 #include "FactoryFixture.h"
+#include "TesselLibrary.h"
 
 #include "hostcom/ComClass.h"
 #include "hostcom/ServiceAnswers.h"
 
 #include <string>
+#include <thread>
 
 using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
@@ -182,6 +184,33 @@ TEST_F(UserNameRoute, AFailingCreationThroughTheKeptClassObjectFindsTheClassAgai
     substitute->failing = 2;
     EXPECT_EQ(systemUser(), nameOfAWrite()) << "the class found again fails too";
     EXPECT_EQ(kSubstituteName, nameOfAWrite());
+}
+
+ULONG referencesOf(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+// The kept class object belongs to the apartment of the thread that found it. DllCanUnloadNow,
+// which gives it back once no object of the module is left, may run on any thread: on another
+// one the route stays kept; the finder's own thread gives it back.
+TEST_F(UserNameRoute, DllCanUnloadNowGivesTheKeptClassObjectBackOnlyOnTheThreadThatFoundIt)
+{
+    registerUtilityClass(kSubstituteClassText);
+    EXPECT_EQ(kSubstituteName, nameOfAWrite());
+    markup.Reset();
+    factory.Reset();
+    const ULONG kept = referencesOf(substitute.Get());
+
+    HRESULT elsewhere = E_PENDING;
+    std::thread other([&elsewhere] { elsewhere = tessel::test::TesselLibrary::instance().canUnloadNow(); });
+    other.join();
+    EXPECT_EQ(S_OK, elsewhere);
+    EXPECT_EQ(kept, referencesOf(substitute.Get())) << "another thread gave back the kept class object";
+
+    EXPECT_EQ(S_OK, tessel::test::TesselLibrary::instance().canUnloadNow());
+    EXPECT_EQ(kept - 1, referencesOf(substitute.Get())) << "its own thread gives it back";
 }
 
 } // namespace

@@ -146,7 +146,9 @@ TEST(ApartmentThreadLoad, LoadsAndMakesEachClassInTime)
 }
 
 // The host shows ja-JP: at its first use the module asks the host's service handler for the
-// host's locale library and takes its own ja-JP library in place of the en-US one.
+// host's locale library and takes its own ja-JP library in place of the en-US one. The en-US one
+// stays loaded until the module is freed: a report on another thread may be copying a string
+// out of it.
 void followTheHostsLanguage()
 {
     const std::wstring server = registeredServer(oxcommon::toggleClsid);
@@ -162,9 +164,11 @@ void followTheHostsLanguage()
         ASSERT_NE(nullptr, tessel.handle());
         EXPECT_EQ(S_OK, tessel.use());
         EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll")));
-        EXPECT_FALSE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll")));
+        EXPECT_TRUE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll")));
         tessel.free();
     }
+    EXPECT_FALSE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "freed with the module";
+    EXPECT_FALSE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll"))) << "freed with the module";
     hooks->setLocaleLibrary(nullptr);
 }
 
