@@ -226,7 +226,7 @@ DWORD WINAPI makeTheFirstUse(void* context)
     return 0;
 }
 
-// Reports on a map of three markups until some reports after the first use; counts the reports
+// Reports on a map of markups of many display types until some reports after the first use; counts the reports
 // that failed and the lines whose type name (the first field) is empty.
 void reportOnAMap(RaceRun& race)
 {
@@ -237,7 +237,11 @@ void reportOnAMap(RaceRun& race)
         race.failedReports++;
         return;
     }
-    const wchar_t* const displayTypes[] = {L"Rectangle Cloud", L"Polygon Cloud", L"Arrow"};
+    // Each report loads the name of each display type once: many types, many loads.
+    const wchar_t* const displayTypes[] = {
+        L"Rectangle Cloud", L"Polygon Cloud",   L"Stamp",       L"Rectangle Callout", L"Circle Callout",
+        L"Line",            L"Polyline",        L"Rectangle",   L"Ellipse",           L"Text",
+        L"Freehand",        L"Area Measurement", L"Point Location", L"Length Measurement", L"Arrow"};
     MarkupId id = 1;
     for (const wchar_t* displayType : displayTypes) {
         ComPtr<FakeMetaData> markup = FakeMetaData::make();
