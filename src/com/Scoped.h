@@ -1,7 +1,9 @@
 // Owners of the platform's resources: one wrapper per kind, move-only.
 // receive() hands out the address of an empty owner for an [out] argument (a
-// held value there would leak, so debug builds check it is empty);
-// release() hands ownership back to the caller.
+// held value there would leak; an assertion checks it is empty);
+// resetAndReceive() frees the held value first, for an owner reused across
+// calls; release() hands ownership back to the caller. The host stand-ins'
+// ScopedBstr (hostcom/Scoped.h) keeps the same contract.
 #pragma once
 
 #include <windows.h>

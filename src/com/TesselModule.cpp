@@ -1,5 +1,6 @@
 #include "com/TesselModule.h"
 
+#include "com/ModulePath.h"
 #include "com/NoDestructor.h"
 
 #include "Tessel.h"
@@ -75,10 +76,9 @@ void CTesselModule::releaseResourceLibraries() noexcept
     ReleaseSRWLockExclusive(&replacedLock_);
 }
 
-bool CTesselModule::modulePath(wchar_t (&path)[MAX_PATH]) const
+std::optional<std::wstring> CTesselModule::modulePath() const
 {
-    const DWORD length = GetModuleFileNameW(moduleHandle_, path, MAX_PATH);
-    return length > 0 && length < MAX_PATH;
+    return moduleFileName(moduleHandle_);
 }
 
 CTesselModule& theModule()

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace tessel {
 
@@ -41,8 +43,8 @@ public:
     bool initFailed() const { return initFailed_; }
     CRITICAL_SECTION& factoryLock() { return factoryLock_; }
 
-    // Full path of the DLL file, as the system reports it.
-    bool modulePath(wchar_t (&path)[MAX_PATH]) const;
+    // Full path of the DLL file (moduleFileName's rule).
+    std::optional<std::wstring> modulePath() const;
 
 private:
     HMODULE moduleHandle_ = nullptr;

@@ -37,9 +37,9 @@ HRESULT coclassTypeInfo(REFCLSID clsid, ITypeInfo** info)
     {
         const std::lock_guard guard(typeLibrary.lock);
         if (!typeLibrary.library) {
-            wchar_t path[MAX_PATH];
-            TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(path));
-            TESSEL_RETURN_IF_FAILED(LoadTypeLibEx(path, REGKIND_NONE, &typeLibrary.library));
+            const std::optional<std::wstring> path = theModule().modulePath();
+            TESSEL_RETURN_HR_IF(E_FAIL, !path);
+            TESSEL_RETURN_IF_FAILED(LoadTypeLibEx(path->c_str(), REGKIND_NONE, &typeLibrary.library));
         }
         library = typeLibrary.library;
     }

@@ -4,7 +4,9 @@
 #include "libraries/LibraryNames.h"
 #include "libraries/LibraryTable.h"
 #include "com/Apartment.h"
+#include "com/ModulePath.h"
 #include "com/NoDestructor.h"
+#include "com/TextConversion.h"
 #include "com/TesselModule.h"
 
 #include <objbase.h>
@@ -37,34 +39,10 @@ NotificationsTable& notificationsTable()
     return *table;
 }
 
-// Narrow names are widened as the thread's ANSI code page reads them.
-std::wstring widen(const char* text)
-{
-    const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, wide.data(), length);
-    wide.pop_back();
-    return wide;
-}
-
-// The full file name of a loaded module; none when the system reports none or it is too long.
-std::optional<std::wstring> fileNameOf(HMODULE module)
-{
-    wchar_t fileName[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(module, fileName, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return std::nullopt;
-    }
-    return std::wstring(fileName, length);
-}
-
 std::optional<std::wstring> loadedFileName(const wchar_t* libraryName)
 {
     const HMODULE library = GetModuleHandleW(libraryName);
-    return library ? fileNameOf(library) : std::nullopt;
+    return library ? moduleFileName(library) : std::nullopt;
 }
 
 // Drive and directory of a full file name, as the run time splits it; none when it does not
@@ -134,7 +112,7 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
 // The file whose folder the notifications library is taken from, in the order of preference.
 std::optional<std::wstring> notificationsReferencePath()
 {
-    if (const std::optional<std::wstring> own = fileNameOf(theModule().moduleHandle())) {
+    if (const std::optional<std::wstring> own = theModule().modulePath()) {
         std::optional<std::wstring> inViewer = libraryLoading::viewerFolderReferencePath(*own);
         if (inViewer && fileExists(*inViewer)) {
             return inViewer;
@@ -183,7 +161,7 @@ bool libraryLoading::loadKvxLibraries()
     ComPtr<IUnknown> toggle;
     HRESULT failure = S_OK;
     if (!GetModuleHandleW(libraries::kCommonLibraryName)) {
-        toggle = createLoaderObject(widen(libraries::kCommonLibraryProgId), failure);
+        toggle = createLoaderObject(fromThreadAnsi(libraries::kCommonLibraryProgId), failure);
     }
     const std::optional<std::wstring> reference = loadedFileName(libraries::kCommonLibraryName);
     if (!reference) {
@@ -217,7 +195,7 @@ std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
     for (std::size_t index = 0; index < table.size(); ++index) {
         const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index));
         if (table.at(index).enabled && name && fileName &&
-            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, widen(fileName).c_str(), -1,
+            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, fromThreadAnsi(fileName).c_str(), -1,
                                  TRUE) == CSTR_EQUAL) {
             return index;
         }
@@ -270,7 +248,7 @@ std::optional<std::wstring> libraryLoading::kvxLibraryName(unsigned bit)
     for (std::size_t index = 0; index < KvxTable::size(); ++index) {
         if (KvxTable::bitOf(index) == bit) {
             const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
-            return name.baseName + widen(name.version);
+            return name.baseName + fromThreadAnsi(name.version);
         }
     }
     return std::nullopt;

@@ -5,24 +5,13 @@
 #include "locale/LocaleNames.h"
 #include "locale/LocalePlatform.h"
 #include "locale/LocaleSetting.h"
+#include "com/TextConversion.h"
 
 #include <string_view>
 
 namespace tessel {
 
 namespace {
-
-std::string toUtf8(std::wstring_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int wideLength = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), wideLength, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), wideLength, result.data(), length, nullptr, nullptr);
-    return result;
-}
 
 void warnNoLibrary(std::wstring_view subject)
 {

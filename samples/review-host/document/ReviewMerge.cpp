@@ -338,7 +338,7 @@ public:
         hostcom::ScopedBstr instanceId;
         std::optional<long> number;
         do {
-            check(document_.host.idMap().getNextInstanceId(instanceId.receive()), L"getNextInstanceId");
+            check(document_.host.idMap().getNextInstanceId(instanceId.resetAndReceive()), L"getNextInstanceId");
             number = instanceNumberOf(bstrText(instanceId.get()));
         } while (number && *number > document_.nextInstanceNumber);
         return bstrText(instanceId.get());
