@@ -132,7 +132,8 @@ HRESULT CMetaData::writeModified(BSTR value, ModifiedNotice notice)
 HRESULT CMetaData::getRecord(const record::Property& property, BSTR* value)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
-    return comBoundary([&] { return readProperty(property.name, value); });
+    // The read calls into the host's instance.
+    return comCall(unknown(), [&] { return readProperty(property.name, value); });
 }
 
 HRESULT CMetaData::setOriginalHistory(BSTR text)
@@ -247,7 +248,7 @@ STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, pVal);
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ObjectFramework::Observable* observable = markupInstance->observable();
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, observable);
         auto* legacy = dynamic_cast<ObjectFramework::ObservableLegacyInstance*>(observable);
@@ -260,7 +261,7 @@ STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
 STDMETHODIMP CMetaData::get_instanceIdInt(LONG* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ScopedBstr identifier;
         TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, identifier.get());

@@ -208,7 +208,7 @@ struct RaceRun {
 };
 
 // In a single-threaded apartment, as the host's own threads: the host's service handler hands its
-// library out only within the apartment.
+// library out only within the apartment, so the first use must be this thread's.
 DWORD WINAPI makeTheFirstUse(void* context)
 {
     RaceRun& race = *static_cast<RaceRun*>(context);
@@ -287,8 +287,15 @@ DWORD WINAPI reportDuringTheFirstUse(void* context)
         return 0;
     }
     WaitForSingleObject(race.start, INFINITE);
-    // The first use goes first: the reports run beside it, as a request made meanwhile does.
-    Sleep(1);
+    // The first use runs on its own thread (its second step loads the notifications library): a
+    // request made meanwhile goes on without it, and the reports run beside it.
+    for (ULONGLONG since = GetTickCount64(); !GetModuleHandleW(L"Notifications.dll");) {
+        if (GetTickCount64() - since > kTimeLimitMilliseconds) {
+            race.failedReports++;
+            return 0;
+        }
+        SwitchToThread();
+    }
     reportOnAMap(race);
     CoUninitialize();
     return 0;
