@@ -67,8 +67,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
         // only once the instance is there and the record was written: a helper that throws or
         // writes none leaves the delta empty.
         void* undoRecord = nullptr;
-        TypedInstance* instance =
-            helper->createInstance(instanceId, instanceNumber, bUndoable ? &undoRecord : nullptr);
+        TypedInstance* instance = helper->createInstance(instanceId, instanceNumber, bUndoable ? &undoRecord : nullptr);
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, instance);
         if (bUndoable && undoRecord) {
             vCommandDelta->vt = VT_BYREF;

@@ -195,8 +195,8 @@ std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
     for (std::size_t index = 0; index < table.size(); ++index) {
         const std::optional<std::wstring> name = kvxLibraryName(table.bitOf(index));
         if (table.at(index).enabled && name && fileName &&
-            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, fromThreadAnsi(fileName).c_str(), -1,
-                                 TRUE) == CSTR_EQUAL) {
+            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, fromThreadAnsi(fileName).c_str(),
+                                 -1, TRUE) == CSTR_EQUAL) {
             return index;
         }
     }

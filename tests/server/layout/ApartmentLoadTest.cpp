@@ -238,10 +238,21 @@ void reportOnAMap(RaceRun& race)
         return;
     }
     // Each report loads the name of each display type once: many types, many loads.
-    const wchar_t* const displayTypes[] = {
-        L"Rectangle Cloud", L"Polygon Cloud",   L"Stamp",       L"Rectangle Callout", L"Circle Callout",
-        L"Line",            L"Polyline",        L"Rectangle",   L"Ellipse",           L"Text",
-        L"Freehand",        L"Area Measurement", L"Point Location", L"Length Measurement", L"Arrow"};
+    const wchar_t* const displayTypes[] = {L"Rectangle Cloud",
+                                           L"Polygon Cloud",
+                                           L"Stamp",
+                                           L"Rectangle Callout",
+                                           L"Circle Callout",
+                                           L"Line",
+                                           L"Polyline",
+                                           L"Rectangle",
+                                           L"Ellipse",
+                                           L"Text",
+                                           L"Freehand",
+                                           L"Area Measurement",
+                                           L"Point Location",
+                                           L"Length Measurement",
+                                           L"Arrow"};
     MarkupId id = 1;
     for (const wchar_t* displayType : displayTypes) {
         ComPtr<FakeMetaData> markup = FakeMetaData::make();
@@ -349,8 +360,9 @@ TEST(ApartmentThreadLoad, ReportsWhileTheFirstUseSwapsTheLocaleLibraryReadNoFree
     int crashes = 0;
     int failures = 0;
     for (int run = 0; run < runs; ++run) {
-        const ChildRun child = runThisProgramCase(
-            L"DISABLED_LocaleRaceRun.ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage", kTimeLimitMilliseconds);
+        const ChildRun child =
+            runThisProgramCase(L"DISABLED_LocaleRaceRun.ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage",
+                               kTimeLimitMilliseconds);
         if (child.outcome == ChildRun::Outcome::Hung) {
             ++hangs;
         } else if (child.outcome == ChildRun::Outcome::NotStarted || child.exitCode == 1) {
