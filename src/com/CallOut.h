@@ -14,6 +14,8 @@
 #include <unknwn.h>
 #include <windows.h>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -69,18 +71,40 @@ public:
         return same;
     }
 
+    // The owner of this object when it is the one held or one replaced lately that a running
+    // call still pins, so that a host that hands such an object back gets it shared, not owned
+    // twice; null for any other object.
+    Pin ownerOf(const T* object) const noexcept
+    {
+        AcquireSRWLockShared(&lock_);
+        Pin owner = current_.get() == object ? current_ : nullptr;
+        for (const std::weak_ptr<T>& replaced : replaced_) {
+            if (!owner) {
+                Pin alive = replaced.lock();
+                owner = alive.get() == object ? alive : nullptr;
+            }
+        }
+        ReleaseSRWLockShared(&lock_);
+        return object ? owner : nullptr;
+    }
+
     // Stores the replacement. The replaced object is let go of after the lock is left (its
     // destructor may call out), and dies then unless a running call still pins it.
     void replace(Pin next) noexcept
     {
         AcquireSRWLockExclusive(&lock_);
         Pin replaced = std::exchange(current_, std::move(next));
+        replaced_[nextReplaced_] = replaced;
+        nextReplaced_ = (nextReplaced_ + 1) % std::size(replaced_);
         ReleaseSRWLockExclusive(&lock_);
     }
 
 private:
     mutable SRWLOCK lock_ = SRWLOCK_INIT;
     Pin current_;
+    // The objects replaced last, as far as running calls still pin them.
+    std::weak_ptr<T> replaced_[4];
+    std::size_t nextReplaced_ = 0;
 };
 
 // A shared owner of one new reference to a COM object, which it releases when the last owner

@@ -58,9 +58,11 @@ STDMETHODIMP CMetaDataFactory::put__TypedInstanceHelper(VARIANT vHelper)
         // The factory owns the helper from now on; one handed over before is destroyed once no
         // running call uses it.
         auto* handed = static_cast<TypedInstanceHelper*>(vHelper.byref);
-        CallOutTarget<TypedInstanceHelper>::Pin helper = typedInstanceHelper.pin();
-        if (helper.get() != handed) {
+        CallOutTarget<TypedInstanceHelper>::Pin helper = typedInstanceHelper.ownerOf(handed);
+        if (!helper && handed) {
             helper = CallOutTarget<TypedInstanceHelper>::Pin(handed);
+        }
+        if (!typedInstanceHelper.holds(handed)) {
             typedInstanceHelper.replace(helper);
         }
         const auto hostViewer = viewer.pin();

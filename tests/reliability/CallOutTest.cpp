@@ -593,5 +593,34 @@ TEST(HelperReplacesAHostLink, InsideItsOwnCallTheOldHelperLivesToTheEndOfTheCall
     }
 }
 
+// A listener replaces the helper and then hands the old one back, while the delivery still walks
+// the old one's dispatcher: the factory shares the helper it still holds, rather than owning it
+// twice, and destroys each helper once.
+TEST(ListenerReplacesAHostLinkTwice, TheHelperHandedBackIsTheOneInUse)
+{
+    const int helpersBefore = samplehost::SampleTypedInstanceHelper::liveCount();
+    {
+        ReviewHost host;
+        ReviewHost::Markup markup = host.create(L"Door");
+        ASSERT_EQ(S_OK, markup.result);
+        samplehost::SampleTypedInstanceHelper* const original = host.helper;
+        ActingListener acting(kModifiedType);
+        original->dispatcher().registerListener(kModifiedType, &acting);
+        HRESULT handedBack = E_UNEXPECTED;
+        acting.action = [&] {
+            host.factory->put__TypedInstanceHelper(handle(new samplehost::SampleTypedInstanceHelper()));
+            handedBack = host.factory->put__TypedInstanceHelper(handle(original));
+        };
+        EXPECT_EQ(S_OK, markup.metaData->put_Label(ScopedBstr(L"Wider door").get()));
+        EXPECT_EQ(S_OK, handedBack);
+        EXPECT_EQ(helpersBefore + 1, samplehost::SampleTypedInstanceHelper::liveCount())
+            << "the helper in between is gone, the original one lives";
+        const int creations = original->createCalls();
+        EXPECT_EQ(S_OK, host.create(L"Duct").result);
+        EXPECT_EQ(creations + 1, original->createCalls()) << "the original helper serves again";
+    }
+    EXPECT_EQ(helpersBefore, samplehost::SampleTypedInstanceHelper::liveCount()) << "each helper destroyed once";
+}
+
 } // namespace
 } // namespace tessel::test
