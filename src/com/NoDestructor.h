@@ -15,7 +15,7 @@ template <class T>
 class NoDestructor {
 public:
     template <class... Args>
-    explicit NoDestructor(Args&&... args)
+    explicit NoDestructor(Args&&... args) noexcept(std::is_nothrow_constructible_v<T, Args...>)
     {
         new (storage_) T(std::forward<Args>(args)...);
     }
