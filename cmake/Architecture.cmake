@@ -4,8 +4,8 @@
 #   TESSEL_WINEARCH      the Wine prefix architecture the suite runs in
 #   TESSEL_WIDL_MODE     widl's target mode for the type library
 #   TESSEL_GCC_RUNTIME   the shared GCC runtime DLLs, copied beside every binary
-#   TESSEL_DLL_ENTRY_POINT  the linker's name of Tessel.dll's entry point (i686 decorates
-#                        a stdcall function)
+#   TESSEL_DLL_ENTRY_POINT  the linker's name of the DLLs' entry point (i686 decorates
+#                        a stdcall function); see tessel_process_exit_entry_point below
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_ARCH x64)
     set(TESSEL_WINEARCH win64)
@@ -23,6 +23,13 @@ else()
     set(TESSEL_DLL_ENTRY_POINT _TesselEntryPoint@12)
 endif()
 set(TESSEL_GCC_RUNTIME ${libgcc} libstdc++-6.dll libwinpthread-1.dll)
+
+# tessel_process_exit_entry_point(TARGET): the DLL TARGET gets the entry point that runs nothing
+# at process exit (cmake/ProcessExitEntryPoint.cpp), in place of the C run time's own.
+function(tessel_process_exit_entry_point target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ProcessExitEntryPoint.cpp)
+    target_link_options(${target} PRIVATE -Wl,--entry=${TESSEL_DLL_ENTRY_POINT})
+endfunction()
 
 # The GCC runtime is shared by every binary. The toolkit calls back into module
 # code that may throw; an exception unwinding through the frames of a DLL that

@@ -10,24 +10,8 @@
 
 using tessel::theModule;
 
-// The C run time's entry point of a DLL: at attach it builds the module's statics and calls
-// DllMain; at every detach it calls DllMain and then runs the DLL's exit handlers.
-extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE instance, DWORD reason, LPVOID reserved);
-
-// The entry point of Tessel.dll (the link names it). At process exit (a detach whose reserved
-// argument is not null) nothing of the module runs, not even the run time's exit handlers: the
-// system has ended the other threads, perhaps inside the module's or the run time's locks, and
-// may have detached the libraries the module would free; it frees the process's memory and
-// handles itself. Everything else goes through the run time as usual.
-extern "C" BOOL WINAPI TesselEntryPoint(HANDLE instance, DWORD reason, LPVOID reserved)
-{
-    if (reason == DLL_PROCESS_DETACH && reserved) {
-        return TRUE;
-    }
-    return DllMainCRTStartup(instance, reason, reserved);
-}
-
-// Called by the run time's entry point, so not at process exit; a host that calls it itself for
+// Called by the run time's entry point, which the DLL's own entry point calls for everything but
+// the detach at process exit (cmake/ProcessExitEntryPoint.cpp); a host that calls it itself for
 // an ending process (a reserved argument that is not null) gets the same nothing.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
