@@ -76,8 +76,25 @@ TEST(ProcessExit, WithASecondThreadInsideTheModuleEveryProcessEndsWithItsExitCod
     expectEveryRunEnds(L"DISABLED_ExitRun.WithASecondThreadInsideTheModule");
 }
 
+// Wine ends the other threads of an ending process wherever they are, inside the process heap's
+// lock too, and then detaches every library; one whose run time frees memory at its detach (as
+// Wine's own zlib1.dll does on x64) then waits for that lock for ever, whatever the module does.
+// Windows takes the heap's lock before it ends the threads; the suite's runs do the same, so that
+// a hang shows a lock or a call of the module.
 TEST(ProcessExit, WithEightThreadsInsideTheModuleEveryProcessEndsWithItsExitCode)
 {
+    expectEveryRunEnds(L"DISABLED_ExitRun.ExitProcessWithEightThreadsInsideTheModuleAndTheHeapHeld",
+                       kEightThreadRunsPerCase);
+    expectEveryRunEnds(L"DISABLED_ExitRun.ExitWithEightThreadsInsideTheModuleAndTheHeapHeld", kEightThreadRunsPerCase);
+}
+
+// The same processes ended as a host ends them, the heap's lock left alone: the figures, from a
+// terminal (TESSEL_CHILD_RUNS=400); without it the case is skipped.
+TEST(ProcessExit, FiguresWithEightThreadsInsideTheModuleAsAHostEndsThem)
+{
+    if (childRuns(0) == 0) {
+        GTEST_SKIP() << "for the figures: set TESSEL_CHILD_RUNS";
+    }
     expectEveryRunEnds(L"DISABLED_ExitRun.ExitProcessWithEightThreadsInsideTheModule", kEightThreadRunsPerCase);
     expectEveryRunEnds(L"DISABLED_ExitRun.ExitWithEightThreadsInsideTheModule", kEightThreadRunsPerCase);
 }
@@ -161,6 +178,22 @@ TEST(DISABLED_ExitRun, ExitWithEightThreadsInsideTheModule)
 {
     liveHost();
     startBusyThreads(8);
+    std::exit(kExitCode);
+}
+
+TEST(DISABLED_ExitRun, ExitProcessWithEightThreadsInsideTheModuleAndTheHeapHeld)
+{
+    liveHost();
+    startBusyThreads(8);
+    HeapLock(GetProcessHeap());
+    ExitProcess(kExitCode);
+}
+
+TEST(DISABLED_ExitRun, ExitWithEightThreadsInsideTheModuleAndTheHeapHeld)
+{
+    liveHost();
+    startBusyThreads(8);
+    HeapLock(GetProcessHeap());
     std::exit(kExitCode);
 }
 
