@@ -8,6 +8,8 @@
 #   TESSEL_LARGE_ADDRESSES  the link option that gives a program the whole address
 #                        space its architecture allows (4 GB for a 32-bit program on
 #                        a 64-bit system; a 64-bit program has it by default)
+#   TESSEL_DLL_ENTRY_POINT  the linker's name of the DLLs' entry point (i686 decorates
+#                        a stdcall function); see tessel_process_exit_entry_point below
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(TESSEL_ARCH x64)
     set(TESSEL_WINEARCH win64)
@@ -16,6 +18,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     # x86-64 unwinds by SEH tables, i686 by DWARF frames: the exception runtime differs.
     set(libgcc libgcc_s_seh-1.dll)
     set(TESSEL_LARGE_ADDRESSES "")
+    set(TESSEL_DLL_ENTRY_POINT TesselEntryPoint)
 else()
     set(TESSEL_ARCH x86)
     set(TESSEL_WINEARCH win32)
@@ -23,8 +26,16 @@ else()
     set(TESSEL_WINE_WINDOWS_LIBRARIES /usr/lib/i386-linux-gnu/wine/i386-windows)
     set(libgcc libgcc_s_dw2-1.dll)
     set(TESSEL_LARGE_ADDRESSES -Wl,--large-address-aware)
+    set(TESSEL_DLL_ENTRY_POINT _TesselEntryPoint@12)
 endif()
 set(TESSEL_GCC_RUNTIME ${libgcc} libstdc++-6.dll libwinpthread-1.dll)
+
+# tessel_process_exit_entry_point(TARGET): the DLL TARGET gets the entry point that runs nothing
+# at process exit (cmake/ProcessExitEntryPoint.cpp), in place of the C run time's own.
+function(tessel_process_exit_entry_point target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/ProcessExitEntryPoint.cpp)
+    target_link_options(${target} PRIVATE -Wl,--entry=${TESSEL_DLL_ENTRY_POINT})
+endfunction()
 
 # The GCC runtime is shared by every binary. The toolkit calls back into module
 # code that may throw; an exception unwinding through the frames of a DLL that

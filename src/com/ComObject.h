@@ -5,6 +5,7 @@
 // given, a non-delegating unknown through which the outer object owns it.
 #pragma once
 
+#include "com/CallOut.h"
 #include "com/TesselModule.h"
 
 #include <unknwn.h>
@@ -31,22 +32,6 @@ constexpr InterfaceEntry interfaceEntry()
 {
     return {&__uuidof(Interface), &interfaceCast<T, Interface>};
 }
-
-// A reference that an object holds to itself for the length of one of its
-// calls that calls out of the module (into listeners, the host's helper or
-// viewer, a mapped object): a host that drops its last reference in such a
-// callback frees the object only when the call has returned. Never taken in a
-// destructor.
-class SelfReference {
-public:
-    explicit SelfReference(IUnknown* self) noexcept : self_(self) { self_->AddRef(); }
-    ~SelfReference() { self_->Release(); }
-    SelfReference(const SelfReference&) = delete;
-    SelfReference& operator=(const SelfReference&) = delete;
-
-private:
-    IUnknown* self_;
-};
 
 template <class T>
 class ComObject final : private ModuleLock, public T {

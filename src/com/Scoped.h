@@ -2,7 +2,9 @@
 // receive() hands out the address of an empty owner for an [out] argument (a
 // held value there would leak; an assertion, compiled where NDEBUG is not
 // defined, checks that it is empty);
-// release() hands ownership back to the caller.
+// resetAndReceive() frees the held value first, for an owner reused across
+// calls; release() hands ownership back to the caller. The host stand-ins'
+// ScopedBstr (hostcom/Scoped.h) keeps the same contract.
 #pragma once
 
 #include <windows.h>

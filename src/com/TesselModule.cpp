@@ -1,6 +1,11 @@
 #include "com/TesselModule.h"
 
+#include "com/ModulePath.h"
+#include "com/NoDestructor.h"
+
 #include "Tessel.h"
+
+#include <utility>
 
 namespace tessel {
 
@@ -11,7 +16,7 @@ CTesselModule::CTesselModule() noexcept
     }
 }
 
-CTesselModule::~CTesselModule()
+void CTesselModule::releaseAtUnload() noexcept
 {
     if (!initFailed_) {
         DeleteCriticalSection(&factoryLock_);
@@ -29,21 +34,52 @@ const GUID& CTesselModule::libid() const
     return LIBID_Tessel;
 }
 
-bool CTesselModule::modulePath(wchar_t (&path)[MAX_PATH]) const
+void CTesselModule::adoptResourceLibrary(HMODULE library) noexcept
 {
-    const DWORD length = GetModuleFileNameW(moduleHandle_, path, MAX_PATH);
-    return length > 0 && length < MAX_PATH;
+    const HMODULE replaced = resourceHandle_.exchange(library, std::memory_order_acq_rel);
+    if (!replaced || replaced == moduleHandle_) {
+        return;
+    }
+    if (replaced == library) {
+        // The same library loaded again: the reference that stays keeps it loaded.
+        FreeLibrary(replaced);
+        return;
+    }
+    AcquireSRWLockExclusive(&replacedLock_);
+    for (HMODULE& slot : replaced_) {
+        if (!slot) {
+            slot = replaced;
+            break;
+        }
+    }
+    ReleaseSRWLockExclusive(&replacedLock_);
 }
 
-namespace {
+void CTesselModule::releaseResourceLibraries() noexcept
+{
+    const HMODULE current = resourceHandle_.exchange(moduleHandle_, std::memory_order_acq_rel);
+    if (current && current != moduleHandle_) {
+        FreeLibrary(current);
+    }
+    AcquireSRWLockExclusive(&replacedLock_);
+    for (HMODULE& slot : replaced_) {
+        if (HMODULE const library = std::exchange(slot, nullptr)) {
+            FreeLibrary(library);
+        }
+    }
+    ReleaseSRWLockExclusive(&replacedLock_);
+}
 
-CTesselModule module;
-
-} // namespace
+std::optional<std::wstring> CTesselModule::modulePath() const
+{
+    return moduleFileName(moduleHandle_);
+}
 
 CTesselModule& theModule()
 {
-    return module;
+    // Never destroyed: at exit another thread may still hold the factory lock.
+    static NoDestructor<CTesselModule> module;
+    return *module;
 }
 
 } // namespace tessel

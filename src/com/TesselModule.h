@@ -6,13 +6,16 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
+#include <string>
 
 namespace tessel {
 
 class CTesselModule {
 public:
     CTesselModule() noexcept;
-    ~CTesselModule();
+    // At unload by FreeLibrary, the last step: deletes the factory lock.
+    void releaseAtUnload() noexcept;
     CTesselModule(const CTesselModule&) = delete;
     CTesselModule& operator=(const CTesselModule&) = delete;
 
@@ -23,6 +26,13 @@ public:
     // Read on any thread, while the first use may be setting it on another.
     HMODULE resourceHandle() const { return resourceHandle_.load(std::memory_order_acquire); }
     void setResourceHandle(HMODULE module) { resourceHandle_.store(module, std::memory_order_release); }
+    // Makes a locale library that the module loaded its resource library, taking over its
+    // reference. The library it replaces is not freed: another thread may be copying a string out
+    // of it right now. It stays loaded until releaseResourceLibraries.
+    void adoptResourceLibrary(HMODULE library) noexcept;
+    // At unload by FreeLibrary: the DLL itself becomes the resource module again, and the
+    // resource library and every one it replaced are freed.
+    void releaseResourceLibraries() noexcept;
 
     LONG lock() { return ++lockCount_; }
     LONG unlock() { return --lockCount_; }
@@ -32,12 +42,16 @@ public:
     bool initFailed() const { return initFailed_; }
     CRITICAL_SECTION& factoryLock() { return factoryLock_; }
 
-    // Full path of the DLL file, as the system reports it.
-    bool modulePath(wchar_t (&path)[MAX_PATH]) const;
+    // Full path of the DLL file (moduleFileName's rule).
+    std::optional<std::wstring> modulePath() const;
 
 private:
     HMODULE moduleHandle_ = nullptr;
     std::atomic<HMODULE> resourceHandle_{nullptr};
+    // The resource libraries replaced since the module was loaded. The attach sequence replaces
+    // one at most once; a library beyond the last slot stays loaded for the life of the process.
+    SRWLOCK replacedLock_ = SRWLOCK_INIT;
+    HMODULE replaced_[4] = {};
     std::atomic<LONG> lockCount_{0};
     CRITICAL_SECTION factoryLock_{};
     bool initFailed_ = false;

@@ -1,6 +1,7 @@
 #include "com/TypeInfo.h"
 
 #include "com/HResult.h"
+#include "com/NoDestructor.h"
 #include "com/TesselModule.h"
 
 #include <oleauto.h>
@@ -14,8 +15,16 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-std::mutex typeLibraryLock;
-ComPtr<ITypeLib> typeLibrary;
+struct KeptTypeLibrary {
+    std::mutex lock;
+    ComPtr<ITypeLib> library;
+};
+
+KeptTypeLibrary& kept()
+{
+    static NoDestructor<KeptTypeLibrary> typeLibrary;
+    return *typeLibrary;
+}
 
 } // namespace
 
@@ -23,13 +32,26 @@ HRESULT coclassTypeInfo(REFCLSID clsid, ITypeInfo** info)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, info);
     *info = nullptr;
-    std::lock_guard<std::mutex> guard(typeLibraryLock);
-    if (!typeLibrary) {
-        wchar_t path[MAX_PATH];
-        TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(path));
-        TESSEL_RETURN_IF_FAILED(LoadTypeLibEx(path, REGKIND_NONE, &typeLibrary));
+    KeptTypeLibrary& typeLibrary = kept();
+    ComPtr<ITypeLib> library;
+    {
+        const std::lock_guard guard(typeLibrary.lock);
+        if (!typeLibrary.library) {
+            const std::optional<std::wstring> path = theModule().modulePath();
+            TESSEL_RETURN_HR_IF(E_FAIL, !path);
+            TESSEL_RETURN_IF_FAILED(LoadTypeLibEx(path->c_str(), REGKIND_NONE, &typeLibrary.library));
+        }
+        library = typeLibrary.library;
     }
-    return typeLibrary->GetTypeInfoOfGuid(clsid, info);
+    return library->GetTypeInfoOfGuid(clsid, info);
+}
+
+void releaseTypeLibrary() noexcept
+{
+    KeptTypeLibrary& typeLibrary = kept();
+    ComPtr<ITypeLib> released;
+    const std::lock_guard guard(typeLibrary.lock);
+    released.Swap(typeLibrary.library);
 }
 
 } // namespace tessel

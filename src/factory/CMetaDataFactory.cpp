@@ -15,21 +15,20 @@ using Microsoft::WRL::ComPtr;
 
 CMetaDataFactory::~CMetaDataFactory()
 {
-    typedInstanceHelper.reset();
-    viewer.Reset();
+    typedInstanceHelper.replace(nullptr);
+    viewer.replace(nullptr);
 }
 
 STDMETHODIMP CMetaDataFactory::GetUsername(BSTR* pName)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pName);
     *pName = nullptr;
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         // A host path that ran out of memory fails the call: the system's user is no stand-in
         // for a name the host would have given.
         ScopedBstr name;
-        if (viewer) {
-            TESSEL_RETURN_IF_FAILED(hostUserName(viewer.Get(), name));
+        if (const auto hostViewer = viewer.pin()) {
+            TESSEL_RETURN_IF_FAILED(hostUserName(hostViewer.get(), name));
         }
         if (name.empty()) {
             name = systemUserName();
@@ -41,35 +40,42 @@ STDMETHODIMP CMetaDataFactory::GetUsername(BSTR* pName)
 
 STDMETHODIMP CMetaDataFactory::put__Viewer(IDispatch* pViewer)
 {
-    if (pViewer == static_cast<IDispatch*>(viewer.Get())) {
+    if (viewer.holds(pViewer)) {
         return S_OK;
     }
-    const SelfReference self(unknown());
-    ComPtr<IOxQuiltworkViewer> previous = std::move(viewer);
-    if (pViewer) {
-        pViewer->QueryInterface(IID_PPV_ARGS(&viewer));
-    }
-    return S_OK;
+    return comCall(unknown(), [&] {
+        ComPtr<IOxQuiltworkViewer> next;
+        if (pViewer) {
+            pViewer->QueryInterface(IID_PPV_ARGS(&next));
+        }
+        viewer.replace(shareReference(next.Get()));
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CMetaDataFactory::put__TypedInstanceHelper(VARIANT vHelper)
 {
     TESSEL_RETURN_HR_IF(E_INVALIDARG, vHelper.vt != VT_BYREF);
-    const SelfReference self(unknown());
-    return comBoundary([&] {
-        // The factory owns the helper from now on; one handed over before is destroyed.
-        auto* helper = static_cast<TypedInstanceHelper*>(vHelper.byref);
-        if (helper != typedInstanceHelper.get()) {
-            typedInstanceHelper.reset(helper);
+    return comCall(unknown(), [&] {
+        // The factory owns the helper from now on; one handed over before is destroyed once no
+        // running call uses it.
+        auto* handed = static_cast<TypedInstanceHelper*>(vHelper.byref);
+        CallOutTarget<TypedInstanceHelper>::Pin helper = typedInstanceHelper.ownerOf(handed);
+        if (!helper && handed) {
+            helper = CallOutTarget<TypedInstanceHelper>::Pin(handed);
         }
-        TESSEL_RETURN_HR_IF_NULL(E_FAIL, viewer);
+        if (!typedInstanceHelper.holds(handed)) {
+            typedInstanceHelper.replace(helper);
+        }
+        const auto hostViewer = viewer.pin();
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, hostViewer);
         ComPtr<IOxQuiltworkViewerPrivate2> viewerPrivate;
-        TESSEL_RETURN_HR_IF(E_FAIL, FAILED(viewer.As(&viewerPrivate)));
+        TESSEL_RETURN_HR_IF(E_FAIL, FAILED(hostViewer->QueryInterface(IID_PPV_ARGS(&viewerPrivate))));
         ScopedVariant document;
         viewerPrivate->get_Document_CObject(document.receive());
         TESSEL_RETURN_HR_IF(E_FAIL, document.type() != VT_BYREF);
-        if (typedInstanceHelper) {
-            typedInstanceHelper->setDocument(document.get().byref);
+        if (helper) {
+            helper->setDocument(document.get().byref);
         }
         return S_OK;
     });
@@ -103,28 +109,34 @@ void CMetaDataFactory::instanceDeleted(TypedInstance* instance) noexcept
     withdrawDeliveriesAbout(instance);
 }
 
-HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)
+// Each posting pins the helper whose dispatcher it walks: a listener that replaces the helper
+// does not free the dispatcher under the delivery. The postings throw nothing.
+HRESULT CMetaDataFactory::post(HRESULT (*posting)(TypedInstanceHelper*, TypedInstance*) noexcept,
+                               TypedInstance* instance)
 {
     const SelfReference self(unknown());
-    return tessel::postMarkupCreated(typedInstanceHelper.get(), instance);
+    const auto helper = typedInstanceHelper.pin();
+    return posting(helper.get(), instance);
+}
+
+HRESULT CMetaDataFactory::postMarkupCreated(TypedInstance* instance)
+{
+    return post(&tessel::postMarkupCreated, instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupModified(TypedInstance* instance)
 {
-    const SelfReference self(unknown());
-    return tessel::postMarkupModified(typedInstanceHelper.get(), instance);
+    return post(&tessel::postMarkupModified, instance);
 }
 
 HRESULT CMetaDataFactory::postMarkupDeleted(TypedInstance* instance)
 {
-    const SelfReference self(unknown());
-    return tessel::postMarkupDeleted(typedInstanceHelper.get(), instance);
+    return post(&tessel::postMarkupDeleted, instance);
 }
 
 HRESULT CMetaDataFactory::postObjectsPicked(TypedInstance* instance)
 {
-    const SelfReference self(unknown());
-    return tessel::postObjectsPicked(typedInstanceHelper.get(), instance);
+    return post(&tessel::postObjectsPicked, instance);
 }
 
 } // namespace tessel

@@ -1,8 +1,12 @@
 // The object through which the host creates, wraps, deletes and restores
 // markup metadata. It owns the host's typed-instance helper once it is handed
-// over and holds a counted reference to the host's viewer.
+// over and holds a counted reference to the host's viewer. Each call pins the
+// helper and the viewer it calls out to: a host that replaces either inside a
+// callback (a listener, the helper's own calls) frees the old one only when
+// the outermost call that uses it has returned.
 #pragma once
 
+#include "com/CallOut.h"
 #include "com/ComObject.h"
 #include "factory/CreationRecords.h"
 #include "metadata/MarkupAnnouncer.h"
@@ -88,8 +92,10 @@ private:
     // The helper deleted the instance: no metadata object of the module may read it any more.
     void instanceDeleted(TypedInstance* instance) noexcept;
 
-    std::unique_ptr<TypedInstanceHelper> typedInstanceHelper;
-    Microsoft::WRL::ComPtr<IOxQuiltworkViewer> viewer;
+    HRESULT post(HRESULT (*posting)(TypedInstanceHelper*, TypedInstance*) noexcept, TypedInstance* instance);
+
+    CallOutTarget<TypedInstanceHelper> typedInstanceHelper;
+    CallOutTarget<IOxQuiltworkViewer> viewer;
     CreationRecords creations;
 };
 

@@ -1,5 +1,6 @@
 #include "factory/DeletionRecords.h"
 
+#include "com/NoDestructor.h"
 #include "com/TesselModule.h"
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -110,12 +112,12 @@ private:
     char* rangeEnd = nullptr;
 };
 
-// Never destroyed by the C run time: at process exit freeing the records' texts would call into
-// OLE Automation after the system has detached it. release() frees them at unload by FreeLibrary.
-Store*& storeSlot()
+// Never destroyed at exit: freeing the records' texts would call into OLE Automation after the
+// system has detached it. release() frees them at unload by FreeLibrary.
+std::optional<Store>& storeSlot()
 {
-    static Store* all = new Store;
-    return all;
+    static NoDestructor<std::optional<Store>> all(std::in_place);
+    return *all;
 }
 
 Store& store()
@@ -151,8 +153,7 @@ void spend(void* token) noexcept
 
 void release() noexcept
 {
-    Store*& all = storeSlot();
-    delete std::exchange(all, nullptr);
+    storeSlot().reset();
 }
 
 } // namespace tessel::deletionRecords

@@ -46,21 +46,20 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
     // An out VARIANT: what it held is not the module's to clear.
     vCommandDelta->vt = VT_EMPTY;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, SysStringLen(bstrInstanceId) == 0);
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
+    const auto helper = typedInstanceHelper.pin();
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
     TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         const KVXString instanceId(bstrInstanceId);
         // The toolkit's text ends at the first null character that the number text holds.
         const KVXString instanceNumber(instanceId::numberText(bstrInstanceId, SysStringLen(bstrInstanceId)).data());
-        typedInstanceHelper->setMarkupType(bstrMarkupType);
+        helper->setMarkupType(bstrMarkupType);
 
         // For an undoable creation the helper leaves its undo record here. The delta carries it
         // only once the instance is there and the record was written: a helper that throws or
         // writes none leaves the delta empty.
         void* undoRecord = nullptr;
-        TypedInstance* instance =
-            typedInstanceHelper->createInstance(instanceId, instanceNumber, bUndoable ? &undoRecord : nullptr);
+        TypedInstance* instance = helper->createInstance(instanceId, instanceNumber, bUndoable ? &undoRecord : nullptr);
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, instance);
         if (bUndoable && undoRecord) {
             vCommandDelta->vt = VT_BYREF;
@@ -112,11 +111,11 @@ STDMETHODIMP CMetaDataFactory::CreateMetaData(BSTR bstrInstanceId, BSTR bstrAuth
 STDMETHODIMP CMetaDataFactory::UndoCreateMetaData(VARIANT vCommandDelta)
 {
     TESSEL_RETURN_HR_IF(E_FAIL, vCommandDelta.vt != VT_BYREF);
-    TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    const auto helper = typedInstanceHelper.pin();
+    TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
+    return comCall(unknown(), [&] {
         TypedInstance* created = creations.instanceOf(vCommandDelta.byref);
-        const HRESULT undone = typedInstanceHelper->undoCreateInstance(vCommandDelta.byref, true);
+        const HRESULT undone = helper->undoCreateInstance(vCommandDelta.byref, true);
         // The host may have come back meanwhile; only a record that still names the instance counts.
         if (SUCCEEDED(undone) && created && creations.instanceOf(vCommandDelta.byref) == created) {
             instanceDeleted(created);

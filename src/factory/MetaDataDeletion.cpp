@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace tessel {
@@ -60,7 +61,14 @@ HRESULT restoreRecord(CMetaData& target, const CMetaDataFactory::MetaDataCommand
         if (FAILED(result) && after == AfterAFailure::Stop) {
             break;
         }
-        const HRESULT written = comBoundary([&] { return target.restoreField(field, saved.texts[at].get()); });
+        HRESULT written = E_FAIL;
+        try {
+            written = target.restoreField(field, saved.texts[at].get());
+        } catch (const std::bad_alloc&) {
+            written = E_OUTOFMEMORY;
+        } catch (...) {
+            // A toolkit exception: this field's write failed, and E_FAIL stands for it.
+        }
         if (SUCCEEDED(result) && FAILED(written)) {
             result = written;
         }
@@ -94,8 +102,7 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
     ComPtr<IMetaData2> metaData;
     TESSEL_RETURN_HR_IF(E_INVALIDARG, FAILED(pMetaData->QueryInterface(IID_PPV_ARGS(&metaData))));
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, vCommandDelta);
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         // A bare handle is refused by VariantClear and left as it is, so the type is set here.
         VariantClear(vCommandDelta);
         vCommandDelta->vt = VT_EMPTY;
@@ -105,14 +112,15 @@ STDMETHODIMP CMetaDataFactory::DeleteMetaData(IUnknown* pMetaData, VARIANT* vCom
         ScopedVariant instance;
         metaData->get__Instance(instance.receive());
         TESSEL_RETURN_HR_IF(E_FAIL, instance.type() != VT_BYREF);
-        TESSEL_RETURN_HR_IF_NULL(E_FAIL, typedInstanceHelper);
+        const auto helper = typedInstanceHelper.pin();
+        TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
         auto* deleting = static_cast<TypedInstance*>(instance.get().byref);
         // An object whose instance was deleted already has nothing left to delete.
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, deleting);
         // The record exists before the instance goes, so that no deleted instance
         // is without one; it is handed out only with a deletion that succeeded.
         PendingRecord record(std::move(snapshot));
-        const HRESULT deleted = typedInstanceHelper->deleteInstance(deleting);
+        const HRESULT deleted = helper->deleteInstance(deleting);
         if (SUCCEEDED(deleted)) {
             instanceDeleted(deleting);
             vCommandDelta->vt = VT_BYREF;
@@ -135,8 +143,7 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
     CMetaData& target = *own->metaDataObject();
     // An object without instance cannot take the record; it stays for an undo onto the right one.
     TESSEL_RETURN_HR_IF(E_FAIL, !target.hasInstance());
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         const MetaDataCommandDelta* saved = deletionRecords::take(vCommandDelta.byref);
         TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, saved);
         // What the new record holds before the restore, to be written back if any write of the
@@ -144,10 +151,15 @@ STDMETHODIMP CMetaDataFactory::UndoDeleteMetaData(IUnknown* pNewMetaData, VARIAN
         // empty). The deletion record then stays with the delta for another try, which writes
         // every field: an undo writes all or answers the failure, never half a record.
         std::unique_ptr<MetaDataCommandDelta> before;
-        HRESULT restored = comBoundary([&] {
+        HRESULT restored = S_OK;
+        try {
             before = snapshotMetaData(metaData.Get());
-            return S_OK;
-        });
+        } catch (const std::bad_alloc&) {
+            restored = E_OUTOFMEMORY;
+        } catch (...) {
+            // A toolkit exception while reading the record: nothing was written yet.
+            restored = E_FAIL;
+        }
         if (SUCCEEDED(restored)) {
             restored = restoreRecord(target, *saved, AfterAFailure::Stop);
         }

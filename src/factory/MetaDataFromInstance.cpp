@@ -22,8 +22,7 @@ STDMETHODIMP CMetaDataFactory::CreateMetaDataFromInstance(VARIANT vInstance, BST
     TESSEL_RETURN_HR_IF(E_INVALIDARG, vInstance.vt != VT_BYREF || SysStringLen(bstrPageDescriptor) == 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pMetaData);
     TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ComPtr<IMetaData3> created;
         CMetaData* metaData = nullptr;
         TESSEL_RETURN_IF_FAILED(makeMetaData(vInstance, created, metaData));

@@ -2,6 +2,7 @@
 
 #include "factory/FactoryConstants.h"
 #include "com/HResult.h"
+#include "com/NoDestructor.h"
 
 #include <wrl/client.h>
 
@@ -88,14 +89,15 @@ struct UtilityRoute {
     CLSID utilityClass = CLSID_NULL;
 };
 
-// The kept route. Trivially destructible, so that nothing of it runs when the process ends; the
-// route is given back by releaseViewerUtilityRoute. No call out of the module is made under its
-// lock: a route is taken out to be used and put back after.
+// The kept route. Never destroyed, so that nothing of it runs when the process ends; the route is
+// given back by releaseViewerUtilityRoute. No call out of the module is made under its lock: a
+// route is taken out to be used and put back after.
 struct RouteSlot {
     SRWLOCK lock = SRWLOCK_INIT;
     UtilityRoute* route = nullptr;
 };
-RouteSlot slot;
+NoDestructor<RouteSlot> keptRoute;
+RouteSlot& slot = *keptRoute;
 
 class SlotGuard {
 public:
@@ -217,12 +219,8 @@ ScopedBstr systemUserName()
 
 void releaseViewerUtilityRoute() noexcept
 {
-    UtilityRoute* route = nullptr;
-    {
-        const SlotGuard guard;
-        route = std::exchange(slot.route, nullptr);
-    }
-    delete route;
+    // Released here, on whatever thread: nothing of the route belongs to an apartment.
+    const std::unique_ptr<UtilityRoute> route = takeRoute();
 }
 
 } // namespace tessel

@@ -19,8 +19,9 @@ HRESULT hostUserName(IOxQuiltworkViewer* viewer, ScopedBstr& name);
 // The name of the user of the current thread; null when the system cannot tell.
 ScopedBstr systemUserName();
 
-// Gives back the kept way to the viewer utility, for when the module unloads; the next name asked
-// looks it up again.
+// Gives back the kept way to the viewer utility, for when the module may unload; the next name
+// asked looks it up again. The way holds a class id and registry handles, which belong to no
+// apartment, so any thread (DllCanUnloadNow may run on any) gives it back.
 void releaseViewerUtilityRoute() noexcept;
 
 } // namespace tessel

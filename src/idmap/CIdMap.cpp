@@ -40,8 +40,7 @@ STDMETHODIMP CIdMap::addDrawObjectMapping(MarkupId Id, IIdMapItem* spDrawObject)
 {
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         // A drawing object that is replaced is given back once the map is consistent again. (The
         // platform's ComPtr copies on move assignment, so the reference changes hands by swap.)
         ComPtr<IIdMapItem> replaced;
@@ -67,8 +66,7 @@ STDMETHODIMP CIdMap::addMetaDataMapping(MarkupId Id, IMetaData2* spMetaData)
 {
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id < 1);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         const IdMapEntry* existing = entryOf(Id);
         TESSEL_RETURN_HR_IF(E_FAIL, existing && (existing->metaData || !existing->drawObject));
         if (!existing) {
@@ -129,10 +127,11 @@ STDMETHODIMP CIdMap::getDrawObjectFromMetaData(IMetaData2* spMetaData, IIdMapIte
         *spDrawObject = nullptr;
     }
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spMetaData);
-    const SelfReference self(unknown());
-    ComPtr<IIdMapItem> item;
-    TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
-    return getDrawObjectFromId(claimedId(item.Get()), spDrawObject);
+    return comCall(unknown(), [&] {
+        ComPtr<IIdMapItem> item;
+        TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
+        return getDrawObjectFromId(claimedId(item.Get()), spDrawObject);
+    });
 }
 
 STDMETHODIMP CIdMap::getMetaDataFromDrawObject(IIdMapItem* spDrawObject, IMetaData2** spMetaData)
@@ -141,36 +140,37 @@ STDMETHODIMP CIdMap::getMetaDataFromDrawObject(IIdMapItem* spDrawObject, IMetaDa
         *spMetaData = nullptr;
     }
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, spDrawObject);
-    const SelfReference self(unknown());
-    return getMetaDataFromId(claimedId(spDrawObject), spMetaData);
+    return comCall(unknown(), [&] { return getMetaDataFromId(claimedId(spDrawObject), spMetaData); });
 }
 
 STDMETHODIMP CIdMap::getIdFromDrawObject(IIdMapItem* spDrawObject, MarkupId* Id)
 {
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, spDrawObject);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, Id);
-    const SelfReference self(unknown());
-    const MarkupId id = claimedId(spDrawObject);
-    TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
-    const IdMapEntry* entry = entryOf(id);
-    TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->drawObject.Get() != spDrawObject);
-    *Id = id;
-    return S_OK;
+    return comCall(unknown(), [&] {
+        const MarkupId id = claimedId(spDrawObject);
+        TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
+        const IdMapEntry* entry = entryOf(id);
+        TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->drawObject.Get() != spDrawObject);
+        *Id = id;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CIdMap::getIdFromMetaData(IMetaData2* spMetaData, MarkupId* Id)
 {
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, spMetaData);
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, Id);
-    const SelfReference self(unknown());
-    ComPtr<IIdMapItem> item;
-    TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
-    const MarkupId id = claimedId(item.Get());
-    TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
-    const IdMapEntry* entry = entryOf(id);
-    TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData.Get() != spMetaData);
-    *Id = id;
-    return S_OK;
+    return comCall(unknown(), [&] {
+        ComPtr<IIdMapItem> item;
+        TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, FAILED(spMetaData->QueryInterface(IID_PPV_ARGS(&item))));
+        const MarkupId id = claimedId(item.Get());
+        TESSEL_RETURN_HR_IF(E_FAIL, id == 0);
+        const IdMapEntry* entry = entryOf(id);
+        TESSEL_RETURN_HR_IF(E_FAIL, !entry || entry->metaData.Get() != spMetaData);
+        *Id = id;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP CIdMap::unmap(MarkupId Id)
@@ -179,8 +179,7 @@ STDMETHODIMP CIdMap::unmap(MarkupId Id)
     TESSEL_RETURN_IF_FAILED(readyInstanceIdSeq());
     TESSEL_RETURN_HR_IF(E_INVALIDARG, Id <= 0);
     TESSEL_RETURN_HR_IF_NULL(E_INVALIDARG, entryOf(Id));
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         if (ComPtr<IMetaData2> metaData = entryOf(Id)->metaData) {
             ScopedBstr instanceId;
             if (FAILED(metaData->get_instanceId(instanceId.receive()))) {
@@ -223,9 +222,10 @@ void CIdMap::forgetIndexedInstanceId(MarkupId id)
 STDMETHODIMP CIdMap::clearAllMaps()
 {
     // A release below may drop the host's last reference to the map.
-    const SelfReference self(unknown());
-    releaseAll();
-    return S_OK;
+    return comCall(unknown(), [&] {
+        releaseAll();
+        return S_OK;
+    });
 }
 
 void CIdMap::releaseAll() noexcept

@@ -13,8 +13,7 @@ STDMETHODIMP CIdMap::getMetaDataMapText(BSTR* pbstrText)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pbstrText);
     *pbstrText = nullptr;
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         std::vector<MarkupVisit> visits;
         visits.reserve(idMap.size());
         for (const auto& [id, entry] : idMap) {

@@ -3,6 +3,10 @@
 #include "libraries/LibraryLoadError.h"
 #include "libraries/LibraryNames.h"
 #include "libraries/LibraryTable.h"
+#include "com/Apartment.h"
+#include "com/ModulePath.h"
+#include "com/NoDestructor.h"
+#include "com/TextConversion.h"
 #include "com/TesselModule.h"
 
 #include <objbase.h>
@@ -21,48 +25,24 @@ using Microsoft::WRL::ComPtr;
 using KvxTable = LibraryTable<std::size(libraries::kKvxLibraryNames)>;
 using NotificationsTable = LibraryTable<std::size(libraries::kNotificationsLibraryNames)>;
 
-// The tables are never destroyed: at process exit the C run time's exit handlers would free the
-// libraries, after the system has detached them or killed a thread inside them. The unloads
-// below empty them when the module is unloaded by FreeLibrary.
+// The tables are never destroyed: at exit they would free the libraries after the system has
+// detached them or killed a thread inside them. The unloads below empty them when the module is
+// unloaded by FreeLibrary.
 KvxTable& kvxTable()
 {
-    static KvxTable* const table = new KvxTable(libraries::kKvxLibraryMask);
+    static NoDestructor<KvxTable> table(libraries::kKvxLibraryMask);
     return *table;
 }
 NotificationsTable& notificationsTable()
 {
-    static NotificationsTable* const table = new NotificationsTable(libraries::kNotificationsLibraryMask);
+    static NoDestructor<NotificationsTable> table(libraries::kNotificationsLibraryMask);
     return *table;
-}
-
-// Narrow names are widened as the thread's ANSI code page reads them.
-std::wstring widen(const char* text)
-{
-    const int length = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, wide.data(), length);
-    wide.pop_back();
-    return wide;
-}
-
-// The full file name of a loaded module; none when the system reports none or it is too long.
-std::optional<std::wstring> fileNameOf(HMODULE module)
-{
-    wchar_t fileName[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(module, fileName, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return std::nullopt;
-    }
-    return std::wstring(fileName, length);
 }
 
 std::optional<std::wstring> loadedFileName(const wchar_t* libraryName)
 {
     const HMODULE library = GetModuleHandleW(libraryName);
-    return library ? fileNameOf(library) : std::nullopt;
+    return library ? moduleFileName(library) : std::nullopt;
 }
 
 // Drive and directory of a full file name, as the run time splits it; none when it does not
@@ -85,13 +65,14 @@ bool fileExists(const std::wstring& path)
 }
 
 // An object of a host class, made only so that COM loads the library that serves it; null when
-// the class is not registered or cannot be made.
-ComPtr<IUnknown> createLoaderObject(const std::wstring& progId)
+// the class is not registered or cannot be made, and then `failure` says why.
+ComPtr<IUnknown> createLoaderObject(const std::wstring& progId, HRESULT& failure)
 {
     CLSID clsid;
     ComPtr<IUnknown> object;
-    if (SUCCEEDED(CLSIDFromProgID(progId.c_str(), &clsid))) {
-        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object));
+    failure = CLSIDFromProgID(progId.c_str(), &clsid);
+    if (SUCCEEDED(failure)) {
+        failure = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object));
     }
     return object;
 }
@@ -131,7 +112,7 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
 // The file whose folder the notifications library is taken from, in the order of preference.
 std::optional<std::wstring> notificationsReferencePath()
 {
-    if (const std::optional<std::wstring> own = fileNameOf(theModule().moduleHandle())) {
+    if (const std::optional<std::wstring> own = theModule().modulePath()) {
         std::optional<std::wstring> inViewer = libraryLoading::viewerFolderReferencePath(*own);
         if (inViewer && fileExists(*inViewer)) {
             return inViewer;
@@ -147,13 +128,15 @@ std::optional<std::wstring> notificationsReferencePath()
     if (std::optional<std::wstring> host = loadedFileName(libraries::kHostLibraryName)) {
         return host;
     }
-    const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId);
+    const ApartmentForOwnCalls apartment;
+    HRESULT failure = S_OK;
+    const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId, failure);
     return loadedFileName(libraries::kHostLibraryName);
 }
 
 } // namespace
 
-void libraryLoading::loadKvxLibraries()
+bool libraryLoading::loadKvxLibraries()
 {
     KvxTable& table = kvxTable();
     // Each library by its name alone first; the host's folder is looked for only for the ones
@@ -170,16 +153,19 @@ void libraryLoading::loadKvxLibraries()
         }
     }
     if (!missing) {
-        return;
+        return true;
     }
+    // Declared first, so that the loader object is released before the apartment is left.
+    const ApartmentForOwnCalls apartment;
     // Held until the libraries are loaded, so that COM keeps the common library meanwhile.
     ComPtr<IUnknown> toggle;
+    HRESULT failure = S_OK;
     if (!GetModuleHandleW(libraries::kCommonLibraryName)) {
-        toggle = createLoaderObject(widen(libraries::kCommonLibraryProgId));
+        toggle = createLoaderObject(fromThreadAnsi(libraries::kCommonLibraryProgId), failure);
     }
     const std::optional<std::wstring> reference = loadedFileName(libraries::kCommonLibraryName);
     if (!reference) {
-        return;
+        return !(FAILED(failure) && mayPass(failure));
     }
     for (std::size_t index = 0; index < table.size(); ++index) {
         if (!table.at(index).enabled || table.at(index).module.get()) {
@@ -189,6 +175,7 @@ void libraryLoading::loadKvxLibraries()
             loadKvxEntry(index, name->c_str(), reference->c_str());
         }
     }
+    return true;
 }
 
 bool libraryLoading::kvxLibrariesLoaded()
@@ -208,8 +195,8 @@ std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
     for (std::size_t index = 0; index < table.size(); ++index) {
         const std::optional<std::wstring> name = kvxLibraryName(index);
         if (table.at(index).enabled && name && fileName &&
-            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, widen(fileName).c_str(), -1,
-                                 TRUE) == CSTR_EQUAL) {
+            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, fromThreadAnsi(fileName).c_str(),
+                                 -1, TRUE) == CSTR_EQUAL) {
             return index;
         }
     }
@@ -262,7 +249,7 @@ std::optional<std::wstring> libraryLoading::kvxLibraryName(std::size_t index)
         return std::nullopt;
     }
     const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
-    return name.baseName + widen(name.version);
+    return name.baseName + fromThreadAnsi(name.version);
 }
 
 std::optional<std::wstring> libraryLoading::viewerFolderReferencePath(std::wstring_view moduleFileName)

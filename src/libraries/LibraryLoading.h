@@ -17,9 +17,12 @@ namespace tessel::libraryLoading {
 // Loads the enabled toolkit libraries that are not loaded yet: each as loaded in the process
 // already or found in the program's or the system folder, else from the folder of the host's
 // "OxCommon.dll", having COM load that library when it is not loaded yet; without it, the
-// libraries not found by name stay unloaded. Throws LibraryLoadError for a library that
-// neither its name nor the common library's folder offers.
-void loadKvxLibraries();
+// libraries not found by name stay unloaded. Its COM calls run in the multithreaded apartment
+// when the thread holds no apartment of its own. False when the search met a failure that may
+// pass (no apartment, an apartment going away, a timeout: see mayPass), so that the libraries it
+// left unloaded are to be looked for again; true when what it found is its answer. Throws
+// LibraryLoadError for a library that neither its name nor the common library's folder offers.
+bool loadKvxLibraries();
 // Whether every enabled toolkit library is loaded.
 bool kvxLibrariesLoaded();
 // The toolkit table's entry for a library file name as the lazy binding asks for it (letter

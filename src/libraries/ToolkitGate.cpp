@@ -52,9 +52,8 @@ void finish(State decided)
     }
 }
 
-} // namespace
-
-void decide()
+// One search, when no one has decided and no one is searching; else waits for the running search.
+void searchOrAwait()
 {
     State expected = State::Undecided;
     if (!state.compare_exchange_strong(expected, State::Searching, std::memory_order_acq_rel)) {
@@ -64,14 +63,35 @@ void decide()
         return;
     }
     searcher.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    if (HANDLE event = decidedEvent.load(std::memory_order_acquire)) {
+        // An earlier search that left the decision open had set it.
+        ResetEvent(event);
+    }
+    bool settled = true;
     try {
-        libraryLoading::loadKvxLibraries();
+        settled = libraryLoading::loadKvxLibraries();
     } catch (...) {
         // What was loaded stays held until unload; the toolkit as a whole is not reached.
         finish(State::Unreachable);
         throw;
     }
-    finish(libraryLoading::kvxLibrariesLoaded() ? State::Reached : State::Unreachable);
+    if (libraryLoading::kvxLibrariesLoaded()) {
+        finish(State::Reached);
+    } else {
+        finish(settled ? State::Unreachable : State::Undecided);
+    }
+}
+
+} // namespace
+
+void decide()
+{
+    // A waiter whose search ended undecided tries once more itself: its own thread may succeed
+    // where the searcher's failed.
+    searchOrAwait();
+    if (state.load(std::memory_order_acquire) == State::Undecided) {
+        searchOrAwait();
+    }
 }
 
 HRESULT reach() noexcept

@@ -17,7 +17,9 @@ inline constexpr HRESULT kToolkitNotLoaded = static_cast<HRESULT>(0x80070485);
 
 // Decides, the first time it is called, whether the toolkit can be reached, loading its
 // libraries (libraryLoading::loadKvxLibraries); the decision then stands until the module is
-// unloaded. No lock is held while the search runs: it may have COM load the host's common
+// unloaded. A search that met a failure that may pass (no apartment, an apartment going away, a
+// timeout) decides nothing: the call finds the toolkit not reached, and the next call searches
+// again; only a definite "not there" is final. No lock is held while the search runs: it may have COM load the host's common
 // library. A call on another thread meanwhile waits for the decision on an event, holding no
 // lock and, in a single-threaded apartment, serving the calls COM brings to that apartment; a
 // call from inside the search, on its own thread, does not wait and finds the toolkit not

@@ -1,6 +1,9 @@
 #include "locale/LibraryPaths.h"
 
 #include "locale/LocaleNames.h"
+#include "com/ModulePath.h"
+
+#include <optional>
 
 #include <string_view>
 
@@ -20,15 +23,11 @@ std::wstring folderOf(std::wstring_view fileName)
 
 } // namespace
 
-// A file name that fills the buffer was cut short by the system: its folder is not known.
+// A file name cut short by the system has no folder that is known (moduleFileName).
 std::wstring moduleFolder(HMODULE module)
 {
-    wchar_t fileName[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameW(module, fileName, MAX_PATH);
-    if (length >= MAX_PATH) {
-        return {};
-    }
-    return folderOf(std::wstring_view(fileName, length));
+    const std::optional<std::wstring> fileName = moduleFileName(module);
+    return fileName ? folderOf(std::wstring_view(*fileName)) : std::wstring();
 }
 
 std::wstring moduleFolderName(HMODULE module)

@@ -4,6 +4,7 @@
 #include "locale/LocaleConstants.h"
 #include "locale/LocaleNames.h"
 #include "locale/LocaleResources.h"
+#include "com/Apartment.h"
 #include "com/Scoped.h"
 #include "com/TesselModule.h"
 
@@ -33,6 +34,8 @@ HMODULE hostLocaleLibrary()
     if (!hostFinderRegistered()) {
         return nullptr;
     }
+    // Declared first, so that the host's objects are released before the apartment is left.
+    const ApartmentForOwnCalls apartment;
     ComPtr<IOxServiceHandlerFinder> finder;
     if (FAILED(CoCreateInstance(locale::kServiceHandlerFinderClsid, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&finder)))) {
@@ -75,9 +78,7 @@ void followHostLocale()
     if (!library.get()) {
         return;
     }
-    const HMODULE replaced = module.resourceHandle();
-    const ScopedHModule previous(replaced == module.moduleHandle() ? nullptr : replaced);
-    module.setResourceHandle(library.release());
+    module.adoptResourceLibrary(library.release());
 }
 
 } // namespace tessel

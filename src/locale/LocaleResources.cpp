@@ -4,6 +4,7 @@
 #include "locale/LocaleConstants.h"
 #include "locale/LocaleNames.h"
 #include "locale/LocaleSetting.h"
+#include "com/TextConversion.h"
 
 #include <string_view>
 

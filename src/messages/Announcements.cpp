@@ -1,5 +1,7 @@
 #include "messages/Announcements.h"
 
+#include "com/NoDestructor.h"
+
 #include <mutex>
 
 namespace tessel {
@@ -14,10 +16,11 @@ struct Running {
     Announcement* first = nullptr;
 };
 
+// Never destroyed: a delivery may still run on another thread when the process ends.
 Running& running()
 {
-    static Running all;
-    return all;
+    static NoDestructor<Running> all;
+    return *all;
 }
 
 } // namespace

@@ -24,7 +24,7 @@ namespace {
 template <class Deliver>
 HRESULT post(TypedInstanceHelper* helper, TypedInstance* instance, Deliver&& deliver) noexcept
 {
-    try {
+    return comBoundary([&] {
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, helper);
         // The messages and their texts are toolkit objects.
         TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
@@ -33,11 +33,7 @@ HRESULT post(TypedInstanceHelper* helper, TypedInstance* instance, Deliver&& del
         TESSEL_RETURN_HR_IF(E_FAIL, !source || !dispatcher || !instance);
         deliver(*source, *dispatcher, *instance);
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    });
 }
 
 template <class Message>

@@ -7,8 +7,8 @@
 // E_FAIL for a null helper or instance, or a helper that gives no message
 // source or no dispatcher; nothing is built then. S_OK once the message was
 // delivered, whether or not anyone listens for it. Nothing a listener throws
-// gets out: an allocation failure answers E_OUTOFMEMORY, anything else
-// E_UNEXPECTED.
+// gets out: an allocation failure answers E_OUTOFMEMORY, anything else E_FAIL,
+// as every COM method of the module answers (comBoundary).
 #pragma once
 
 #include "contracts/host/TypedInstance.h"

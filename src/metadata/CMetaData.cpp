@@ -176,7 +176,8 @@ HRESULT CMetaData::writeModified(BSTR value, ModifiedNotice notice)
 HRESULT CMetaData::getRecord(const record::Property& property, BSTR* value)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, value);
-    return comBoundary([&] { return readProperty(property.name, value); });
+    // The read calls into the host's instance.
+    return comCall(unknown(), [&] { return readProperty(property.name, value); });
 }
 
 HRESULT CMetaData::setOriginalHistory(BSTR text)
@@ -208,14 +209,12 @@ HRESULT CMetaData::restoreField(const record::Field& field, BSTR text)
 
 HRESULT CMetaData::touchingPut(const record::Property& property, BSTR value)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeRecord(property, value, RecordWrite::StampAndAnnounce); });
+    return comCall(unknown(), [&] { return writeRecord(property, value, RecordWrite::StampAndAnnounce); });
 }
 
 HRESULT CMetaData::silentPut(const record::Property& property, BSTR value)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeRecord(property, value, RecordWrite::Store); });
+    return comCall(unknown(), [&] { return writeRecord(property, value, RecordWrite::Store); });
 }
 
 STDMETHODIMP CMetaData::get_author(BSTR* pVal)
@@ -305,15 +304,14 @@ STDMETHODIMP CMetaData::put_mirrorText(BSTR newVal)
 
 STDMETHODIMP CMetaData::put_modified(BSTR newVal)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeModified(newVal, ModifiedNotice::Announced); });
+    return comCall(unknown(), [&] { return writeModified(newVal, ModifiedNotice::Announced); });
 }
 
 STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, pVal);
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ObjectFramework::Observable* observable = markupInstance->observable();
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, observable);
         auto* legacy = dynamic_cast<ObjectFramework::ObservableLegacyInstance*>(observable);
@@ -326,7 +324,7 @@ STDMETHODIMP CMetaData::get_instanceId(BSTR* pVal)
 STDMETHODIMP CMetaData::get_instanceIdInt(LONG* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ScopedBstr identifier;
         TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
         TESSEL_RETURN_HR_IF_NULL(E_FAIL, identifier.get());
@@ -349,36 +347,31 @@ STDMETHODIMP CMetaData::get__Instance(VARIANT* pVal)
 
 STDMETHODIMP CMetaData::UpdateModified()
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return touchModified(ModifiedNotice::Announced); });
+    return comCall(unknown(), [&] { return touchModified(ModifiedNotice::Announced); });
 }
 
 STDMETHODIMP CMetaData::_FireDeletionEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postMarkupDeleted(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postMarkupDeleted(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireCreationEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postMarkupCreated(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postMarkupCreated(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireSelectionEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postObjectsPicked(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postObjectsPicked(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::_FireModificationEvent()
 {
     TESSEL_RETURN_HR_IF_NULL(E_FAIL, announcer);
-    const SelfReference self(unknown());
-    return comBoundary([&] { return announcer->postMarkupModified(markupInstance); });
+    return comCall(unknown(), [&] { return announcer->postMarkupModified(markupInstance); });
 }
 
 STDMETHODIMP CMetaData::InterfaceSupportsErrorInfo(REFIID riid)

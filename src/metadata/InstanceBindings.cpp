@@ -1,5 +1,7 @@
 #include "metadata/InstanceBindings.h"
 
+#include "com/NoDestructor.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -12,10 +14,11 @@ struct Bindings {
     std::unordered_multimap<TypedInstance*, TypedInstance**> slots;
 };
 
+// Never destroyed: a metadata object may still be bound on another thread when the process ends.
 Bindings& bindings()
 {
-    static Bindings all;
-    return all;
+    static NoDestructor<Bindings> all;
+    return *all;
 }
 
 } // namespace

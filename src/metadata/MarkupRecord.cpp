@@ -1,5 +1,7 @@
 #include "metadata/MarkupRecord.h"
 
+#include "com/NoDestructor.h"
+
 #include <atomic>
 #include <mutex>
 
@@ -10,9 +12,9 @@ using KVXCore::KVXString;
 namespace {
 
 // Toolkit texts live in toolkit memory: they are freed by the detach sequence
-// before it unloads the toolkit, and never by a static destructor: at process
-// exit the C run time's exit handlers would free them into a toolkit that may
-// be detached already, taking a lock that a killed thread may hold.
+// before it unloads the toolkit, and never at exit, when they would be freed
+// into a toolkit that may be detached already, taking a lock that a killed
+// thread may hold.
 struct RecordTexts {
     KVXString plainCategory{L""};
     KVXString hiddenCategory{kHiddenCategory};
@@ -20,20 +22,29 @@ struct RecordTexts {
     KVXString timeInstantType{kTimeInstantType};
 };
 
-std::mutex textsLock;
-// Made under the lock and read without it once made: every record write asks for the texts.
-std::atomic<RecordTexts*> texts = nullptr;
+struct MadeTexts {
+    std::mutex lock;
+    // Made under the lock and read without it once made: every record write asks for the texts.
+    std::atomic<RecordTexts*> texts = nullptr;
+};
+
+MadeTexts& madeTexts()
+{
+    static NoDestructor<MadeTexts> made;
+    return *made;
+}
 
 const RecordTexts& recordTexts()
 {
-    if (const RecordTexts* made = texts.load(std::memory_order_acquire)) {
-        return *made;
+    MadeTexts& made = madeTexts();
+    if (const RecordTexts* texts = made.texts.load(std::memory_order_acquire)) {
+        return *texts;
     }
-    const std::lock_guard guard(textsLock);
-    if (!texts.load(std::memory_order_relaxed)) {
-        texts.store(new RecordTexts, std::memory_order_release);
+    const std::lock_guard guard(made.lock);
+    if (!made.texts.load(std::memory_order_relaxed)) {
+        made.texts.store(new RecordTexts, std::memory_order_release);
     }
-    return *texts.load(std::memory_order_relaxed);
+    return *made.texts.load(std::memory_order_relaxed);
 }
 
 // Whether a property's category is the one of the record's category: "hidden", or the empty
@@ -59,8 +70,9 @@ const KVXString& typeText(ValueType type)
 
 void releaseTexts()
 {
-    const std::lock_guard guard(textsLock);
-    delete texts.exchange(nullptr, std::memory_order_acq_rel);
+    MadeTexts& made = madeTexts();
+    const std::lock_guard guard(made.lock);
+    delete made.texts.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 const KVXString& categoryOfName(const wchar_t* name)

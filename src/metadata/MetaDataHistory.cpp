@@ -94,11 +94,18 @@ HRESULT CMetaData::writeNotes(BSTR text, RecordWrite write)
     FieldsBefore before(*this, {&record::kHistory, &record::kModified});
     ScopedBstr notes = ScopedBstr::copyOf(text);
     std::swap(pendingNotes, notes);
-    const HRESULT written = comBoundary([&] {
-        ScopedBstr composed;
-        TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
-        return writeRecord(record::kHistory, composed.get(), write);
-    });
+    HRESULT written = E_FAIL;
+    try {
+        written = [&] {
+            ScopedBstr composed;
+            TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
+            return writeRecord(record::kHistory, composed.get(), write);
+        }();
+    } catch (const std::bad_alloc&) {
+        written = E_OUTOFMEMORY;
+    } catch (...) {
+        // A toolkit exception: the write failed, and E_FAIL stands for it.
+    }
     if (written == E_OUTOFMEMORY) {
         std::swap(pendingNotes, notes);
         before.putBack();
@@ -137,14 +144,21 @@ HRESULT CMetaData::writeStatus(BSTR text, RecordWrite write)
     TESSEL_RETURN_IF_FAILED(makeStatusHeader(header));
     FieldsBefore before(*this, {&record::kStatus, &record::kHistory, &record::kModified});
     bool renewed = false;
-    const HRESULT written = comBoundary([&] {
-        TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, write));
-        std::swap(statusHeader, header);
-        renewed = true;
-        ScopedBstr composed;
-        TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
-        return writeRecord(record::kHistory, composed.get(), write);
-    });
+    HRESULT written = E_FAIL;
+    try {
+        written = [&] {
+            TESSEL_RETURN_IF_FAILED(writeRecord(record::kStatus, text, write));
+            std::swap(statusHeader, header);
+            renewed = true;
+            ScopedBstr composed;
+            TESSEL_RETURN_IF_FAILED(composeHistory(composed.receive()));
+            return writeRecord(record::kHistory, composed.get(), write);
+        }();
+    } catch (const std::bad_alloc&) {
+        written = E_OUTOFMEMORY;
+    } catch (...) {
+        // A toolkit exception: the write failed, and E_FAIL stands for it.
+    }
     if (written == E_OUTOFMEMORY) {
         if (renewed) {
             std::swap(statusHeader, header);
@@ -199,15 +213,20 @@ HRESULT CMetaData::composeHistory(BSTR* result)
 
 STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         if (!statusChanged) {
             // A read that fails, by its result or by a toolkit exception, leaves
             // the initial status as it was and the put goes on. One that ran out
             // of memory ends the put before anything changed, so that the next
             // put reads the initial status again.
-            const HRESULT read =
-                comBoundary([&] { return readProperty(record::kStatus.name, initialStatus.address()); });
+            HRESULT read = E_FAIL;
+            try {
+                read = readProperty(record::kStatus.name, initialStatus.address());
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (...) {
+                // A toolkit exception: the read failed.
+            }
             TESSEL_RETURN_HR_IF(E_OUTOFMEMORY, read == E_OUTOFMEMORY);
             statusChanged = true;
         }
@@ -217,8 +236,7 @@ STDMETHODIMP CMetaData::put_Status(BSTR newVal)
 
 STDMETHODIMP CMetaData::put_notes(BSTR newVal)
 {
-    const SelfReference self(unknown());
-    return comBoundary([&] { return writeNotes(newVal, RecordWrite::StampAndAnnounce); });
+    return comCall(unknown(), [&] { return writeNotes(newVal, RecordWrite::StampAndAnnounce); });
 }
 
 namespace {

@@ -67,7 +67,7 @@ STDMETHODIMP CMetaData::get_nodes(VARIANT* pVal)
 {
     TESSEL_RETURN_HR_IF_NULL(E_POINTER, pVal);
     pVal->vt = VT_EMPTY;
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ScopedBstr identifier;
         TESSEL_RETURN_IF_FAILED(get_instanceId(identifier.receive()));
         TESSEL_RETURN_HR_IF(E_FAIL, identifier.empty());
@@ -89,7 +89,7 @@ STDMETHODIMP CMetaData::get_Properties(INT propType, VARIANT* pVal)
     pVal->vt = VT_EMPTY;
     TESSEL_RETURN_HR_IF(E_FAIL, !hasInstance());
     TESSEL_RETURN_IF_FAILED(toolkitGate::reach());
-    return comBoundary([&] {
+    return comCall(unknown(), [&] {
         ObservableUtility utility;
         ObservableUtility::PropertiesCollector collector;
         utility.collectProperties(markupInstance->observable(), &collector);

@@ -1,6 +1,7 @@
 #include "registration/Registrar.h"
 
 #include "registration/RegistryKeys.h"
+#include "com/TextConversion.h"
 
 #include <algorithm>
 #include <optional>
@@ -35,22 +36,12 @@ struct Statement {
     std::wstring text;
 };
 
-std::optional<std::wstring> fromUtf8(std::string_view script)
+std::optional<std::wstring> scriptText(std::string_view script)
 {
     if (script.starts_with(kByteOrderMark)) {
         script.remove_prefix(sizeof(kByteOrderMark) - 1);
     }
-    if (script.empty()) {
-        return std::wstring();
-    }
-    const int size = static_cast<int>(script.size());
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, script.data(), size, nullptr, 0);
-    if (length <= 0) {
-        return std::nullopt;
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, script.data(), size, wide.data(), length);
-    return wide;
+    return fromUtf8(script);
 }
 
 std::optional<std::wstring> replacePlaceholders(std::wstring_view script,
@@ -192,7 +183,7 @@ bool inScope(std::wstring_view path, std::wstring_view scope)
 HRESULT runRegistryScript(HKEY root, std::string_view script, std::span<const ScriptReplacement> replacements,
                           ScriptMode mode, std::wstring_view scope)
 {
-    const std::optional<std::wstring> text = fromUtf8(script);
+    const std::optional<std::wstring> text = scriptText(script);
     const std::optional<std::wstring> expanded = text ? replacePlaceholders(*text, replacements) : std::nullopt;
     const std::optional<std::vector<Statement>> statements = expanded ? parseScript(*expanded) : std::nullopt;
     if (!statements) {

@@ -3,6 +3,7 @@
 #include "factory/CMetaDataFactory.h"
 #include "idmap/CIdMap.h"
 #include "com/ClassFactory.h"
+#include "com/NoDestructor.h"
 #include "registration/RegistryNames.h"
 
 #include "Tessel.h"
@@ -19,7 +20,6 @@ IClassFactory* makeClassFactory()
     return new (std::nothrow) ClassFactory<T>();
 }
 
-// Gives back the table's own reference to every class object when the DLL unloads.
 struct ClassTable {
     // CMetaData is made only by the module itself: it has no class object and is not registered,
     // so a request for its CLSID finds no row.
@@ -27,24 +27,28 @@ struct ClassTable {
         {&CLSID_CMetaDataFactory, &makeClassFactory<CMetaDataFactory>, registry::kMetaDataFactoryScriptId, {nullptr}},
         {&CLSID_CIdMap, &makeClassFactory<CIdMap>, registry::kIdMapScriptId, {nullptr}},
     };
-
-    ~ClassTable()
-    {
-        for (ClassEntry& entry : entries) {
-            if (IClassFactory* factory = entry.factory.exchange(nullptr)) {
-                factory->Release();
-            }
-        }
-    }
 };
 
-ClassTable table;
+ClassTable& table()
+{
+    static NoDestructor<ClassTable> classes;
+    return *classes;
+}
 
 } // namespace
 
 std::span<ClassEntry> classTable()
 {
-    return {std::begin(table.entries), std::end(table.entries)};
+    return {std::begin(table().entries), std::end(table().entries)};
+}
+
+void releaseClassObjects() noexcept
+{
+    for (ClassEntry& entry : classTable()) {
+        if (IClassFactory* factory = entry.factory.exchange(nullptr)) {
+            factory->Release();
+        }
+    }
 }
 
 } // namespace tessel

@@ -1,6 +1,5 @@
 // The DLL entry points.
 #include "server/ClassTable.h"
-#include "factory/UserName.h"
 #include "com/HResult.h"
 #include "server/FirstUse.h"
 #include "server/ModuleLifecycle.h"
@@ -11,10 +10,11 @@
 
 using tessel::theModule;
 
-// At process exit (a detach whose reserved argument is not null) the module frees nothing and
-// answers TRUE: the system has ended the other threads, perhaps inside the module's locks, and
-// may have detached the libraries the module would free; it frees the process's memory and
-// handles itself.
+// Called by the run time's entry point, which the DLL's own entry point calls for everything but
+// the detach at process exit (cmake/ProcessExitEntryPoint.cpp); a host that calls it itself for
+// an ending process (a reserved argument that is not null) gets the same nothing: the system has
+// ended the other threads, perhaps inside the module's locks, and may have detached the libraries
+// the module would free; it frees the process's memory and handles itself.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -28,14 +28,15 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 }
 
 // Every live object, client-held class object, LockServer lock and deletion record that no undo
-// has consumed yet holds the module: the host may hand such a record back.
+// has consumed yet holds the module: the host may hand such a record back. Once nothing does, the
+// COM objects that the module keeps are given back here, outside the loader lock.
 extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
     if (theModule().lockCount() != 0) {
         return S_FALSE;
     }
-    // The module may unload now: the viewer utility's class object, kept between calls, goes.
-    tessel::releaseViewerUtilityRoute();
+    // The module may unload now: the COM objects it keeps between calls go.
+    tessel::releaseKeptComObjects();
     return S_OK;
 }
 

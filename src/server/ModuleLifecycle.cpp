@@ -7,8 +7,9 @@
 #include "libraries/ToolkitGate.h"
 #include "locale/LocaleFollowHost.h"
 #include "locale/LocaleResources.h"
-#include "com/Scoped.h"
+#include "server/ClassTable.h"
 #include "com/TesselModule.h"
+#include "com/TypeInfo.h"
 
 namespace tessel {
 
@@ -28,28 +29,32 @@ void completeAttach() noexcept
         if (!resources) {
             return;
         }
-        server.setResourceHandle(resources);
+        server.adoptResourceLibrary(resources);
         followHostLocale();
     } catch (...) {
         // A library that cannot be loaded ends the sequence; the module loads all the same.
     }
 }
 
-void detachModule() noexcept
+void releaseKeptComObjects() noexcept
 {
     releaseViewerUtilityRoute();
+    releaseTypeLibrary();
+}
+
+void detachModule() noexcept
+{
+    // For a host that frees the module without asking DllCanUnloadNow first.
+    releaseKeptComObjects();
     // The records and texts hold toolkit strings and task memory: they go before the toolkit.
     deletionRecords::release();
     record::releaseTexts();
+    releaseClassObjects();
     libraryLoading::unloadNotificationsLibraries();
     toolkitGate::release();
     CTesselModule& server = theModule();
-    const HMODULE resources = server.resourceHandle();
-    if (resources && resources != server.moduleHandle()) {
-        ScopedHModule library(resources);
-        server.setResourceHandle(server.moduleHandle());
-        library.reset();
-    }
+    server.releaseResourceLibraries();
+    server.releaseAtUnload();
 }
 
 } // namespace tessel

@@ -15,10 +15,16 @@ void attachModule(HMODULE module) noexcept;
 // thrown and goes no further: the module goes on with what the finished steps set up.
 void completeAttach() noexcept;
 
-// At unload by FreeLibrary: gives back the viewer utility's class object, frees the deletion records still held,
-// the module's toolkit texts, the notifications library, the toolkit libraries (the lazy
-// binding's references included) and the locale resource library. Not called at process exit,
-// when the module does nothing.
+// Gives back the COM objects that the module keeps between calls: the way to the host's viewer
+// utility (a class id and registry handles, which belong to no apartment) and the type library.
+// Run when DllCanUnloadNow answers S_OK, on whatever thread asks, and again at detach.
+void releaseKeptComObjects() noexcept;
+
+// At unload by FreeLibrary: gives back the COM objects that DllCanUnloadNow did not (for a host
+// that frees the module without asking it), frees the deletion records still held, the module's
+// toolkit texts, the class objects, the notifications library, the toolkit libraries (the lazy
+// binding's references included) and the locale resource libraries, the replaced ones included.
+// Not called at process exit, when the module does nothing.
 void detachModule() noexcept;
 
 } // namespace tessel

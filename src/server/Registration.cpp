@@ -151,13 +151,13 @@ HRESULT helpFolder(ITypeLib* library, std::wstring& folder)
     return S_OK;
 }
 
-HRESULT registerTypeLibrary(wchar_t* modulePath)
+HRESULT registerTypeLibrary(std::wstring modulePath)
 {
     ComPtr<ITypeLib> library;
-    TESSEL_RETURN_IF_FAILED(loadOwnTypeLibrary(modulePath, library));
+    TESSEL_RETURN_IF_FAILED(loadOwnTypeLibrary(modulePath.c_str(), library));
     std::wstring folder;
     TESSEL_RETURN_IF_FAILED(helpFolder(library.Get(), folder));
-    return RegisterTypeLib(library.Get(), modulePath, folder.empty() ? nullptr : folder.data());
+    return RegisterTypeLib(library.Get(), modulePath.data(), folder.empty() ? nullptr : folder.data());
 }
 
 HRESULT unregisterTypeLibrary(const wchar_t* modulePath)
@@ -176,24 +176,24 @@ HRESULT unregisterTypeLibrary(const wchar_t* modulePath)
 HRESULT registerServer()
 {
     const SystemThreadLocale locale;
-    wchar_t modulePath[MAX_PATH];
-    TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(modulePath));
+    const std::optional<std::wstring> modulePath = theModule().modulePath();
+    TESSEL_RETURN_HR_IF(E_FAIL, !modulePath);
     TESSEL_RETURN_IF_FAILED(runAppIdScript(ScriptMode::Register));
     for (const ClassEntry& entry : classTable()) {
-        TESSEL_RETURN_IF_FAILED(runClassScript(entry, modulePath, ScriptMode::Register));
+        TESSEL_RETURN_IF_FAILED(runClassScript(entry, *modulePath, ScriptMode::Register));
     }
-    return registerTypeLibrary(modulePath);
+    return registerTypeLibrary(*modulePath);
 }
 
 HRESULT unregisterServer()
 {
     const SystemThreadLocale locale;
-    wchar_t modulePath[MAX_PATH];
-    TESSEL_RETURN_HR_IF(E_FAIL, !theModule().modulePath(modulePath));
+    const std::optional<std::wstring> modulePath = theModule().modulePath();
+    TESSEL_RETURN_HR_IF(E_FAIL, !modulePath);
     for (const ClassEntry& entry : classTable()) {
-        TESSEL_RETURN_IF_FAILED(removeClassKeys(entry, modulePath));
+        TESSEL_RETURN_IF_FAILED(removeClassKeys(entry, *modulePath));
     }
-    TESSEL_RETURN_IF_FAILED(unregisterTypeLibrary(modulePath));
+    TESSEL_RETURN_IF_FAILED(unregisterTypeLibrary(modulePath->c_str()));
     return anyClassServedInOtherView() ? S_OK : runAppIdScript(ScriptMode::Unregister);
 }
 

@@ -6,12 +6,14 @@
 // or revokes in its process counts from the very next write. These tests change the registration
 // of the utility's ProgID in the prefix, so they run alone.
 #include "FactoryFixture.h"
+#include "TesselLibrary.h"
 
 #include "hostcom/ComClass.h"
 #include "hostcom/ServiceAnswers.h"
 
 #include <string>
 #include <utility>
+#include <thread>
 
 using Microsoft::WRL::ComPtr;
 using tessel::ScopedBstr;
@@ -228,6 +230,43 @@ TEST_F(UserNameRoute, ACreationThatRunsOutOfMemoryFailsTheWriteAndChangesNothing
     ASSERT_EQ(S_OK, markup->get_Status(statusAfter.receive()));
     EXPECT_STREQ(status.c_str(), statusAfter.c_str());
     EXPECT_EQ(kSubstituteName, nameOfAWrite());
+}
+
+ULONG referencesOf(IUnknown* object)
+{
+    object->AddRef();
+    return object->Release();
+}
+
+// No class object is kept from one write to the next, so nothing of the route belongs to the
+// apartment of the thread that found it: DllCanUnloadNow, which gives the route back once no
+// object of the module is left, may run on any thread, and a later write finds the class again.
+TEST_F(UserNameRoute, NoClassObjectOutlivesAWriteAndAnyThreadGivesTheRouteBack)
+{
+    registerUtilityClass(kSubstituteClassText);
+    const ULONG before = referencesOf(substitute.Get());
+    EXPECT_EQ(kSubstituteName, nameOfAWrite());
+    EXPECT_EQ(before, referencesOf(substitute.Get())) << "a write kept a reference to the class object";
+    markup.Reset();
+    factory.Reset();
+
+    HRESULT elsewhere = E_PENDING;
+    std::thread other([&elsewhere] { elsewhere = tessel::test::TesselLibrary::instance().canUnloadNow(); });
+    other.join();
+    EXPECT_EQ(S_OK, elsewhere);
+    EXPECT_EQ(before, referencesOf(substitute.Get()));
+
+    // The factory that went took its helper with it: the new one gets a helper of its own.
+    factory = tessel::test::TesselLibrary::instance().create<IMetaDataFactory4>(CLSID_CMetaDataFactory);
+    ASSERT_TRUE(factory);
+    helper = new samplehost::SampleTypedInstanceHelper();
+    ASSERT_EQ(S_OK, factory->put__Viewer(viewer.Get()));
+    ASSERT_EQ(S_OK, factory->put__TypedInstanceHelper(tessel::test::handle(helper)));
+    Creation creation = create(TESSEL_INSTANCE_ID_PREFIX L"29");
+    ASSERT_EQ(S_OK, creation.result);
+    markup = creation.metaData;
+    VariantClear(&creation.delta);
+    EXPECT_EQ(kSubstituteName, nameOfAWrite()) << "the write after the route was given back";
 }
 
 } // namespace

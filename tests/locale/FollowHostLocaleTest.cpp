@@ -143,19 +143,21 @@ TEST(FollowHostLocale, AdoptsTheLocaleFolderOfTheHostsLibrary)
         }
         host.answer(hostLibrary.get());
 
-        ScopedHModule resources;
         {
-            const ModuleHandles handles(moduleLayout.module(), LoadLibraryW(currentPath.c_str()));
+            const ModuleHandles handles(moduleLayout.module(), nullptr);
+            theModule().adoptResourceLibrary(LoadLibraryW(currentPath.c_str()));
             ASSERT_NE(theModule().resourceHandle(), nullptr) << row.what;
             followHostLocale();
-            resources.reset(theModule().resourceHandle());
-        }
-        host.answer(nullptr);
-        EXPECT_EQ(loadedFileName(resources.get()), layoutOf(row.expectedPlace).libraryPath(row.expectedFolder))
-            << row.what;
+            host.answer(nullptr);
+            EXPECT_EQ(loadedFileName(theModule().resourceHandle()),
+                      layoutOf(row.expectedPlace).libraryPath(row.expectedFolder))
+                << row.what;
+            // A reader on another thread may still hold a string of the library held before.
+            EXPECT_TRUE(isLoaded(currentPath)) << row.what << ": the library held before stays until unload";
 
-        // The module holds one reference to its resource library and none to a replaced one.
-        resources.reset();
+            // The unload frees the resource library and every library it replaced, once each.
+            theModule().releaseResourceLibraries();
+        }
         for (const wchar_t* folder : row.moduleFolders) {
             EXPECT_FALSE(isLoaded(moduleLayout.libraryPath(folder))) << row.what << ": module's " << folder;
         }

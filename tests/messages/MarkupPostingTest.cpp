@@ -243,13 +243,13 @@ TEST_F(Posting, WhatAListenerThrowsStaysInThePost)
         HRESULT expected;
     } rows[] = {
         {"out of memory", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY},
-        {"standard exception", [] { throw std::runtime_error("listener failed"); }, E_UNEXPECTED},
+        {"standard exception", [] { throw std::runtime_error("listener failed"); }, E_FAIL},
         {"toolkit exception",
          [] {
              throw KVXCore::KVXUnexpectedException(L"listener failed", "Listener::handleMessage", L"Listener.cpp", 1);
          },
-         E_UNEXPECTED},
-        {"anything else", [] { throw 42; }, E_UNEXPECTED},
+         E_FAIL},
+        {"anything else", [] { throw 42; }, E_FAIL},
     };
     TypedInstance* instance = instanceOf(ObservableKind::LegacyInstance);
     MessageDispatcher& dispatcher = helper.dispatcher();

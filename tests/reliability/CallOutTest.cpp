@@ -357,5 +357,270 @@ TEST(LastReferenceDropped, IdMapDuringClearAllMaps)
     EXPECT_EQ(S_OK, TesselLibrary::instance().canUnloadNow()) << "and goes then";
 }
 
+// Hosts that replace the factory's typed-instance helper or its viewer while the module calls out
+// to them. The old object lives to the end of the outermost call that uses it (the dispatcher
+// being walked, the helper whose own call is running), the replacement serves every call after.
+enum class Replaced { Helper, Viewer };
+
+constexpr wchar_t kSecondReviewer[] = L"Cy Second";
+
+const char* nameOf(Replaced replaced)
+{
+    return replaced == Replaced::Helper ? "helper" : "viewer";
+}
+
+// Replaces the factory's helper or viewer as a host would, and keeps what it handed over.
+struct Replacement {
+    Replacement(ReliabilityHost& host, Replaced what) : host(host), what(what) {}
+
+    void now()
+    {
+        if (what == Replaced::Helper) {
+            helper = new samplehost::SampleTypedInstanceHelper();
+            helper->dispatcher().registerListener(kModifiedType, &heard);
+            result = host.factory->put__TypedInstanceHelper(handle(helper));
+            host.helper = helper;
+        } else {
+            ComPtr<samplehost::SampleViewer> next = samplehost::SampleViewer::create(&host.document);
+            next->setUserName(std::wstring(kSecondReviewer));
+            result = host.factory->put__Viewer(next.Get());
+            // The host keeps only the new viewer: the factory's reference was the old one's last but one.
+            host.viewer = next;
+        }
+    }
+
+    // What shows that the replacement serves the calls after it: a write is announced to the new
+    // helper's listeners, a user name comes from the new viewer.
+    void expectInEffect()
+    {
+        EXPECT_EQ(S_OK, result);
+        if (what == Replaced::Helper) {
+            ReliabilityHost::Markup later = host.create(L"After the replacement");
+            ASSERT_EQ(S_OK, later.result);
+            EXPECT_EQ(1, helper->createCalls()) << "the new helper makes the next markup";
+            const std::size_t before = heard.count();
+            EXPECT_EQ(S_OK, later.metaData->put_Label(ScopedBstr(L"Moved").get()));
+            EXPECT_GT(heard.count(), before) << "the new helper's listeners hear the next write";
+        } else {
+            ScopedBstr name;
+            EXPECT_EQ(S_OK, host.factory->GetUsername(name.receive()));
+            EXPECT_STREQ(kSecondReviewer, name.c_str()) << "the new viewer answers the next user name";
+        }
+    }
+
+    ReliabilityHost& host;
+    Replaced what;
+    samplehost::SampleTypedInstanceHelper* helper = nullptr;
+    samplehost::RecordingListener heard;
+    HRESULT result = E_UNEXPECTED;
+};
+
+struct ReplacementCase {
+    Replaced what;
+    const Trigger* trigger;
+};
+
+std::string replacementName(const testing::TestParamInfo<ReplacementCase>& info)
+{
+    return std::string(nameOf(info.param.what)) + "_" + info.param.trigger->name;
+}
+
+std::vector<ReplacementCase> replacementCases()
+{
+    std::vector<ReplacementCase> cases;
+    for (Replaced what : {Replaced::Helper, Replaced::Viewer}) {
+        for (const Trigger& trigger : kTriggers) {
+            cases.push_back({what, &trigger});
+        }
+    }
+    return cases;
+}
+
+// A listener replaces the helper (whose dispatcher is delivering) or the viewer at the first
+// message; the listener after it still receives the message from the old dispatcher.
+class ListenerReplacesAHostLink : public testing::TestWithParam<ReplacementCase> {};
+
+TEST_P(ListenerReplacesAHostLink, TheOldOneLivesToTheEndOfTheCall)
+{
+    const ReplacementCase& param = GetParam();
+    ReliabilityHost host;
+    ReliabilityHost::Markup markup = host.create(L"Door");
+    ASSERT_EQ(S_OK, markup.result);
+    ActingListener acting(param.trigger->type);
+    ReadingListener reading(host.document, markup.instanceId);
+    host.helper->dispatcher().registerListener(param.trigger->type, &acting);
+    host.helper->dispatcher().registerListener(param.trigger->type, &reading);
+
+    Refill refill;
+    Replacement replacement(host, param.what);
+    const int helpersBefore = samplehost::SampleTypedInstanceHelper::liveCount();
+    int helpersDuringCall = 0;
+    acting.action = [&] {
+        replacement.now();
+        helpersDuringCall = samplehost::SampleTypedInstanceHelper::liveCount();
+        refill.now();
+    };
+    ComPtr<IMetaData3> third;
+    ASSERT_EQ(S_OK, markup.metaData.As(&third));
+    EXPECT_EQ(S_OK, param.trigger->call(third.Get()));
+
+    EXPECT_EQ(1, acting.acted);
+    EXPECT_GE(reading.liveMessages, 1) << "the listener after the replacing one gets the message";
+    if (param.what == Replaced::Helper) {
+        EXPECT_EQ(helpersBefore + 1, helpersDuringCall) << "the old helper lives beside its replacement";
+        EXPECT_EQ(helpersBefore, samplehost::SampleTypedInstanceHelper::liveCount()) << "and goes after the call";
+    }
+    replacement.expectInEffect();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMessage, ListenerReplacesAHostLink, testing::ValuesIn(replacementCases()),
+                         replacementName);
+
+// A helper that runs an action inside one of its own calls (a creation, a deletion, the undo of a
+// creation) and then goes on with the call, using its own members as a host's helper does. It
+// tells whether it was destroyed before its call had returned.
+class ActingHelper final : public TypedInstanceHelper {
+public:
+    enum class Call { Create, Delete, UndoCreate };
+
+    struct End {
+        bool destroyed = false;
+        bool destroyedInOwnCall = false;
+    };
+
+    ActingHelper(End& end, Call actsIn) : end_(end), actsIn_(actsIn) {}
+    ~ActingHelper() override { end_.destroyed = true; }
+    ActingHelper(const ActingHelper&) = delete;
+    ActingHelper& operator=(const ActingHelper&) = delete;
+
+    samplehost::SampleTypedInstanceHelper& inner() { return inner_; }
+    std::function<void()> action;
+
+    void setDocument(void* document) override { inner_.setDocument(document); }
+    TypedInstance* createInstance(const KVXCore::KVXString& instanceId, const KVXCore::KVXString& instanceNumber,
+                                  void** undoRecordSlot) override
+    {
+        return actThen(Call::Create, static_cast<TypedInstance*>(nullptr),
+                       [&] { return inner_.createInstance(instanceId, instanceNumber, undoRecordSlot); });
+    }
+    HRESULT undoCreateInstance(void* undoRecord, bool destroy) override
+    {
+        return actThen(Call::UndoCreate, E_UNEXPECTED, [&] { return inner_.undoCreateInstance(undoRecord, destroy); });
+    }
+    HRESULT deleteInstance(TypedInstance* instance) override
+    {
+        return actThen(Call::Delete, E_UNEXPECTED, [&] { return inner_.deleteInstance(instance); });
+    }
+    MessageDispatcher* messageDispatcher() override { return inner_.messageDispatcher(); }
+    MessageSource* messageSource() override { return inner_.messageSource(); }
+    HRESULT setMarkupType(BSTR markupType) override { return inner_.setMarkupType(markupType); }
+
+private:
+    // Runs the action in its call, then the rest of the call unless the helper is gone; nothing
+    // of a destroyed helper is read (its end is the test's).
+    template <class Result, class Rest>
+    Result actThen(Call call, Result ifDestroyed, Rest&& rest)
+    {
+        End& end = end_;
+        if (call == actsIn_ && action) {
+            std::function<void()> once = std::move(action);
+            action = nullptr;
+            once();
+            if (end.destroyed) {
+                end.destroyedInOwnCall = true;
+                return ifDestroyed;
+            }
+        }
+        return rest();
+    }
+
+    End& end_;
+    Call actsIn_;
+    samplehost::SampleTypedInstanceHelper inner_;
+};
+
+struct HelperCallCase {
+    const char* name;
+    ActingHelper::Call call;
+    Replaced what;
+};
+
+const HelperCallCase kHelperCalls[] = {
+    {"helperInCreateInstance", ActingHelper::Call::Create, Replaced::Helper},
+    {"helperInDeleteInstance", ActingHelper::Call::Delete, Replaced::Helper},
+    {"helperInUndoCreateInstance", ActingHelper::Call::UndoCreate, Replaced::Helper},
+    {"viewerInCreateInstance", ActingHelper::Call::Create, Replaced::Viewer},
+    {"viewerInDeleteInstance", ActingHelper::Call::Delete, Replaced::Viewer},
+    {"viewerInUndoCreateInstance", ActingHelper::Call::UndoCreate, Replaced::Viewer},
+};
+
+TEST(HelperReplacesAHostLink, InsideItsOwnCallTheOldHelperLivesToTheEndOfTheCall)
+{
+    for (const HelperCallCase& row : kHelperCalls) {
+        SCOPED_TRACE(row.name);
+        ReliabilityHost host;
+        ActingHelper::End end;
+        auto* acting = new ActingHelper(end, row.call);
+        ASSERT_EQ(S_OK, host.factory->put__TypedInstanceHelper(handle(acting)));
+        host.helper = &acting->inner();
+        Refill refill;
+        Replacement replacement(host, row.what);
+        bool aliveInCall = false;
+        acting->action = [&] {
+            replacement.now();
+            aliveInCall = !end.destroyed;
+            refill.now();
+        };
+
+        ReliabilityHost::Markup markup = host.newIds();
+        if (row.call == ActingHelper::Call::Create) {
+            EXPECT_EQ(S_OK, host.createMetaData(markup, ReliabilityHost::CreationTexts(markup, L"Door")));
+        } else {
+            ASSERT_EQ(S_OK, host.createMetaData(markup, ReliabilityHost::CreationTexts(markup, L"Door")));
+            VARIANT deletion;
+            VariantInit(&deletion);
+            EXPECT_EQ(S_OK, row.call == ActingHelper::Call::Delete
+                                ? host.factory->DeleteMetaData(markup.metaData.Get(), &deletion)
+                                : host.factory->UndoCreateMetaData(markup.creationDelta));
+            EXPECT_EQ(nullptr, host.document.find(markup.instanceId)) << "the old helper finished its call";
+        }
+        EXPECT_FALSE(end.destroyedInOwnCall) << "the helper was destroyed inside its own call";
+        if (row.what == Replaced::Helper) {
+            EXPECT_TRUE(aliveInCall);
+            EXPECT_TRUE(end.destroyed) << "the replaced helper goes once the call has returned";
+        }
+        replacement.expectInEffect();
+    }
+}
+
+// A listener replaces the helper and then hands the old one back, while the delivery still walks
+// the old one's dispatcher: the factory shares the helper it still holds, rather than owning it
+// twice, and destroys each helper once.
+TEST(ListenerReplacesAHostLinkTwice, TheHelperHandedBackIsTheOneInUse)
+{
+    const int helpersBefore = samplehost::SampleTypedInstanceHelper::liveCount();
+    {
+        ReliabilityHost host;
+        ReliabilityHost::Markup markup = host.create(L"Door");
+        ASSERT_EQ(S_OK, markup.result);
+        samplehost::SampleTypedInstanceHelper* const original = host.helper;
+        ActingListener acting(kModifiedType);
+        original->dispatcher().registerListener(kModifiedType, &acting);
+        HRESULT handedBack = E_UNEXPECTED;
+        acting.action = [&] {
+            host.factory->put__TypedInstanceHelper(handle(new samplehost::SampleTypedInstanceHelper()));
+            handedBack = host.factory->put__TypedInstanceHelper(handle(original));
+        };
+        EXPECT_EQ(S_OK, markup.metaData->put_Label(ScopedBstr(L"Wider door").get()));
+        EXPECT_EQ(S_OK, handedBack);
+        EXPECT_EQ(helpersBefore + 1, samplehost::SampleTypedInstanceHelper::liveCount())
+            << "the helper in between is gone, the original one lives";
+        const int creations = original->createCalls();
+        EXPECT_EQ(S_OK, host.create(L"Duct").result);
+        EXPECT_EQ(creations + 1, original->createCalls()) << "the original helper serves again";
+    }
+    EXPECT_EQ(helpersBefore, samplehost::SampleTypedInstanceHelper::liveCount()) << "each helper destroyed once";
+}
+
 } // namespace
 } // namespace tessel::test

@@ -50,4 +50,15 @@ ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMillisecond
     return run;
 }
 
+int childRuns(int suiteRuns)
+{
+    wchar_t text[16] = {};
+    const DWORD length = GetEnvironmentVariableW(L"TESSEL_CHILD_RUNS", text, 16);
+    if (length == 0 || length >= 16) {
+        return suiteRuns;
+    }
+    const int runs = _wtoi(text);
+    return runs > 0 ? runs : suiteRuns;
+}
+
 } // namespace tessel::test

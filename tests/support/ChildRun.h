@@ -25,4 +25,8 @@ struct ChildRun {
 // NotStarted.
 ChildRun runThisProgramCase(const std::wstring& testCase, DWORD limitMilliseconds);
 
+// How many runs a case of many child processes makes: `suiteRuns` in the suite, or the number
+// that the environment variable TESSEL_CHILD_RUNS gives, for a long measurement from a terminal.
+int childRuns(int suiteRuns);
+
 } // namespace tessel::test

@@ -1,6 +1,9 @@
 // Owners of the platform resources used by the host stand-in, one per kind,
-// move-only. receive() hands out the address for an [out] argument after
-// freeing what the owner held.
+// move-only. ScopedBstr keeps the module's contract (com/Scoped.h): receive()
+// hands out the address of an empty owner for an [out] argument (a held text
+// there would leak; an assertion checks it), resetAndReceive() frees the held
+// text first, for an owner reused across calls. The other owners' receive()
+// frees what they held.
 //
 // VariantClear refuses a bare VT_BYREF (a raw pointer with no base type, as
 // the viewer hands out handles) and leaves it as it is; such a value owns
@@ -10,6 +13,7 @@
 #include <windows.h>
 #include <oleauto.h>
 
+#include <cassert>
 #include <new>
 #include <utility>
 
@@ -40,6 +44,11 @@ public:
 
     BSTR get() const { return bstr_; }
     BSTR* receive()
+    {
+        assert(!bstr_ && "receive() into an owner that still holds text");
+        return &bstr_;
+    }
+    BSTR* resetAndReceive()
     {
         SysFreeString(std::exchange(bstr_, nullptr));
         return &bstr_;

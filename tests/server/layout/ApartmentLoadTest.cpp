@@ -2,6 +2,8 @@
 // of apartment a host may load it on. The layout is the host's usual one: OxCommon.dll is
 // registered and not loaded yet, so the module has COM load it and asks the host's service
 // handler finder for the host's language, COM starting apartment threads of its own for both.
+#include "ChildRun.h"
+#include "FakeMarkups.h"
 #include "LayoutProbe.h"
 #include "com/Scoped.h"
 
@@ -13,6 +15,8 @@
 #include <objbase.h>
 #include <wrl/client.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -146,7 +150,9 @@ TEST(ApartmentThreadLoad, LoadsAndMakesEachClassInTime)
 }
 
 // The host shows ja-JP: at its first use the module asks the host's service handler for the
-// host's locale library and takes its own ja-JP library in place of the en-US one.
+// host's locale library and takes its own ja-JP library in place of the en-US one. The en-US one
+// stays loaded until the module is freed: a report on another thread may be copying a string
+// out of it.
 void followTheHostsLanguage()
 {
     const std::wstring server = registeredServer(oxcommon::toggleClsid);
@@ -162,9 +168,11 @@ void followTheHostsLanguage()
         ASSERT_NE(nullptr, tessel.handle());
         EXPECT_EQ(S_OK, tessel.use());
         EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll")));
-        EXPECT_FALSE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll")));
+        EXPECT_TRUE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll")));
         tessel.free();
     }
+    EXPECT_FALSE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "freed with the module";
+    EXPECT_FALSE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll"))) << "freed with the module";
     hooks->setLocaleLibrary(nullptr);
 }
 
@@ -181,6 +189,196 @@ TEST(MultithreadedApartmentLoad, LoadsAndMakesEachClassInTime)
 TEST(ImplicitMultithreadedApartmentLoad, LoadsAndMakesEachClassInTime)
 {
     runWithinTimeLimit(Apartment::ImplicitlyMultithreaded, &loadAndCreateEachClass);
+}
+
+// Twelve threads at the first use of a process whose host shows ja-JP: one makes the first use,
+// which swaps the module's en-US locale library for its ja-JP one, while eleven build id map
+// reports, which copy the type names out of whichever library the module holds. The library
+// replaced must stay loaded while a report may read it. Each run is a process of its own (this
+// program, running the DISABLED_ case below); TESSEL_CHILD_RUNS=1000 gives the figures.
+constexpr int kReporters = 11;
+constexpr int kReportsAfterTheFirstUse = 20;
+
+struct RaceRun {
+    const TesselModule* tessel = nullptr;
+    HANDLE start = nullptr;
+    std::atomic<bool> firstUseDone{false};
+    std::atomic<int> emptyTypeNames{0};
+    std::atomic<int> failedReports{0};
+};
+
+// In a single-threaded apartment, as the host's own threads: the host's service handler hands its
+// library out only within the apartment, so the first use must be this thread's.
+DWORD WINAPI makeTheFirstUse(void* context)
+{
+    RaceRun& race = *static_cast<RaceRun*>(context);
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        race.failedReports++;
+        race.firstUseDone = true;
+        return 0;
+    }
+    WaitForSingleObject(race.start, INFINITE);
+    if (FAILED(race.tessel->use())) {
+        race.failedReports++;
+    }
+    race.firstUseDone = true;
+    CoUninitialize();
+    return 0;
+}
+
+// Reports on a map of markups of many display types until some reports after the first use; counts the reports
+// that failed and the lines whose type name (the first field) is empty.
+void reportOnAMap(RaceRun& race)
+{
+    ComPtr<IClassFactory> classObject;
+    ComPtr<IIdMap3> map;
+    if (FAILED(race.tessel->getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject))) ||
+        FAILED(classObject->CreateInstance(nullptr, IID_PPV_ARGS(&map)))) {
+        race.failedReports++;
+        return;
+    }
+    // Each report loads the name of each display type once: many types, many loads.
+    const wchar_t* const displayTypes[] = {L"Rectangle Cloud",
+                                           L"Polygon Cloud",
+                                           L"Stamp",
+                                           L"Rectangle Callout",
+                                           L"Circle Callout",
+                                           L"Line",
+                                           L"Polyline",
+                                           L"Rectangle",
+                                           L"Ellipse",
+                                           L"Text",
+                                           L"Freehand",
+                                           L"Area Measurement",
+                                           L"Point Location",
+                                           L"Length Measurement",
+                                           L"Arrow"};
+    MarkupId id = 1;
+    for (const wchar_t* displayType : displayTypes) {
+        ComPtr<FakeMetaData> markup = FakeMetaData::make();
+        markup->setInstanceId(L"__Markup_Instance_Id__" + std::to_wstring(100 + id));
+        markup->set(MarkupProperty::DisplayType, displayType);
+        markup->set(MarkupProperty::Label, L"Door");
+        map->addDrawObjectMapping(id, FakeDrawObject::make().Get());
+        map->addMetaDataMapping(id, markup.Get());
+        ++id;
+    }
+    // Until the first use has loaded a locale library the names come from the module, which has
+    // none; from the first report with every name on, no name may be missing again.
+    bool named = false;
+    for (int after = 0; after < kReportsAfterTheFirstUse;) {
+        const bool done = race.firstUseDone;
+        ScopedBstr report;
+        if (FAILED(map->getMetaDataMapText(report.receive()))) {
+            race.failedReports++;
+            return;
+        }
+        const std::wstring text = report.c_str();
+        int unnamed = 0;
+        for (std::size_t line = 0; line < text.size();) {
+            const std::size_t end = std::min(text.find(L'\n', line), text.size());
+            if (end > line && text[line] == L',') {
+                ++unnamed;
+            }
+            line = end + 1;
+        }
+        if (named) {
+            race.emptyTypeNames += unnamed;
+        }
+        named = named || unnamed == 0;
+        after += done ? 1 : 0;
+    }
+}
+
+DWORD WINAPI reportDuringTheFirstUse(void* context)
+{
+    RaceRun& race = *static_cast<RaceRun*>(context);
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        race.failedReports++;
+        return 0;
+    }
+    WaitForSingleObject(race.start, INFINITE);
+    // The first use runs on its own thread (its second step loads the notifications library): a
+    // request made meanwhile goes on without it, and the reports run beside it.
+    for (ULONGLONG since = GetTickCount64(); !GetModuleHandleW(L"Notifications.dll");) {
+        if (GetTickCount64() - since > kTimeLimitMilliseconds) {
+            race.failedReports++;
+            return 0;
+        }
+        SwitchToThread();
+    }
+    reportOnAMap(race);
+    CoUninitialize();
+    return 0;
+}
+
+TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage)
+{
+    const std::wstring server = registeredServer(oxcommon::toggleClsid);
+    ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";
+    const ScopedHModule common(LoadLibraryW(server.c_str()));
+    const ScopedHModule hostLocale(LoadLibraryW(layoutPath(L"..\\host\\ja-JP\\QuiltworkViewerRes.dll").c_str()));
+    ASSERT_NE(nullptr, hostLocale.get());
+    const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
+    ASSERT_TRUE(hooks);
+    hooks->setLocaleLibrary(hostLocale.get());
+    {
+        const TesselModule tessel;
+        ASSERT_NE(nullptr, tessel.handle());
+        const ScopedHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        RaceRun race;
+        race.tessel = &tessel;
+        race.start = start.get();
+        std::vector<ScopedHandle> threads;
+        threads.emplace_back(CreateThread(nullptr, 0, &makeTheFirstUse, &race, 0, nullptr));
+        for (int reporter = 0; reporter < kReporters; ++reporter) {
+            threads.emplace_back(CreateThread(nullptr, 0, &reportDuringTheFirstUse, &race, 0, nullptr));
+        }
+        Sleep(20);
+        SetEvent(start.get());
+        // The first use has COM make the host's objects, which live in this apartment: it serves
+        // their calls while it waits.
+        for (const ScopedHandle& thread : threads) {
+            ASSERT_TRUE(thread.valid());
+            HANDLE handle = thread.get();
+            while (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) {
+                DWORD index = 0;
+                CoWaitForMultipleHandles(0, 100, 1, &handle, &index);
+            }
+        }
+        EXPECT_EQ(0, race.failedReports.load());
+        EXPECT_EQ(0, race.emptyTypeNames.load()) << "a report copied a type name out of a freed library";
+        EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "the module follows the host";
+    }
+    hooks->setLocaleLibrary(nullptr);
+}
+
+TEST(ApartmentThreadLoad, ReportsWhileTheFirstUseSwapsTheLocaleLibraryReadNoFreedLibrary)
+{
+    const int runs = childRuns(20);
+    int hangs = 0;
+    int crashes = 0;
+    int failures = 0;
+    for (int run = 0; run < runs; ++run) {
+        const ChildRun child =
+            runThisProgramCase(L"DISABLED_LocaleRaceRun.ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage",
+                               kTimeLimitMilliseconds);
+        if (child.outcome == ChildRun::Outcome::Hung) {
+            ++hangs;
+        } else if (child.outcome == ChildRun::Outcome::NotStarted || child.exitCode == 1) {
+            // A failed check (1), or a run that could not be started.
+            ++failures;
+        } else if (child.exitCode != 0) {
+            std::printf("[ figures  ] run %d ended with exit code 0x%08lX\n", run + 1,
+                        static_cast<unsigned long>(child.exitCode));
+            ++crashes;
+        }
+    }
+    std::printf("[ figures  ] locale race: %d runs, %d crashes, %d failed checks, %d hangs\n", runs, crashes, failures,
+                hangs);
+    EXPECT_EQ(0, crashes);
+    EXPECT_EQ(0, failures);
+    EXPECT_EQ(0, hangs);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // use has COM load OxCommon.dll on an apartment thread. Each run is a process of its own (this
 // program, running one of the DISABLED_ cases below) that must end within five seconds. Also a
 // deletion's record outliving an idle unload: COM does not unload the module while a deletion
-// record waits for its undo.
+// record waits for its undo. And the first use on a thread that holds no apartment, in a process
+// without a multithreaded apartment: the module's own COM calls need one, and a failure for the
+// want of one must not switch the toolkit off for good.
 #include "ChildRun.h"
 #include "LayoutProbe.h"
 
@@ -67,12 +69,12 @@ RunFigures runCase(const char* testCase, int runs)
     return figures;
 }
 
-void expectNoHangs(const char* testCase)
+void expectNoHangs(const char* testCase, int runs = kRuns)
 {
-    const RunFigures figures = runCase(testCase, kRuns);
+    const RunFigures figures = runCase(testCase, runs);
     std::printf("[ figures  ] %s: %d runs, %d hangs, %d failed, longest %lu ms\n", testCase, figures.runs,
                 figures.hangs, figures.failures, static_cast<unsigned long>(figures.longestMilliseconds));
-    EXPECT_EQ(kRuns, figures.runs);
+    EXPECT_EQ(runs, figures.runs);
     EXPECT_EQ(0, figures.hangs);
     EXPECT_EQ(0, figures.failures);
 }
@@ -85,6 +87,11 @@ TEST(FirstUseDeadlock, TwoMultithreadedThreadsFiftyRuns)
 TEST(FirstUseDeadlock, EightThreadsOfMixedApartmentsFiftyRuns)
 {
     expectNoHangs("DISABLED_FirstUseRun.EightThreadsOfMixedApartments");
+}
+
+TEST(FirstUseWithoutApartment, ReachesTheToolkitAndLeavesItReachedForEveryThreadTenRuns)
+{
+    expectNoHangs("DISABLED_FirstUseRun.OnAThreadWithoutApartment", 10);
 }
 
 // What a thread of a run does once all are started.
@@ -208,6 +215,56 @@ TEST(DISABLED_FirstUseRun, EightThreadsOfMixedApartments)
                 {COINIT_APARTMENTTHREADED, Ask::MarkupCreation},
                 {COINIT_MULTITHREADED, Ask::ClassObjectDirectly},
                 {COINIT_APARTMENTTHREADED, Ask::MarkupCreation}});
+}
+
+// A creation that needs the toolkit, through a factory made by the module's class object
+// directly, as a thread that holds no apartment can make one. S_OK when it reached the toolkit.
+HRESULT askMarkupCreationDirectly(HMODULE tessel)
+{
+    using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+    const auto getClassObject = hostcom::procAddress<GetClassObject>(tessel, "DllGetClassObject");
+    if (!getClassObject) {
+        return E_FAIL;
+    }
+    ComPtr<IClassFactory> classObject;
+    HRESULT hr = getClassObject(CLSID_CMetaDataFactory, IID_PPV_ARGS(&classObject));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    ComPtr<IMetaDataFactory4> factory;
+    hr = classObject->CreateInstance(nullptr, IID_PPV_ARGS(&factory));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    int instanceCalls = 0;
+    giveNoInstancesHelper(factory.Get(), instanceCalls);
+    hr = createPlainMetaData(factory.Get());
+    // 0x80070485 here is the toolkit switched off.
+    return hr == E_FAIL && instanceCalls == 2 ? S_OK : hr;
+}
+
+DWORD WINAPI createWithoutApartment(void* context)
+{
+    ThreadRun& run = *static_cast<ThreadRun*>(context);
+    run.result = askMarkupCreationDirectly(run.tessel);
+    return 0;
+}
+
+// The first use, and a creation, on a thread that never called CoInitializeEx while no thread
+// of the process is in the multithreaded apartment (the test's own thread is in a single-threaded
+// one); then a creation on the test's thread, which must find the toolkit reached too.
+TEST(DISABLED_FirstUseRun, OnAThreadWithoutApartment)
+{
+    const std::wstring server = registeredServer(CLSID_CMetaDataFactory);
+    ASSERT_FALSE(server.empty()) << "Tessel.dll is registered";
+    const ScopedHModule tessel(LoadLibraryW(server.c_str()));
+    ASSERT_NE(nullptr, tessel.get());
+    ThreadRun run{{COINIT_MULTITHREADED, Ask::MarkupCreation}, nullptr, tessel.get()};
+    const ScopedHandle thread(CreateThread(nullptr, 0, &createWithoutApartment, &run, 0, nullptr));
+    ASSERT_NE(nullptr, thread.get());
+    WaitForSingleObject(thread.get(), INFINITE);
+    EXPECT_EQ(S_OK, run.result) << "on the thread without apartment";
+    EXPECT_EQ(S_OK, askMarkupCreationDirectly(tessel.get())) << "on the test's own thread, after it";
 }
 
 HRESULT canUnloadNow(HMODULE tessel)

@@ -162,9 +162,22 @@ TEST_F(HostFolderToolkit, GivesBackTheLazyBindingsReferencesWhenFreed)
     }
 }
 
-// The detach of a process that ends, as the system makes it (a reserved argument that is not
-// null), frees nothing and leaves the module as it was: the toolkit, the notifications and the
-// locale libraries stay loaded, and the module goes on answering until it is freed.
+using EntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+
+// The entry point that the loader calls, as the image's header names it.
+EntryPoint imageEntryPoint(HMODULE module)
+{
+    const auto* base = reinterpret_cast<const BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return reinterpret_cast<EntryPoint>(const_cast<BYTE*>(base) + headers->OptionalHeader.AddressOfEntryPoint);
+}
+
+// The detach of a process that ends, as the loader makes it (the image's entry point, a reserved
+// argument that is not null), runs nothing of the module, not even the run time's exit handlers,
+// and leaves the module as it was: the toolkit, the notifications and the locale libraries stay
+// loaded, the class table keeps its class objects, and the module goes on answering until it is
+// freed. The exported DllMain, called so by a host, does nothing either.
 TEST_F(HostFolderToolkit, DoesNothingAtTheDetachOfAProcessThatEnds)
 {
     const std::vector<std::wstring> loaded =
@@ -172,17 +185,19 @@ TEST_F(HostFolderToolkit, DoesNothingAtTheDetachOfAProcessThatEnds)
     {
         TesselModule tessel;
         ASSERT_NE(tessel.handle(), nullptr);
-        ASSERT_EQ(S_OK, tessel.use());
-        using EntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
+        ComPtr<IClassFactory> before;
+        ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&before)));
+        int processEnding = 0;
+        EXPECT_TRUE(imageEntryPoint(tessel.handle())(tessel.handle(), DLL_PROCESS_DETACH, &processEnding));
         const auto dllMain = hostcom::procAddress<EntryPoint>(tessel.handle(), "DllMain");
         ASSERT_NE(dllMain, nullptr);
-        int processEnding = 0;
         EXPECT_TRUE(dllMain(tessel.handle(), DLL_PROCESS_DETACH, &processEnding));
         for (const std::wstring& library : loaded) {
             EXPECT_TRUE(isLoaded(library)) << testing::PrintToString(library) << " is left loaded";
         }
         ComPtr<IClassFactory> classObject;
         ASSERT_EQ(S_OK, tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject)));
+        EXPECT_EQ(before.Get(), classObject.Get()) << "the class table kept its class object";
         ComPtr<IIdMap3> map;
         ASSERT_EQ(S_OK, classObject->CreateInstance(nullptr, IID_PPV_ARGS(&map)));
         MarkupId id = 0;
