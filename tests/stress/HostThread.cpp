@@ -744,9 +744,10 @@ void HostThread::readAll(MarkupModel& markup)
 {
     IMetaData3* metaData = markup.metaData.Get();
     for (int field = 0; field < kFieldCount && !failed_; ++field) {
+        const FieldInfo& info = kFields[field];
         ScopedBstr owned;
-        const HRESULT answer = (metaData->*kFields[field].get)(owned.receive());
-        const std::string what = std::string("get ") + kFields[field].name;
+        const HRESULT answer = (metaData->*info.get)(owned.receive());
+        const std::string what = std::string("get ") + info.name;
         if (!markup.alive) {
             expect(Call::Getter, answer, {E_FAIL}, (what + " of a deleted markup").c_str());
             continue;
