@@ -54,8 +54,24 @@ inline void throwIfOutOfMemory(HRESULT read)
 // asked for and given back first.
 inline constexpr std::size_t kThrowHeadroomBytes = 1024;
 
-// Makes the calling thread's exception state while kThrowHeadroomBytes can be had; false, with
-// nothing made, when they cannot.
+// The unwinder sets up tables of its own at the process's first throw, through a once-call that
+// needs memory of its own and ends the process without it; that first throw is made here, once,
+// while memory is known to be free.
+inline void unwindOnce() noexcept
+{
+    struct FirstThrow {};
+    static const bool unwound = [] {
+        try {
+            throw FirstThrow{};
+        } catch (const FirstThrow&) {
+            return true;
+        }
+    }();
+    static_cast<void>(unwound);
+}
+
+// Makes the calling thread's exception state, and the unwinder's, while kThrowHeadroomBytes can be
+// had; false, with nothing made, when they cannot.
 inline bool readyToThrow() noexcept
 {
     void* const room = std::malloc(kThrowHeadroomBytes);
@@ -64,6 +80,7 @@ inline bool readyToThrow() noexcept
     }
     std::free(room);
     static_cast<void>(std::uncaught_exceptions());
+    unwindOnce();
     return true;
 }
 

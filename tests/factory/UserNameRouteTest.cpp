@@ -249,6 +249,8 @@ TEST_F(UserNameRoute, NoClassObjectOutlivesAWriteAndAnyThreadGivesTheRouteBack)
     EXPECT_EQ(before, referencesOf(substitute.Get())) << "a write kept a reference to the class object";
     markup.Reset();
     factory.Reset();
+    // The rig's map too: nothing of the module may stay for the unload's answer to be S_OK.
+    map.Reset();
 
     HRESULT elsewhere = E_PENDING;
     std::thread other([&elsewhere] { elsewhere = tessel::test::TesselLibrary::instance().canUnloadNow(); });
