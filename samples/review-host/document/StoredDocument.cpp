@@ -644,7 +644,7 @@ private:
             return;
         }
         const std::wstring path = instancePath(instanceIndex());
-        const auto pathOf = [&path] { return path; };
+        const auto pathOf = [&path]() -> const std::wstring& { return path; };
         StoredInstance instance;
         try {
             instance.instanceId = textOf(instance_.instanceId, pathOf, "instanceId", true);
