@@ -31,6 +31,9 @@ using Microsoft::WRL::ComPtr;
 
 // Far above what the load takes on any thread (milliseconds), far below the test's own limit.
 constexpr DWORD kTimeLimitMilliseconds = 30000;
+// A run of the locale race: twelve threads, eleven of them waiting on the first use, take from
+// seconds to tens of seconds under Wine when the machine is busy; only a run that never ends hangs.
+constexpr DWORD kRaceRunLimitMilliseconds = 120000;
 
 enum class Apartment { SingleThreaded, Multithreaded, ImplicitlyMultithreaded };
 
@@ -362,7 +365,7 @@ TEST(ApartmentThreadLoad, ReportsWhileTheFirstUseSwapsTheLocaleLibraryReadNoFree
     for (int run = 0; run < runs; ++run) {
         const ChildRun child =
             runThisProgramCase(L"DISABLED_LocaleRaceRun.ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage",
-                               kTimeLimitMilliseconds);
+                               kRaceRunLimitMilliseconds);
         if (child.outcome == ChildRun::Outcome::Hung) {
             ++hangs;
         } else if (child.outcome == ChildRun::Outcome::NotStarted || child.exitCode == 1) {
