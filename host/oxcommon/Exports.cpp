@@ -27,6 +27,11 @@ extern "C" void OxCommonSetLocaleLibrary(HMODULE library)
     });
 }
 
+extern "C" void OxCommonSetLocaleAskedHook(void (*hook)(void* context), void* context)
+{
+    oxcommon::HostServices::instance().setLocaleAskedHook(hook, context);
+}
+
 extern "C" LONG OxCommonLiveObjects()
 {
     return oxcommon::serverLocks();

@@ -34,4 +34,25 @@ HMODULE HostServices::localeLibrary() const
     return localeLibrary_;
 }
 
+void HostServices::setLocaleAskedHook(void (*hook)(void* context), void* context)
+{
+    const std::lock_guard guard(mutex_);
+    localeAskedHook_ = hook;
+    localeAskedContext_ = context;
+}
+
+void HostServices::localeAsked() const
+{
+    void (*hook)(void* context) = nullptr;
+    void* context = nullptr;
+    {
+        const std::lock_guard guard(mutex_);
+        hook = localeAskedHook_;
+        context = localeAskedContext_;
+    }
+    if (hook) {
+        hook(context);
+    }
+}
+
 } // namespace oxcommon

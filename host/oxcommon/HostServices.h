@@ -21,12 +21,18 @@ public:
     void setLocaleLibrary(HMODULE library);
     HMODULE localeLibrary() const;
 
+    // Called, outside the services' lock, each time the locale library is asked for.
+    void setLocaleAskedHook(void (*hook)(void* context), void* context);
+    void localeAsked() const;
+
 private:
     HostServices() = default;
 
     mutable std::mutex mutex_;
     std::optional<std::wstring> userName_;
     HMODULE localeLibrary_ = nullptr;
+    void (*localeAskedHook_)(void* context) = nullptr;
+    void* localeAskedContext_ = nullptr;
 };
 
 } // namespace oxcommon

@@ -18,6 +18,7 @@ STDMETHODIMP ServiceHandler::RequestService(unsigned short service, VARIANT* ans
         case hostcom::userNameService:
             return hostcom::answerUserName(answer, HostServices::instance().userName());
         case hostcom::localeLibraryService:
+            HostServices::instance().localeAsked();
             return hostcom::answerLocaleLibrary(answer, HostServices::instance().localeLibrary());
         default:
             return E_INVALIDARG;

@@ -20,6 +20,12 @@ inline constexpr char setUserNameExport[] = "OxCommonSetUserName";
 using SetLocaleLibraryFunction = void (*)(HMODULE library);
 inline constexpr char setLocaleLibraryExport[] = "OxCommonSetLocaleLibrary";
 
+// Called each time service 7 is asked, before it answers, on the thread that asks; null calls
+// nothing. A test holds the answer back with it, to make a moment of its own last.
+using LocaleAskedHook = void (*)(void* context);
+using SetLocaleAskedHookFunction = void (*)(LocaleAskedHook hook, void* context);
+inline constexpr char setLocaleAskedHookExport[] = "OxCommonSetLocaleAskedHook";
+
 // The number of OxCommon objects and class factories alive, plus server locks.
 using LiveObjectsFunction = LONG (*)();
 inline constexpr char liveObjectsExport[] = "OxCommonLiveObjects";
@@ -27,6 +33,7 @@ inline constexpr char liveObjectsExport[] = "OxCommonLiveObjects";
 struct Hooks {
     SetUserNameFunction setUserName;
     SetLocaleLibraryFunction setLocaleLibrary;
+    SetLocaleAskedHookFunction setLocaleAskedHook;
     LiveObjectsFunction liveObjects;
 };
 
@@ -40,9 +47,10 @@ inline std::optional<Hooks> findHooks()
     const Hooks hooks{
         hostcom::procAddress<SetUserNameFunction>(library, setUserNameExport),
         hostcom::procAddress<SetLocaleLibraryFunction>(library, setLocaleLibraryExport),
+        hostcom::procAddress<SetLocaleAskedHookFunction>(library, setLocaleAskedHookExport),
         hostcom::procAddress<LiveObjectsFunction>(library, liveObjectsExport),
     };
-    if (!hooks.setUserName || !hooks.setLocaleLibrary || !hooks.liveObjects) {
+    if (!hooks.setUserName || !hooks.setLocaleLibrary || !hooks.setLocaleAskedHook || !hooks.liveObjects) {
         return std::nullopt;
     }
     return hooks;

@@ -31,9 +31,6 @@ using Microsoft::WRL::ComPtr;
 
 // Far above what the load takes on any thread (milliseconds), far below the test's own limit.
 constexpr DWORD kTimeLimitMilliseconds = 30000;
-// A run of the locale race: twelve threads, eleven of them waiting on the first use, take from
-// seconds to tens of seconds under Wine when the machine is busy; only a run that never ends hangs.
-constexpr DWORD kRaceRunLimitMilliseconds = 120000;
 
 enum class Apartment { SingleThreaded, Multithreaded, ImplicitlyMultithreaded };
 
@@ -197,18 +194,37 @@ TEST(ImplicitMultithreadedApartmentLoad, LoadsAndMakesEachClassInTime)
 // Twelve threads at the first use of a process whose host shows ja-JP: one makes the first use,
 // which swaps the module's en-US locale library for its ja-JP one, while eleven build id map
 // reports, which copy the type names out of whichever library the module holds. The library
-// replaced must stay loaded while a report may read it. Each run is a process of its own (this
-// program, running the DISABLED_ case below); TESSEL_CHILD_RUNS=1000 gives the figures.
+// replaced must stay loaded while a report may read it: that it stays until the module is freed,
+// the case above shows in one run; this one, that the swap among reports neither crashes, hangs
+// nor loses a name. Each run is a process of its own (this program, running the DISABLED_ case
+// below); TESSEL_CHILD_RUNS=1000 gives the figures.
 constexpr int kReporters = 11;
 constexpr int kReportsAfterTheFirstUse = 20;
 
 struct RaceRun {
     const TesselModule* tessel = nullptr;
     HANDLE start = nullptr;
+    const LibraryLoadSignal* notificationsLoaded = nullptr;
+    // Reports whose every type name came from the first locale library the module loaded.
+    std::atomic<int> namedReports{0};
+    // Whether the host's answer was held until then: if not, the run raced nothing.
+    std::atomic<bool> answerHeld{false};
     std::atomic<bool> firstUseDone{false};
     std::atomic<int> emptyTypeNames{0};
     std::atomic<int> failedReports{0};
 };
+
+// The host is asked for its library once the module holds its own first one: its answer waits
+// until every reporter is copying names out of that one, so that the swap falls among the reports.
+void holdTheHostsAnswer(void* context)
+{
+    RaceRun& race = *static_cast<RaceRun*>(context);
+    for (const ULONGLONG since = GetTickCount64();
+         race.namedReports < kReporters && GetTickCount64() - since < kTimeLimitMilliseconds;) {
+        Sleep(1);
+    }
+    race.answerHeld = race.namedReports >= kReporters;
+}
 
 // In a single-threaded apartment, as the host's own threads: the host's service handler hands its
 // library out only within the apartment, so the first use must be this thread's.
@@ -289,6 +305,7 @@ void reportOnAMap(RaceRun& race)
             race.emptyTypeNames += unnamed;
         }
         named = named || unnamed == 0;
+        race.namedReports += unnamed == 0 ? 1 : 0;
         after += done ? 1 : 0;
     }
 }
@@ -303,12 +320,9 @@ DWORD WINAPI reportDuringTheFirstUse(void* context)
     WaitForSingleObject(race.start, INFINITE);
     // The first use runs on its own thread (its second step loads the notifications library): a
     // request made meanwhile goes on without it, and the reports run beside it.
-    for (ULONGLONG since = GetTickCount64(); !GetModuleHandleW(L"Notifications.dll");) {
-        if (GetTickCount64() - since > kTimeLimitMilliseconds) {
-            race.failedReports++;
-            return 0;
-        }
-        SwitchToThread();
+    if (!race.notificationsLoaded->wait(kTimeLimitMilliseconds)) {
+        race.failedReports++;
+        return 0;
     }
     reportOnAMap(race);
     CoUninitialize();
@@ -329,9 +343,13 @@ TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsL
         const TesselModule tessel;
         ASSERT_NE(nullptr, tessel.handle());
         const ScopedHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        const LibraryLoadSignal notificationsLoaded(L"Notifications.dll");
+        ASSERT_TRUE(notificationsLoaded.active());
         RaceRun race;
         race.tessel = &tessel;
         race.start = start.get();
+        race.notificationsLoaded = &notificationsLoaded;
+        hooks->setLocaleAskedHook(&holdTheHostsAnswer, &race);
         std::vector<ScopedHandle> threads;
         threads.emplace_back(CreateThread(nullptr, 0, &makeTheFirstUse, &race, 0, nullptr));
         for (int reporter = 0; reporter < kReporters; ++reporter) {
@@ -350,8 +368,10 @@ TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsL
             }
         }
         EXPECT_EQ(0, race.failedReports.load());
+        EXPECT_TRUE(race.answerHeld) << "the host answered while every reporter read the first library";
         EXPECT_EQ(0, race.emptyTypeNames.load()) << "a report copied a type name out of a freed library";
         EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "the module follows the host";
+        hooks->setLocaleAskedHook(nullptr, nullptr);
     }
     hooks->setLocaleLibrary(nullptr);
 }
@@ -365,7 +385,7 @@ TEST(ApartmentThreadLoad, ReportsWhileTheFirstUseSwapsTheLocaleLibraryReadNoFree
     for (int run = 0; run < runs; ++run) {
         const ChildRun child =
             runThisProgramCase(L"DISABLED_LocaleRaceRun.ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage",
-                               kRaceRunLimitMilliseconds);
+                               kTimeLimitMilliseconds);
         if (child.outcome == ChildRun::Outcome::Hung) {
             ++hangs;
         } else if (child.outcome == ChildRun::Outcome::NotStarted || child.exitCode == 1) {

@@ -7,6 +7,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace tessel::test {
 
@@ -130,6 +131,40 @@ LoadRecorder::~LoadRecorder()
     const auto unregisterNotification = ntdllFunction<UnregisterNotification>("LdrUnregisterDllNotification");
     if (cookie_ && unregisterNotification) {
         unregisterNotification(cookie_);
+    }
+}
+
+LibraryLoadSignal::LibraryLoadSignal(std::wstring fileName)
+    : fileName_(std::move(fileName)), loaded_(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    const auto registerNotification = ntdllFunction<RegisterNotification>("LdrRegisterDllNotification");
+    if (registerNotification && loaded_.valid()) {
+        registerNotification(0, reinterpret_cast<NotificationCallback>(&onLoad), this, &cookie_);
+    }
+}
+
+LibraryLoadSignal::~LibraryLoadSignal()
+{
+    const auto unregisterNotification = ntdllFunction<UnregisterNotification>("LdrUnregisterDllNotification");
+    if (cookie_ && unregisterNotification) {
+        unregisterNotification(cookie_);
+    }
+}
+
+bool LibraryLoadSignal::wait(DWORD limitMilliseconds) const
+{
+    return WaitForSingleObject(loaded_.get(), limitMilliseconds) == WAIT_OBJECT_0;
+}
+
+VOID CALLBACK LibraryLoadSignal::onLoad(ULONG reason, const void* notification, PVOID context)
+{
+    if (reason != kLibraryLoaded) {
+        return;
+    }
+    auto& signal = *static_cast<LibraryLoadSignal*>(context);
+    const UNICODE_STRING& name = *static_cast<const LibraryNotification*>(notification)->baseName;
+    if (samePath(std::wstring(name.Buffer, name.Length / sizeof(wchar_t)), signal.fileName_)) {
+        SetEvent(signal.loaded_.get());
     }
 }
 

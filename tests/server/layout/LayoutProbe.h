@@ -59,6 +59,29 @@ private:
     std::vector<std::wstring> loads_;
 };
 
+// Set once the process loads a library of this file name, as the loader announces it: threads
+// wait on it instead of looking with GetModuleHandleW, which takes the loader lock that the load
+// itself needs.
+class LibraryLoadSignal {
+public:
+    explicit LibraryLoadSignal(std::wstring fileName);
+    ~LibraryLoadSignal();
+    LibraryLoadSignal(const LibraryLoadSignal&) = delete;
+    LibraryLoadSignal& operator=(const LibraryLoadSignal&) = delete;
+
+    // False when the loader offers no announcements.
+    bool active() const { return cookie_ != nullptr; }
+    // Whether the library was loaded within the time limit.
+    bool wait(DWORD limitMilliseconds) const;
+
+private:
+    static VOID CALLBACK onLoad(ULONG reason, const void* notification, PVOID context);
+
+    std::wstring fileName_;
+    ScopedHandle loaded_;
+    void* cookie_ = nullptr;
+};
+
 // HRESULT_FROM_WIN32(ERROR_DLL_NOT_FOUND): what a call that would reach a missing toolkit answers.
 inline constexpr HRESULT kLibraryMissing = static_cast<HRESULT>(0x80070485);
 
