@@ -8,6 +8,7 @@
 #include "ReliabilityHost.h"
 
 #include "com/Scoped.h"
+#include "hostcom/ProcAddress.h"
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -71,21 +72,22 @@ TEST(ProcessExit, WithLiveObjectsEveryProcessEndsWithItsExitCode)
     expectEveryRunEnds(L"DISABLED_ExitRun.WithLiveObjects");
 }
 
+// Wine ends the other threads of an ending process wherever they are, inside a heap's lock too,
+// and then detaches every library; one that frees memory at its detach (as Wine's own zlib1.dll
+// does) then waits for that lock for ever, whatever the module does. The suite's runs with busy
+// threads therefore hold the loader's lock, the process's own (its PEB's) and every heap's before
+// they end (holdTheLoaderAndTheHeaps), so that no thread is ended inside one of them and a hang
+// shows a lock or a call of the module.
 TEST(ProcessExit, WithASecondThreadInsideTheModuleEveryProcessEndsWithItsExitCode)
 {
-    expectEveryRunEnds(L"DISABLED_ExitRun.WithASecondThreadInsideTheModule");
+    expectEveryRunEnds(L"DISABLED_ExitRun.WithASecondThreadInsideTheModuleAndTheLoaderAndHeapsHeld");
 }
 
-// Wine ends the other threads of an ending process wherever they are, inside the process heap's
-// lock too, and then detaches every library; one whose run time frees memory at its detach (as
-// Wine's own zlib1.dll does on x64) then waits for that lock for ever, whatever the module does.
-// Windows takes the heap's lock before it ends the threads; the suite's runs do the same, so that
-// a hang shows a lock or a call of the module.
 TEST(ProcessExit, WithEightThreadsInsideTheModuleEveryProcessEndsWithItsExitCode)
 {
-    expectEveryRunEnds(L"DISABLED_ExitRun.ExitProcessWithEightThreadsInsideTheModuleAndTheHeapHeld",
+    expectEveryRunEnds(L"DISABLED_ExitRun.ExitProcessWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld",
                        kEightThreadRunsPerCase);
-    expectEveryRunEnds(L"DISABLED_ExitRun.ExitWithEightThreadsInsideTheModuleAndTheHeapHeld", kEightThreadRunsPerCase);
+    expectEveryRunEnds(L"DISABLED_ExitRun.ExitWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld", kEightThreadRunsPerCase);
 }
 
 // The same processes ended as a host ends them, the heap's lock left alone: the figures, from a
@@ -119,6 +121,29 @@ TEST(DISABLED_ExitRun, WithLiveObjects)
 {
     liveHost();
     ExitProcess(kExitCode);
+}
+
+// The loader's lock, the PEB's, then every heap's, held by this thread until the process ends.
+// The order is the loader's own: a thread inside the loader or holding the PEB's lock allocates
+// from a heap, so a heap held first would wait for those locks while that thread waits for it.
+void holdTheLoaderAndTheHeaps()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    using LockLoaderLock = LONG(NTAPI*)(ULONG flags, ULONG* disposition, ULONG_PTR* cookie);
+    using AcquirePebLock = void(NTAPI*)();
+    if (const auto lockLoaderLock = hostcom::procAddress<LockLoaderLock>(ntdll, "LdrLockLoaderLock")) {
+        ULONG_PTR cookie = 0;
+        lockLoaderLock(0, nullptr, &cookie);
+    }
+    if (const auto acquirePebLock = hostcom::procAddress<AcquirePebLock>(ntdll, "RtlAcquirePebLock")) {
+        acquirePebLock();
+    }
+    // The C run time allocates from a heap of its own, not the process heap.
+    HANDLE heaps[64] = {};
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(ARRAYSIZE(heaps), heaps), ARRAYSIZE(heaps));
+    for (DWORD heap = 0; heap < count; ++heap) {
+        HeapLock(heaps[heap]);
+    }
 }
 
 // The second thread keeps its own host busy: creations, status writes and reports, each taking
@@ -160,10 +185,11 @@ void startBusyThreads(int count)
     Sleep(GetCurrentProcessId() % 7);
 }
 
-TEST(DISABLED_ExitRun, WithASecondThreadInsideTheModule)
+TEST(DISABLED_ExitRun, WithASecondThreadInsideTheModuleAndTheLoaderAndHeapsHeld)
 {
     liveHost();
     startBusyThreads(1);
+    holdTheLoaderAndTheHeaps();
     ExitProcess(kExitCode);
 }
 
@@ -181,19 +207,19 @@ TEST(DISABLED_ExitRun, ExitWithEightThreadsInsideTheModule)
     std::exit(kExitCode);
 }
 
-TEST(DISABLED_ExitRun, ExitProcessWithEightThreadsInsideTheModuleAndTheHeapHeld)
+TEST(DISABLED_ExitRun, ExitProcessWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld)
 {
     liveHost();
     startBusyThreads(8);
-    HeapLock(GetProcessHeap());
+    holdTheLoaderAndTheHeaps();
     ExitProcess(kExitCode);
 }
 
-TEST(DISABLED_ExitRun, ExitWithEightThreadsInsideTheModuleAndTheHeapHeld)
+TEST(DISABLED_ExitRun, ExitWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld)
 {
     liveHost();
     startBusyThreads(8);
-    HeapLock(GetProcessHeap());
+    holdTheLoaderAndTheHeaps();
     std::exit(kExitCode);
 }
 
