@@ -87,7 +87,8 @@ TEST(ProcessExit, WithEightThreadsInsideTheModuleEveryProcessEndsWithItsExitCode
 {
     expectEveryRunEnds(L"DISABLED_ExitRun.ExitProcessWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld",
                        kEightThreadRunsPerCase);
-    expectEveryRunEnds(L"DISABLED_ExitRun.ExitWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld", kEightThreadRunsPerCase);
+    expectEveryRunEnds(L"DISABLED_ExitRun.ExitWithEightThreadsInsideTheModuleAndTheLoaderAndHeapsHeld",
+                       kEightThreadRunsPerCase);
 }
 
 // The same processes ended as a host ends them, the heap's lock left alone: the figures, from a
@@ -129,7 +130,7 @@ TEST(DISABLED_ExitRun, WithLiveObjects)
 void holdTheLoaderAndTheHeaps()
 {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    using LockLoaderLock = LONG(NTAPI*)(ULONG flags, ULONG* disposition, ULONG_PTR* cookie);
+    using LockLoaderLock = LONG(NTAPI*)(ULONG flags, ULONG * disposition, ULONG_PTR * cookie);
     using AcquirePebLock = void(NTAPI*)();
     if (const auto lockLoaderLock = hostcom::procAddress<LockLoaderLock>(ntdll, "LdrLockLoaderLock")) {
         ULONG_PTR cookie = 0;
