@@ -5,11 +5,13 @@
 
 #include "Tessel.h"
 
+#include <objbase.h>
+
 #include <utility>
 
 namespace tessel {
 
-CTesselModule::CTesselModule() noexcept
+CTesselModule::CTesselModule() noexcept : resourceInstanceSet_(CreateEventW(nullptr, TRUE, TRUE, nullptr))
 {
     if (!InitializeCriticalSectionAndSpinCount(&factoryLock_, 0)) {
         initFailed_ = true;
@@ -20,6 +22,41 @@ void CTesselModule::releaseAtUnload() noexcept
 {
     if (!initFailed_) {
         DeleteCriticalSection(&factoryLock_);
+    }
+    if (HANDLE const event = std::exchange(resourceInstanceSet_, nullptr)) {
+        CloseHandle(event);
+    }
+}
+
+void CTesselModule::beginSettingResourceInstance() noexcept
+{
+    // Reset before the thread is named: a waiter that sees the thread finds the event reset.
+    if (resourceInstanceSet_) {
+        ResetEvent(resourceInstanceSet_);
+    }
+    settingThread_.store(GetCurrentThreadId());
+}
+
+void CTesselModule::endSettingResourceInstance() noexcept
+{
+    settingThread_.store(0);
+    if (resourceInstanceSet_) {
+        SetEvent(resourceInstanceSet_);
+    }
+}
+
+void CTesselModule::awaitResourceInstance() const noexcept
+{
+    const DWORD setter = settingThread_.load();
+    if (setter == 0 || setter == GetCurrentThreadId() || !resourceInstanceSet_) {
+        return;
+    }
+    // In a single-threaded apartment the wait serves the calls that COM brings: the sequence asks
+    // the host's objects, which may live in this apartment.
+    HANDLE event = resourceInstanceSet_;
+    DWORD index = 0;
+    if (CoWaitForMultipleHandles(0, INFINITE, 1, &event, &index) == CO_E_NOTINITIALIZED) {
+        WaitForSingleObject(event, INFINITE);
     }
 }
 

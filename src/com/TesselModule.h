@@ -34,6 +34,15 @@ public:
     // resource library and every one it replaced are freed.
     void releaseResourceLibraries() noexcept;
 
+    // The first use sets the resource instance on the thread that makes it, after the DLL was
+    // loaded. A string asked for meanwhile on another thread waits until the sequence has ended
+    // (awaitResourceInstance), as it would have waited for the loader had the sequence run at
+    // load: a report or a history line made in between would lack its texts or show them in a
+    // language the host does not. The thread that runs the sequence does not wait.
+    void beginSettingResourceInstance() noexcept;
+    void endSettingResourceInstance() noexcept;
+    void awaitResourceInstance() const noexcept;
+
     LONG lock() { return ++lockCount_; }
     LONG unlock() { return --lockCount_; }
     LONG lockCount() const { return lockCount_.load(); }
@@ -52,6 +61,10 @@ private:
     // one at most once; a library beyond the last slot stays loaded for the life of the process.
     SRWLOCK replacedLock_ = SRWLOCK_INIT;
     HMODULE replaced_[4] = {};
+    // The thread that runs the sequence setting the resource instance; none when none does.
+    std::atomic<DWORD> settingThread_{0};
+    // Set, manual reset, while no sequence runs; made with the module object, closed at unload.
+    HANDLE resourceInstanceSet_ = nullptr;
     std::atomic<LONG> lockCount_{0};
     CRITICAL_SECTION factoryLock_{};
     bool initFailed_ = false;

@@ -37,7 +37,9 @@ std::wstring loadResourceString(HMODULE module, UINT id)
 
 std::wstring loadResourceString(UINT id)
 {
-    return loadResourceString(theModule().resourceHandle(), id);
+    CTesselModule& module = theModule();
+    module.awaitResourceInstance();
+    return loadResourceString(module.resourceHandle(), id);
 }
 
 } // namespace tessel

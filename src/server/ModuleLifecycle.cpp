@@ -18,10 +18,30 @@ void attachModule(HMODULE module) noexcept
     theModule().setModuleHandle(module);
 }
 
+namespace {
+
+// The sequence's span, as strings asked for on other threads see it: they wait until it ends.
+class SettingResourceInstance {
+public:
+    explicit SettingResourceInstance(CTesselModule& module) noexcept : module_(module)
+    {
+        module_.beginSettingResourceInstance();
+    }
+    ~SettingResourceInstance() { module_.endSettingResourceInstance(); }
+    SettingResourceInstance(const SettingResourceInstance&) = delete;
+    SettingResourceInstance& operator=(const SettingResourceInstance&) = delete;
+
+private:
+    CTesselModule& module_;
+};
+
+} // namespace
+
 void completeAttach() noexcept
 {
     CTesselModule& server = theModule();
     const HMODULE module = server.moduleHandle();
+    const SettingResourceInstance setting(server);
     try {
         toolkitGate::decide();
         libraryLoading::loadNotificationsLibraries();

@@ -12,7 +12,8 @@ void attachModule(HMODULE module) noexcept;
 
 // The attach sequence proper: loads the toolkit libraries, the notifications library and the
 // locale resources, and follows the host's language. An exception ends the sequence where it is
-// thrown and goes no further: the module goes on with what the finished steps set up.
+// thrown and goes no further: the module goes on with what the finished steps set up. A string
+// asked for on another thread while it runs waits until it has ended.
 void completeAttach() noexcept;
 
 // Gives back the COM objects that the module keeps between calls: the way to the host's viewer

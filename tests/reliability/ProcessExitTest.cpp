@@ -91,7 +91,7 @@ TEST(ProcessExit, WithEightThreadsInsideTheModuleEveryProcessEndsWithItsExitCode
                        kEightThreadRunsPerCase);
 }
 
-// The same processes ended as a host ends them, the heap's lock left alone: the figures, from a
+// The same processes ended as a host ends them, the locks left alone: the figures, from a
 // terminal (TESSEL_CHILD_RUNS=400); without it the case is skipped.
 TEST(ProcessExit, FiguresWithEightThreadsInsideTheModuleAsAHostEndsThem)
 {

@@ -192,12 +192,10 @@ TEST(ImplicitMultithreadedApartmentLoad, LoadsAndMakesEachClassInTime)
 }
 
 // Twelve threads at the first use of a process whose host shows ja-JP: one makes the first use,
-// which swaps the module's en-US locale library for its ja-JP one, while eleven build id map
-// reports, which copy the type names out of whichever library the module holds. The library
-// replaced must stay loaded while a report may read it: that it stays until the module is freed,
-// the case above shows in one run; this one, that the swap among reports neither crashes, hangs
-// nor loses a name. Each run is a process of its own (this program, running the DISABLED_ case
-// below); TESSEL_CHILD_RUNS=1000 gives the figures.
+// which swaps the module's en-US locale library for its ja-JP one, while eleven ask for id map
+// reports, which wait for the first use to end and copy the type names out of the library the
+// module then holds. No run may crash, hang or lose a name. Each run is a process of its own (this
+// program, running the DISABLED_ case below); TESSEL_CHILD_RUNS=1000 gives the figures.
 constexpr int kReporters = 11;
 constexpr int kReportsAfterTheFirstUse = 20;
 
@@ -205,26 +203,10 @@ struct RaceRun {
     const TesselModule* tessel = nullptr;
     HANDLE start = nullptr;
     const LibraryLoadSignal* notificationsLoaded = nullptr;
-    // Reports whose every type name came from the first locale library the module loaded.
-    std::atomic<int> namedReports{0};
-    // Whether the host's answer was held until then: if not, the run raced nothing.
-    std::atomic<bool> answerHeld{false};
     std::atomic<bool> firstUseDone{false};
     std::atomic<int> emptyTypeNames{0};
     std::atomic<int> failedReports{0};
 };
-
-// The host is asked for its library once the module holds its own first one: its answer waits
-// until every reporter is copying names out of that one, so that the swap falls among the reports.
-void holdTheHostsAnswer(void* context)
-{
-    RaceRun& race = *static_cast<RaceRun*>(context);
-    for (const ULONGLONG since = GetTickCount64();
-         race.namedReports < kReporters && GetTickCount64() - since < kTimeLimitMilliseconds;) {
-        Sleep(1);
-    }
-    race.answerHeld = race.namedReports >= kReporters;
-}
 
 // In a single-threaded apartment, as the host's own threads: the host's service handler hands its
 // library out only within the apartment, so the first use must be this thread's.
@@ -245,18 +227,16 @@ DWORD WINAPI makeTheFirstUse(void* context)
     return 0;
 }
 
-// Reports on a map of markups of many display types until some reports after the first use; counts the reports
-// that failed and the lines whose type name (the first field) is empty.
-void reportOnAMap(RaceRun& race)
+// An id map of the module's class object holding one markup of each of many display types, so
+// that a report loads the name of each: many types, many loads. None when it cannot be made.
+ComPtr<IIdMap3> mapOfManyTypes(const TesselModule& tessel)
 {
     ComPtr<IClassFactory> classObject;
     ComPtr<IIdMap3> map;
-    if (FAILED(race.tessel->getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject))) ||
+    if (FAILED(tessel.getClassObject(CLSID_CIdMap, IID_PPV_ARGS(&classObject))) ||
         FAILED(classObject->CreateInstance(nullptr, IID_PPV_ARGS(&map)))) {
-        race.failedReports++;
-        return;
+        return nullptr;
     }
-    // Each report loads the name of each display type once: many types, many loads.
     const wchar_t* const displayTypes[] = {L"Rectangle Cloud",
                                            L"Polygon Cloud",
                                            L"Stamp",
@@ -282,6 +262,18 @@ void reportOnAMap(RaceRun& race)
         map->addMetaDataMapping(id, markup.Get());
         ++id;
     }
+    return map;
+}
+
+// Reports on a map of markups of many display types until some reports after the first use; counts the reports
+// that failed and the lines whose type name (the first field) is empty.
+void reportOnAMap(RaceRun& race)
+{
+    const ComPtr<IIdMap3> map = mapOfManyTypes(*race.tessel);
+    if (!map) {
+        race.failedReports++;
+        return;
+    }
     // Until the first use has loaded a locale library the names come from the module, which has
     // none; from the first report with every name on, no name may be missing again.
     bool named = false;
@@ -305,7 +297,6 @@ void reportOnAMap(RaceRun& race)
             race.emptyTypeNames += unnamed;
         }
         named = named || unnamed == 0;
-        race.namedReports += unnamed == 0 ? 1 : 0;
         after += done ? 1 : 0;
     }
 }
@@ -349,7 +340,6 @@ TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsL
         race.tessel = &tessel;
         race.start = start.get();
         race.notificationsLoaded = &notificationsLoaded;
-        hooks->setLocaleAskedHook(&holdTheHostsAnswer, &race);
         std::vector<ScopedHandle> threads;
         threads.emplace_back(CreateThread(nullptr, 0, &makeTheFirstUse, &race, 0, nullptr));
         for (int reporter = 0; reporter < kReporters; ++reporter) {
@@ -368,10 +358,114 @@ TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsL
             }
         }
         EXPECT_EQ(0, race.failedReports.load());
-        EXPECT_TRUE(race.answerHeld) << "the host answered while every reporter read the first library";
         EXPECT_EQ(0, race.emptyTypeNames.load()) << "a report copied a type name out of a freed library";
         EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "the module follows the host";
+    }
+    hooks->setLocaleLibrary(nullptr);
+}
+
+// A report asked for on another thread while the first use is following the host's language
+// waits until it has: it shows the host's type names, as the reports after it do, never those of
+// the library that the first use is about to replace (nor none, before the first library).
+struct HeldFirstUse {
+    const TesselModule* tessel = nullptr;
+    const LibraryLoadSignal* notificationsLoaded = nullptr;
+    HANDLE firstUseEnded = nullptr;
+    std::atomic<bool> reportAsked{false};
+    std::atomic<bool> reportEnded{false};
+    std::atomic<bool> endedWhileHeld{false};
+    HRESULT firstUse = E_PENDING;
+    HRESULT duringResult = E_PENDING;
+    HRESULT afterResult = E_PENDING;
+    ScopedBstr during;
+    ScopedBstr after;
+};
+
+// Holds the host's answer until the report is asked for, and then for longer than a report that
+// does not wait takes.
+void holdUntilAReportIsAsked(void* context)
+{
+    HeldFirstUse& held = *static_cast<HeldFirstUse*>(context);
+    for (const ULONGLONG since = GetTickCount64();
+         !held.reportAsked && GetTickCount64() - since < kTimeLimitMilliseconds;) {
+        Sleep(1);
+    }
+    Sleep(300);
+    held.endedWhileHeld = held.reportEnded.load();
+}
+
+DWORD WINAPI makeTheHeldFirstUse(void* context)
+{
+    HeldFirstUse& held = *static_cast<HeldFirstUse*>(context);
+    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        held.firstUse = held.tessel->use();
+        CoUninitialize();
+    }
+    SetEvent(held.firstUseEnded);
+    return 0;
+}
+
+DWORD WINAPI reportDuringAndAfterTheHeldFirstUse(void* context)
+{
+    HeldFirstUse& held = *static_cast<HeldFirstUse*>(context);
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        held.reportEnded = true;
+        return 0;
+    }
+    if (held.notificationsLoaded->wait(kTimeLimitMilliseconds)) {
+        const ComPtr<IIdMap3> map = mapOfManyTypes(*held.tessel);
+        if (map) {
+            held.reportAsked = true;
+            held.duringResult = map->getMetaDataMapText(held.during.receive());
+            held.reportEnded = true;
+            WaitForSingleObject(held.firstUseEnded, kTimeLimitMilliseconds);
+            held.afterResult = map->getMetaDataMapText(held.after.receive());
+        }
+    }
+    held.reportEnded = true;
+    CoUninitialize();
+    return 0;
+}
+
+TEST(ApartmentThreadLoad, AReportAskedForDuringTheFirstUseWaitsForTheHostsLanguage)
+{
+    const std::wstring server = registeredServer(oxcommon::toggleClsid);
+    ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";
+    const ScopedHModule common(LoadLibraryW(server.c_str()));
+    const ScopedHModule hostLocale(LoadLibraryW(layoutPath(L"..\\host\\ja-JP\\QuiltworkViewerRes.dll").c_str()));
+    ASSERT_NE(nullptr, hostLocale.get());
+    const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
+    ASSERT_TRUE(hooks);
+    hooks->setLocaleLibrary(hostLocale.get());
+    {
+        TesselModule tessel;
+        ASSERT_NE(nullptr, tessel.handle());
+        const LibraryLoadSignal notificationsLoaded(L"Notifications.dll");
+        ASSERT_TRUE(notificationsLoaded.active());
+        const ScopedHandle firstUseEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        HeldFirstUse held;
+        held.tessel = &tessel;
+        held.notificationsLoaded = &notificationsLoaded;
+        held.firstUseEnded = firstUseEnded.get();
+        hooks->setLocaleAskedHook(&holdUntilAReportIsAsked, &held);
+        const ScopedHandle reporter(CreateThread(nullptr, 0, &reportDuringAndAfterTheHeldFirstUse, &held, 0, nullptr));
+        const ScopedHandle firstUse(CreateThread(nullptr, 0, &makeTheHeldFirstUse, &held, 0, nullptr));
+        ASSERT_TRUE(reporter.valid() && firstUse.valid());
+        // The host's objects live in this apartment: it serves their calls while it waits.
+        for (HANDLE handle : {firstUse.get(), reporter.get()}) {
+            while (WaitForSingleObject(handle, 0) == WAIT_TIMEOUT) {
+                DWORD index = 0;
+                CoWaitForMultipleHandles(0, 100, 1, &handle, &index);
+            }
+        }
         hooks->setLocaleAskedHook(nullptr, nullptr);
+        EXPECT_EQ(S_OK, held.firstUse);
+        EXPECT_EQ(S_OK, held.duringResult);
+        EXPECT_EQ(S_OK, held.afterResult);
+        EXPECT_FALSE(held.endedWhileHeld) << "the report went on while the first use followed the host";
+        EXPECT_EQ(std::wstring(held.after.c_str()), std::wstring(held.during.c_str()));
+        EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "the module follows the host";
+        tessel.free();
     }
     hooks->setLocaleLibrary(nullptr);
 }
