@@ -14,6 +14,10 @@ MallocSpy& MallocSpy::instance()
         if (FAILED(CoRegisterMallocSpy(registered))) {
             std::abort();
         }
+        // Wine's allocator makes its table of spied blocks at the first spied allocation and,
+        // until then, reads through a null table when asked a block's size (as SysFreeString
+        // asks): one allocation at once makes the table.
+        CoTaskMemFree(CoTaskMemAlloc(1));
         return registered;
     }();
     return *spy;

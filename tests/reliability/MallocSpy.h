@@ -1,7 +1,9 @@
 // The process's task-memory spy: counts the allocations made through COM's task
 // allocator and those still live, and makes a chosen allocation fail. With
 // OANOCACHE=1 in the environment every BSTR and SAFEARRAY goes through that
-// allocator too, so the counts cover them. Registered once for the process.
+// allocator too, so the counts cover them. Registered once for the process, while no other
+// thread uses task memory: COM's allocator checks for a spy before and after an allocation
+// without a lock, so one registered meanwhile meets an allocation half-spied.
 #pragma once
 
 #include <objidl.h>

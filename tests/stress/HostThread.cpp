@@ -2,7 +2,6 @@
 
 #include "Answers.h"
 #include "HeapSpy.h"
-#include "MallocSpy.h"
 #include "TestValues.h"
 
 #include "com/Scoped.h"
@@ -211,11 +210,12 @@ private:
 // The allocation failure of a step, armed on this thread for the calls it wraps.
 class ArmedFailure {
 public:
-    ArmedFailure(const Step& step, bool& armed) : failure_(step.failure), armed_(armed)
+    ArmedFailure(const Step& step, test::MallocSpy& taskMemory, bool& armed)
+        : failure_(step.failure), taskMemory_(taskMemory), armed_(armed)
     {
         const DWORD thread = GetCurrentThreadId();
         if (failure_ == Failure::TaskMemory) {
-            test::MallocSpy::instance().failAfter(step.failAt, thread);
+            taskMemory_.failAfter(step.failAt, thread);
         } else if (failure_ == Failure::Heap) {
             test::HeapSpy::instance().failAfter(step.failAt, thread);
         }
@@ -224,7 +224,7 @@ public:
     ~ArmedFailure()
     {
         if (failure_ == Failure::TaskMemory) {
-            test::MallocSpy::instance().failAfter(0);
+            taskMemory_.failAfter(0);
         } else if (failure_ == Failure::Heap) {
             test::HeapSpy::instance().failAfter(0);
         }
@@ -235,6 +235,7 @@ public:
 
 private:
     Failure failure_;
+    test::MallocSpy& taskMemory_;
     bool& armed_;
 };
 
@@ -673,7 +674,7 @@ void HostThread::create(const Step& step)
     ComPtr<IMetaData2> made;
     const int helper = helperGeneration_;
     {
-        const ArmedFailure failure(step, armed_);
+        const ArmedFailure failure(step, *tessel_.taskMemory, armed_);
         const HRESULT created = factory_->CreateMetaData(instanceId.get(), author.get(), labelText.get(), history.get(),
                                                          name.get(), view.get(), markupType.get(), displayType.get(),
                                                          nullptr, VARIANT_TRUE, &delta, &made);
@@ -716,7 +717,7 @@ void HostThread::put(const Step& step)
     // Made before the failure is armed: only the module's allocations are to fail.
     const ScopedBstr argument(value);
     {
-        const ArmedFailure failure(step, armed_);
+        const ArmedFailure failure(step, *tessel_.taskMemory, armed_);
         // Through the plain pointer: a listener may drop the host's last reference meanwhile.
         const HRESULT answer = (metaData->*info.put)(argument.get());
         const std::string what = std::string("put ") + info.name;
@@ -830,7 +831,7 @@ void HostThread::remove(MarkupModel& markup, const Step* armedBy)
     {
         std::optional<ArmedFailure> failure;
         if (armedBy) {
-            failure.emplace(*armedBy, armed_);
+            failure.emplace(*armedBy, *tessel_.taskMemory, armed_);
         }
         if (!expect(Call::DeleteMetaData, factory_->DeleteMetaData(metaData.Get(), &delta), {S_OK}, "a live markup")) {
             // Out of memory: nothing is deleted and the delta is empty.
@@ -872,7 +873,7 @@ void HostThread::undoDelete(MarkupModel& markup, const Step* armedBy)
     {
         std::optional<ArmedFailure> failure;
         if (armedBy) {
-            failure.emplace(*armedBy, armed_);
+            failure.emplace(*armedBy, *tessel_.taskMemory, armed_);
         }
         if (!expect(Call::UndoDeleteMetaData, factory_->UndoDeleteMetaData(markup.revived.Get(), delta), {S_OK},
                     "a deletion record not yet used")) {
@@ -931,7 +932,7 @@ void HostThread::report(const Step& step)
     }
     ScopedBstr textOut;
     {
-        const ArmedFailure failure(step, armed_);
+        const ArmedFailure failure(step, *tessel_.taskMemory, armed_);
         if (!expect(Call::GetMetaDataMapText, map_->getMetaDataMapText(textOut.receive()),
                     {mapped.empty() ? E_FAIL : S_OK}, "the map's report")) {
             return;
@@ -1017,13 +1018,13 @@ void HostThread::tearDown()
     viewers_.clear();
 }
 
-// The spies, installed by the first thread that plays: the toolkit is loaded by then, so the heap
-// spy reaches its allocations too. The task memory live then is what must be live at the end.
-long taskMemoryAtStart()
+// The heap spy, installed by the first thread that plays: the toolkit is loaded by then, so the
+// heap spy reaches its allocations too. The task memory live then is what must be live at the end.
+long taskMemoryAtStart(const test::MallocSpy& taskMemory)
 {
-    static const long atStart = [] {
+    static const long atStart = [&taskMemory] {
         test::HeapSpy::instance();
-        return test::MallocSpy::instance().live();
+        return taskMemory.live();
     }();
     return atStart;
 }
@@ -1033,7 +1034,7 @@ long taskMemoryAtStart()
 extern "C" __declspec(dllexport) void tesselStressPlayThread(const TesselEntry& tessel, const ThreadProgram& program,
                                                              int threadIndex, ThreadOutcome& outcome)
 {
-    taskMemoryAtStart();
+    taskMemoryAtStart(*tessel.taskMemory);
     HostThread host(tessel, program.apartment, threadIndex);
     if (host.setUp()) {
         for (const Step& step : program.steps) {
@@ -1050,17 +1051,20 @@ extern "C" __declspec(dllexport) void tesselStressPlayThread(const TesselEntry& 
     outcome.message = host.message();
 }
 
-extern "C" __declspec(dllexport) void tesselStressCheckLeftOvers(std::vector<std::string>& failures)
+extern "C" __declspec(dllexport) void tesselStressCheckLeftOvers(const TesselEntry& tessel,
+                                                                 std::vector<std::string>& failures)
 {
     if (samplehost::SampleTypedInstanceHelper::liveCount() != 0) {
         failures.push_back(std::to_string(samplehost::SampleTypedInstanceHelper::liveCount()) +
                            " typed-instance helpers outlived their factories");
     }
-    test::MallocSpy& taskMemory = test::MallocSpy::instance();
+    test::MallocSpy& taskMemory = *tessel.taskMemory;
+    const long atStart = taskMemoryAtStart(taskMemory);
     // Only with OANOCACHE=1, as the harness sets it, do BSTRs reach the spy.
-    // Blocks made before the spy came and freed since count below the start: only more is a leak.
-    if (taskMemory.seesBstrs() && taskMemory.live() > taskMemoryAtStart()) {
-        failures.push_back("task memory: " + std::to_string(taskMemory.live() - taskMemoryAtStart()) +
+    // Blocks made before the first thread started and freed since count below the start: only
+    // more is a leak.
+    if (taskMemory.seesBstrs() && taskMemory.live() > atStart) {
+        failures.push_back("task memory: " + std::to_string(taskMemory.live() - atStart) +
                            " blocks more than when the first thread started, once everything was released");
     }
 }

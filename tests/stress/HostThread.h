@@ -9,6 +9,7 @@
 // and against what the model expects; the first mismatch ends the thread's steps.
 #pragma once
 
+#include "MallocSpy.h"
 #include "StressProgram.h"
 
 #include <windows.h>
@@ -26,6 +27,9 @@ struct TesselEntry {
     HRESULT(STDAPICALLTYPE* canUnloadNow)() = nullptr;
     CLSID factoryClass{};
     CLSID mapClass{};
+    // The process's task-memory spy, registered by the program before its threads start: COM's
+    // allocator cannot take a spy while other threads use task memory.
+    test::MallocSpy* taskMemory = nullptr;
 };
 
 struct ThreadOutcome {
@@ -44,6 +48,6 @@ using PlayThread = void (*)(const TesselEntry& tessel, const ThreadProgram& prog
 // Once every thread has ended and released what it made: appends what the host was left with (live
 // helpers, task memory not given back since the library's first thread started) to `failures`.
 inline constexpr char kCheckLeftOversExport[] = "tesselStressCheckLeftOvers";
-using CheckLeftOvers = void (*)(std::vector<std::string>& failures);
+using CheckLeftOvers = void (*)(const TesselEntry& tessel, std::vector<std::string>& failures);
 
 } // namespace tessel::stress

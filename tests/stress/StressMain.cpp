@@ -241,6 +241,9 @@ int playProgram(const Program& program)
     const auto fail = [&failAs](std::string what) { failAs(kLeftOverExitCode, std::move(what)); };
 
     TesselEntry tessel;
+    // Before any other thread runs: COM's allocator takes a spy safely only while no other thread
+    // allocates, frees or sizes task memory.
+    tessel.taskMemory = &test::MallocSpy::instance();
     if (FAILED(CLSIDFromProgID(L"Tessel.MetaDataFactory.1", &tessel.factoryClass)) ||
         FAILED(CLSIDFromProgID(L"Tessel.IdMap.1", &tessel.mapClass))) {
         std::printf("set-up: the ProgIDs of Tessel.dll are not registered\n");
@@ -316,7 +319,7 @@ int playProgram(const Program& program)
         if (const HMODULE hostLibrary = GetModuleHandleW(kHostLibraryFile)) {
             if (const auto check = hostcom::procAddress<CheckLeftOvers>(hostLibrary, kCheckLeftOversExport)) {
                 std::vector<std::string> leftOvers;
-                check(leftOvers);
+                check(tessel, leftOvers);
                 for (std::string& leftOver : leftOvers) {
                     fail(std::move(leftOver));
                 }
