@@ -134,6 +134,29 @@ std::optional<std::wstring> notificationsReferencePath()
     return loadedFileName(libraries::kHostLibraryName);
 }
 
+// A letter of a file name in lower case; the toolkit's file names are ASCII.
+unsigned foldedAscii(unsigned letter)
+{
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter;
+}
+
+// Whether `text` begins with `part`, letter case ignored; moves `text` past it when it does. A
+// character of `text` beyond ASCII matches nothing. Makes no copy: the lazy binding asks with no
+// memory to spare.
+template <class Char>
+bool skipAsciiPrefix(const char*& text, const Char* part)
+{
+    const char* at = text;
+    for (; *part != 0; ++part, ++at) {
+        const auto letter = static_cast<unsigned char>(*at);
+        if (letter == 0 || letter >= 0x80 || foldedAscii(letter) != foldedAscii(static_cast<unsigned>(*part))) {
+            return false;
+        }
+    }
+    text = at;
+    return true;
+}
+
 } // namespace
 
 bool libraryLoading::loadKvxLibraries()
@@ -189,14 +212,17 @@ bool libraryLoading::kvxLibrariesLoaded()
     return true;
 }
 
-std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
+std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName) noexcept
 {
-    const KvxTable& table = kvxTable();
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        const std::optional<std::wstring> name = kvxLibraryName(index);
-        if (table.at(index).enabled && name && fileName &&
-            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, fromThreadAnsi(fileName).c_str(),
-                                 -1, TRUE) == CSTR_EQUAL) {
+    if (!fileName) {
+        return std::nullopt;
+    }
+    for (std::size_t index = 0; index < KvxTable::size(); ++index) {
+        const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
+        const char* rest = fileName;
+        if ((KvxTable::bitOf(index) & libraries::kKvxLibraryMask) != 0 && skipAsciiPrefix(rest, name.baseName) &&
+            skipAsciiPrefix(rest, name.version) && skipAsciiPrefix(rest, libraries::kLibraryExtension) &&
+            *rest == '\0') {
             return index;
         }
     }

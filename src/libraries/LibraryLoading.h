@@ -26,8 +26,8 @@ bool loadKvxLibraries();
 // Whether every enabled toolkit library is loaded.
 bool kvxLibrariesLoaded();
 // The toolkit table's entry for a library file name as the lazy binding asks for it (letter
-// case ignored); none for a name that is not an enabled toolkit library.
-std::optional<std::size_t> kvxLibraryIndex(const char* fileName);
+// case ignored); none for a name that is not an enabled toolkit library. Allocates nothing.
+std::optional<std::size_t> kvxLibraryIndex(const char* fileName) noexcept;
 // The library that the toolkit table's entry holds; null while it holds none.
 HMODULE kvxLibrary(std::size_t index);
 // Loads the notifications library beside the viewer's folder, this module or the host's

@@ -116,12 +116,7 @@ HMODULE bindingModule(const char* fileName, HMODULE* slot) noexcept
     if (!reached()) {
         return nullptr;
     }
-    std::optional<std::size_t> index;
-    try {
-        index = libraryLoading::kvxLibraryIndex(fileName);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    const std::optional<std::size_t> index = libraryLoading::kvxLibraryIndex(fileName);
     if (!index) {
         return nullptr;
     }
