@@ -109,8 +109,10 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
     throw LibraryLoadError(libraries::kLoadFailureMessage, function, libraries::kLoaderSourceFile, line);
 }
 
-// The file whose folder the notifications library is taken from, in the order of preference.
-std::optional<std::wstring> notificationsReferencePath()
+// The file whose folder the notifications library is taken from, in the order of preference;
+// none when no place offers one. `settled` turns false when COM's load of the host library met a
+// failure that may pass, so that a later search may find what this one did not.
+std::optional<std::wstring> notificationsReferencePath(bool& settled)
 {
     if (const std::optional<std::wstring> own = theModule().modulePath()) {
         std::optional<std::wstring> inViewer = libraryLoading::viewerFolderReferencePath(*own);
@@ -131,7 +133,9 @@ std::optional<std::wstring> notificationsReferencePath()
     const ApartmentForOwnCalls apartment;
     HRESULT failure = S_OK;
     const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId, failure);
-    return loadedFileName(libraries::kHostLibraryName);
+    std::optional<std::wstring> host = loadedFileName(libraries::kHostLibraryName);
+    settled = host || !(FAILED(failure) && mayPass(failure));
+    return host;
 }
 
 // A letter of a file name in lower case; the toolkit's file names are ASCII.
@@ -234,11 +238,12 @@ HMODULE libraryLoading::kvxLibrary(std::size_t index)
     return kvxTable().at(index).module.get();
 }
 
-void libraryLoading::loadNotificationsLibraries()
+bool libraryLoading::loadNotificationsLibraries()
 {
-    const std::optional<std::wstring> reference = notificationsReferencePath();
+    bool settled = true;
+    const std::optional<std::wstring> reference = notificationsReferencePath(settled);
     if (!reference) {
-        return;
+        return settled;
     }
     NotificationsTable& table = notificationsTable();
     for (std::size_t index = 0; index < table.size(); ++index) {
@@ -246,6 +251,7 @@ void libraryLoading::loadNotificationsLibraries()
             loadNotificationsEntry(index, libraries::kNotificationsLibraryNames[index], reference->c_str());
         }
     }
+    return true;
 }
 
 void libraryLoading::unloadNotificationsLibraries()
