@@ -4,6 +4,8 @@
 // allocator too, so the counts cover them. Registered once for the process.
 #pragma once
 
+#include "FailureCountdown.h"
+
 #include <objidl.h>
 
 #include <atomic>
@@ -27,7 +29,7 @@ public:
     // threads knows which call met the failure.
     void failAfter(long n, DWORD thread = 0);
     // Allocations refused since the last failAfter.
-    long refused() const { return refused_; }
+    long refused() const { return countdown_.refused(); }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override { return 2; }
@@ -49,13 +51,9 @@ public:
 private:
     MallocSpy() = default;
 
-    bool refuseNext();
-
     std::atomic<long> allocations_{0};
     std::atomic<long> live_{0};
-    std::atomic<long> countdown_{0};
-    std::atomic<long> refused_{0};
-    std::atomic<DWORD> thread_{0};
+    FailureCountdown countdown_;
 };
 
 // Fails the n-th task allocation from its construction on, for its lifetime.
