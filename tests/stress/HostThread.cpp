@@ -836,7 +836,8 @@ void HostThread::remove(MarkupModel& markup, const Step* armedBy)
     }
     if (markup.mapped) {
         unmap(markup);
-        if (!markup.alive || failed_) {
+        // A host whose unmap failed keeps the markup, mapped, as it is.
+        if (!markup.alive || failed_ || markup.mapped) {
             return;
         }
     }
@@ -908,7 +909,8 @@ void HostThread::undoCreate(MarkupModel& markup)
 {
     if (markup.mapped) {
         unmap(markup);
-        if (!markup.alive || failed_) {
+        // A host whose unmap failed keeps the markup, mapped, as it is.
+        if (!markup.alive || failed_ || markup.mapped) {
             return;
         }
     }
