@@ -109,8 +109,10 @@ void loadEntry(LibraryTable<Size>& table, std::size_t index, const wchar_t* name
     throw LibraryLoadError(libraries::kLoadFailureMessage, function, libraries::kLoaderSourceFile, line);
 }
 
-// The file whose folder the notifications library is taken from, in the order of preference.
-std::optional<std::wstring> notificationsReferencePath()
+// The file whose folder the notifications library is taken from, in the order of preference;
+// none when no place offers one. `settled` turns false when COM's load of the host library met a
+// failure that may pass, so that a later search may find what this one did not.
+std::optional<std::wstring> notificationsReferencePath(bool& settled)
 {
     if (const std::optional<std::wstring> own = theModule().modulePath()) {
         std::optional<std::wstring> inViewer = libraryLoading::viewerFolderReferencePath(*own);
@@ -131,7 +133,32 @@ std::optional<std::wstring> notificationsReferencePath()
     const ApartmentForOwnCalls apartment;
     HRESULT failure = S_OK;
     const ComPtr<IUnknown> aboutBox = createLoaderObject(libraries::kHostLibraryProgId, failure);
-    return loadedFileName(libraries::kHostLibraryName);
+    std::optional<std::wstring> host = loadedFileName(libraries::kHostLibraryName);
+    settled = host || !(FAILED(failure) && mayPass(failure));
+    return host;
+}
+
+// A letter of a file name in lower case; the toolkit's file names are ASCII.
+unsigned foldedAscii(unsigned letter)
+{
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter;
+}
+
+// Whether `text` begins with `part`, letter case ignored; moves `text` past it when it does. A
+// character of `text` beyond ASCII matches nothing. Makes no copy: the lazy binding asks with no
+// memory to spare.
+template <class Char>
+bool skipAsciiPrefix(const char*& text, const Char* part)
+{
+    const char* at = text;
+    for (; *part != 0; ++part, ++at) {
+        const auto letter = static_cast<unsigned char>(*at);
+        if (letter == 0 || letter >= 0x80 || foldedAscii(letter) != foldedAscii(static_cast<unsigned>(*part))) {
+            return false;
+        }
+    }
+    text = at;
+    return true;
 }
 
 } // namespace
@@ -189,14 +216,17 @@ bool libraryLoading::kvxLibrariesLoaded()
     return true;
 }
 
-std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName)
+std::optional<std::size_t> libraryLoading::kvxLibraryIndex(const char* fileName) noexcept
 {
-    const KvxTable& table = kvxTable();
-    for (std::size_t index = 0; index < table.size(); ++index) {
-        const std::optional<std::wstring> name = kvxLibraryName(index);
-        if (table.at(index).enabled && name && fileName &&
-            CompareStringOrdinal((*name + libraries::kLibraryExtension).c_str(), -1, fromThreadAnsi(fileName).c_str(),
-                                 -1, TRUE) == CSTR_EQUAL) {
+    if (!fileName) {
+        return std::nullopt;
+    }
+    for (std::size_t index = 0; index < KvxTable::size(); ++index) {
+        const libraries::KvxLibraryName& name = libraries::kKvxLibraryNames[index];
+        const char* rest = fileName;
+        if ((KvxTable::bitOf(index) & libraries::kKvxLibraryMask) != 0 && skipAsciiPrefix(rest, name.baseName) &&
+            skipAsciiPrefix(rest, name.version) && skipAsciiPrefix(rest, libraries::kLibraryExtension) &&
+            *rest == '\0') {
             return index;
         }
     }
@@ -208,11 +238,12 @@ HMODULE libraryLoading::kvxLibrary(std::size_t index)
     return kvxTable().at(index).module.get();
 }
 
-void libraryLoading::loadNotificationsLibraries()
+bool libraryLoading::loadNotificationsLibraries()
 {
-    const std::optional<std::wstring> reference = notificationsReferencePath();
+    bool settled = true;
+    const std::optional<std::wstring> reference = notificationsReferencePath(settled);
     if (!reference) {
-        return;
+        return settled;
     }
     NotificationsTable& table = notificationsTable();
     for (std::size_t index = 0; index < table.size(); ++index) {
@@ -220,6 +251,7 @@ void libraryLoading::loadNotificationsLibraries()
             loadNotificationsEntry(index, libraries::kNotificationsLibraryNames[index], reference->c_str());
         }
     }
+    return true;
 }
 
 void libraryLoading::unloadNotificationsLibraries()

@@ -26,13 +26,16 @@ bool loadKvxLibraries();
 // Whether every enabled toolkit library is loaded.
 bool kvxLibrariesLoaded();
 // The toolkit table's entry for a library file name as the lazy binding asks for it (letter
-// case ignored); none for a name that is not an enabled toolkit library.
-std::optional<std::size_t> kvxLibraryIndex(const char* fileName);
+// case ignored); none for a name that is not an enabled toolkit library. Allocates nothing.
+std::optional<std::size_t> kvxLibraryIndex(const char* fileName) noexcept;
 // The library that the toolkit table's entry holds; null while it holds none.
 HMODULE kvxLibrary(std::size_t index);
 // Loads the notifications library beside the viewer's folder, this module or the host's
-// "PlanwrightDll.dll"; when none of them offers a folder, loads nothing.
-void loadNotificationsLibraries();
+// "PlanwrightDll.dll"; when none of them offers a folder, loads nothing. False when COM's load of
+// the host library met a failure that may pass (see mayPass) and no folder was found, so that the
+// library is to be looked for again; true when what it found is its answer. Throws
+// LibraryLoadError when a folder is found and the library loads from none of the places.
+bool loadNotificationsLibraries();
 // Free what the loads above loaded; a second call frees nothing.
 void unloadNotificationsLibraries();
 void unloadKvxLibraries();

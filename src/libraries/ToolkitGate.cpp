@@ -70,6 +70,10 @@ void searchOrAwait()
     bool settled = true;
     try {
         settled = libraryLoading::loadKvxLibraries();
+    } catch (const std::bad_alloc&) {
+        // Memory may be there at the next search, which loads what this one left unloaded.
+        finish(State::Undecided);
+        throw;
     } catch (...) {
         // What was loaded stays held until unload; the toolkit as a whole is not reached.
         finish(State::Unreachable);
@@ -99,6 +103,8 @@ HRESULT reach() noexcept
     if (!reached()) {
         try {
             decide();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
         } catch (...) {
             return kToolkitNotLoaded;
         }
@@ -116,12 +122,7 @@ HMODULE bindingModule(const char* fileName, HMODULE* slot) noexcept
     if (!reached()) {
         return nullptr;
     }
-    std::optional<std::size_t> index;
-    try {
-        index = libraryLoading::kvxLibraryIndex(fileName);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    const std::optional<std::size_t> index = libraryLoading::kvxLibraryIndex(fileName);
     if (!index) {
         return nullptr;
     }

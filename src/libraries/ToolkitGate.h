@@ -24,10 +24,12 @@ inline constexpr HRESULT kToolkitNotLoaded = static_cast<HRESULT>(0x80070485);
 // lock and, in a single-threaded apartment, serving the calls COM brings to that apartment; a
 // call from inside the search, on its own thread, does not wait and finds the toolkit not
 // reached. Throws LibraryLoadError, on the thread that searched, for a library that neither its
-// name nor the common library's folder offers; the toolkit is then not reached.
+// name nor the common library's folder offers; the toolkit is then not reached. Throws
+// std::bad_alloc when the search runs out of memory, which decides nothing either.
 void decide();
 
-// S_OK when the toolkit is reached, deciding first if no one has; else kToolkitNotLoaded.
+// S_OK when the toolkit is reached, deciding first if no one has; E_OUTOFMEMORY when that search
+// ran out of memory (the next call searches again); else kToolkitNotLoaded.
 HRESULT reach() noexcept;
 
 // Whether the toolkit has been reached; decides nothing.

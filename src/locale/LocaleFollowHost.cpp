@@ -28,8 +28,15 @@ bool hostFinderRegistered()
     return RegOpenKeyExW(HKEY_CLASSES_ROOT, keyName.c_str(), 0, KEY_QUERY_VALUE, key.receive()) == ERROR_SUCCESS;
 }
 
+// Whether a failed call to the host may pass, so that the host is to be asked again later.
+bool askAgain(HRESULT result)
+{
+    return FAILED(result) && mayPass(result);
+}
+
 // The host's current locale resource library, which the host keeps; null when it cannot be asked.
-HMODULE hostLocaleLibrary()
+// `settled` turns false when a call to the host met a failure that may pass.
+HMODULE hostLocaleLibrary(bool& settled)
 {
     if (!hostFinderRegistered()) {
         return nullptr;
@@ -37,16 +44,22 @@ HMODULE hostLocaleLibrary()
     // Declared first, so that the host's objects are released before the apartment is left.
     const ApartmentForOwnCalls apartment;
     ComPtr<IOxServiceHandlerFinder> finder;
-    if (FAILED(CoCreateInstance(locale::kServiceHandlerFinderClsid, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&finder)))) {
+    HRESULT result =
+        CoCreateInstance(locale::kServiceHandlerFinderClsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&finder));
+    if (FAILED(result)) {
+        settled = !askAgain(result);
         return nullptr;
     }
     ComPtr<IOxServiceHandler> handler;
-    if (FAILED(finder->GetHandler(&handler)) || !handler) {
+    result = finder->GetHandler(&handler);
+    if (FAILED(result) || !handler) {
+        settled = !askAgain(result);
         return nullptr;
     }
     ScopedVariant answer;
-    if (FAILED(handler->RequestService(locale::kLocaleLibraryService, answer.receive())) || answer.type() != VT_BYREF) {
+    result = handler->RequestService(locale::kLocaleLibraryService, answer.receive());
+    if (FAILED(result) || answer.type() != VT_BYREF) {
+        settled = !askAgain(result);
         return nullptr;
     }
     return static_cast<HMODULE>(answer.get().byref);
@@ -61,24 +74,25 @@ bool sameFolderName(const std::wstring& left, const std::wstring& right)
 
 } // namespace
 
-void followHostLocale()
+bool followHostLocale()
 {
-    const HMODULE hostLibrary = hostLocaleLibrary();
+    bool settled = true;
+    const HMODULE hostLibrary = hostLocaleLibrary(settled);
     if (!hostLibrary) {
-        return;
+        return settled;
     }
     CTesselModule& module = theModule();
     const std::wstring hostLocale = moduleFolderName(hostLibrary);
     // The host's folder name becomes part of the path of a library that is loaded: a name that
     // is not a plain locale name names no locale folder, and nothing changes.
     if (sameFolderName(hostLocale, moduleFolderName(module.resourceHandle())) || !isPlainLocaleName(hostLocale)) {
-        return;
+        return true;
     }
     ScopedHModule library(loadLocaleResources(hostLocale.c_str(), module.moduleHandle()));
-    if (!library.get()) {
-        return;
+    if (library.get()) {
+        module.adoptResourceLibrary(library.release());
     }
-    module.adoptResourceLibrary(library.release());
+    return true;
 }
 
 } // namespace tessel

@@ -1,5 +1,6 @@
 // The module's first use: the attach steps that cannot run in DllMain (see ModuleLifecycle.h) run
-// once, on the thread of the first class object request, before that request is answered.
+// on the thread of the first class object request, before that request is answered; a step that
+// met a failure that may pass runs again at a later request.
 #pragma once
 
 namespace tessel {
@@ -7,9 +8,12 @@ namespace tessel {
 // Runs the attach sequence the first time it is called, holding no lock: the sequence has COM
 // load host libraries, which may need the apartment of a thread that is itself asking for one of
 // the module's class objects. A call while the sequence runs, on any thread, goes on without
-// it: a class object needs nothing the sequence sets up. Until the sequence has loaded the
-// locale resources, texts come from the module itself; a call that needs the toolkit waits for
-// the toolkit gate's decision (libraries/ToolkitGate.h).
+// it: a class object needs nothing the sequence sets up. A sequence that stopped at a failure
+// that may pass (out of memory, no apartment) is taken up again by the next call after it,
+// from the step that stopped it; the steps that finished are not run again, and once every step
+// has run, or one failed for good, a call does nothing. Until the sequence has loaded the locale
+// resources, texts come from the module itself; a call that needs the toolkit waits for the
+// toolkit gate's decision (libraries/ToolkitGate.h).
 void completeAttachOnFirstUse() noexcept;
 
 } // namespace tessel

@@ -11,6 +11,8 @@
 #include "com/TesselModule.h"
 #include "com/TypeInfo.h"
 
+#include <new>
+
 namespace tessel {
 
 void attachModule(HMODULE module) noexcept
@@ -20,7 +22,47 @@ void attachModule(HMODULE module) noexcept
 
 namespace {
 
-// The sequence's span, as strings asked for on other threads see it: they wait until it ends.
+// What one step of the attach sequence came to.
+enum class StepOutcome {
+    Done,
+    // A failure that may pass: the step is to run again.
+    Open,
+    // A failure for good: the steps after it are skipped.
+    EndsTheSequence,
+};
+
+StepOutcome runStep(AttachStep step)
+{
+    CTesselModule& server = theModule();
+    switch (step) {
+    case AttachStep::Toolkit:
+        // A search that leaves the decision open is searched again by the gate itself, at the
+        // first call that needs the toolkit.
+        toolkitGate::decide();
+        return StepOutcome::Done;
+    case AttachStep::Notifications:
+        return libraryLoading::loadNotificationsLibraries() ? StepOutcome::Done : StepOutcome::Open;
+    case AttachStep::LocaleResources:
+        if (const HMODULE resources = loadLocaleResources(nullptr, server.moduleHandle())) {
+            server.adoptResourceLibrary(resources);
+            return StepOutcome::Done;
+        }
+        return StepOutcome::EndsTheSequence;
+    case AttachStep::HostLocale:
+        return followHostLocale() ? StepOutcome::Done : StepOutcome::Open;
+    case AttachStep::Finished:
+        break;
+    }
+    return StepOutcome::EndsTheSequence;
+}
+
+AttachStep nextOf(AttachStep step)
+{
+    return static_cast<AttachStep>(static_cast<int>(step) + 1);
+}
+
+// A run of the sequence's span, as strings asked for on other threads see it: they wait until it
+// ends.
 class SettingResourceInstance {
 public:
     explicit SettingResourceInstance(CTesselModule& module) noexcept : module_(module)
@@ -37,23 +79,28 @@ private:
 
 } // namespace
 
-void completeAttach() noexcept
+AttachStep completeAttach(AttachStep from) noexcept
 {
-    CTesselModule& server = theModule();
-    const HMODULE module = server.moduleHandle();
-    const SettingResourceInstance setting(server);
+    const SettingResourceInstance setting(theModule());
+    AttachStep step = from;
     try {
-        toolkitGate::decide();
-        libraryLoading::loadNotificationsLibraries();
-        const HMODULE resources = loadLocaleResources(nullptr, module);
-        if (!resources) {
-            return;
+        for (; step != AttachStep::Finished; step = nextOf(step)) {
+            const StepOutcome outcome = runStep(step);
+            if (outcome == StepOutcome::Open) {
+                return step;
+            }
+            if (outcome == StepOutcome::EndsTheSequence) {
+                return AttachStep::Finished;
+            }
         }
-        server.adoptResourceLibrary(resources);
-        followHostLocale();
+    } catch (const std::bad_alloc&) {
+        // Memory may be there at a later call: the step that ran out runs again then.
+        return step;
     } catch (...) {
         // A library that cannot be loaded ends the sequence; the module loads all the same.
+        return AttachStep::Finished;
     }
+    return AttachStep::Finished;
 }
 
 void releaseKeptComObjects() noexcept

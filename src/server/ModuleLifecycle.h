@@ -10,11 +10,17 @@ namespace tessel {
 // loads libraries; it runs at the module's first use (see FirstUse.h).
 void attachModule(HMODULE module) noexcept;
 
-// The attach sequence proper: loads the toolkit libraries, the notifications library and the
-// locale resources, and follows the host's language. An exception ends the sequence where it is
-// thrown and goes no further: the module goes on with what the finished steps set up. A string
-// asked for on another thread while it runs waits until it has ended.
-void completeAttach() noexcept;
+// The steps of the attach sequence in their order, and Finished after the last.
+enum class AttachStep { Toolkit, Notifications, LocaleResources, HostLocale, Finished };
+
+// The attach sequence proper, from step `from` on: loads the toolkit libraries, the notifications
+// library and the locale resources, and follows the host's language. Answers where it stopped:
+// Finished once every step has run, or once one failed for good (a library that cannot be loaded,
+// no locale resources: the steps after it are skipped, and the module goes on with what the
+// finished steps set up); else the step that met a failure that may pass (out of memory, no
+// apartment: see mayPass), which is to run again, with the steps after it, from a later call.
+// A string asked for on another thread while it runs waits until it has ended.
+AttachStep completeAttach(AttachStep from) noexcept;
 
 // Gives back the COM objects that the module keeps between calls: the way to the host's viewer
 // utility (a class id and registry handles, which belong to no apartment) and the type library.

@@ -1,8 +1,9 @@
 // The lazy binding of the toolkit's libraries asks the toolkit gate for each library it binds,
 // instead of searching for it: the notification before it would load a library hands it the
-// gate's. Where the gate holds none, the binding fails as a missing library does, without any
-// search. Every path into the toolkit asks the gate first (libraries/ToolkitGate.h), so that
-// failure is not reached by the module's own calls. Compiled into Tessel.dll alone: the unit
+// gate's. The gate finds it without memory, so that a first call into a library that comes while
+// memory runs out binds it all the same. Where the gate holds none, the binding fails as a missing
+// library does, without any search. Every path into the toolkit asks the gate first
+// (libraries/ToolkitGate.h), so that failure is not reached by the module's own calls. Compiled into Tessel.dll alone: the unit
 // tests bind the toolkit at load time.
 #include "libraries/ToolkitGate.h"
 

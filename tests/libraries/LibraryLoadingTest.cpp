@@ -65,6 +65,36 @@ TEST(KvxLibraryName, IsTheBaseNameAndTheVersionOfTheEntry)
     }
 }
 
+struct IndexRow {
+    const char* fileName;
+    std::optional<std::size_t> index;
+};
+
+// File names as the lazy binding asks for them: the module uses kvxcore, kvxtk and kvxapp only.
+const IndexRow kIndexRows[] = {
+    {"kvxcore_wt.1.6.0.dll", 0},
+    {"KVXCORE_WT.1.6.0.DLL", 0},
+    {"kvxtk_wt.7.6.0.dll", 4},
+    {"KvxApp_Wt.1.6.0.Dll", 5},
+    {"vecttk_wt.7.12.601.dll", std::nullopt},
+    {"kvxcore_wt.1.6.0", std::nullopt},
+    {"kvxcore_wt.1.6.0.dll ", std::nullopt},
+    {"kvxcore_wt.1.6.0.dllx", std::nullopt},
+    {"kvxcore_wt.1.6.dll", std::nullopt},
+    {"xkvxcore_wt.1.6.0.dll", std::nullopt},
+    {"kvxcore_wt.1.6.0.d\xecl", std::nullopt},
+    {"", std::nullopt},
+    {nullptr, std::nullopt},
+};
+
+TEST(KvxLibraryIndex, IsTheEnabledEntryOfTheWholeFileNameWithoutLetterCase)
+{
+    for (const IndexRow& row : kIndexRows) {
+        EXPECT_EQ(row.index, libraryLoading::kvxLibraryIndex(row.fileName))
+            << testing::PrintToString(row.fileName ? row.fileName : "(null)");
+    }
+}
+
 struct ReferenceRow {
     const wchar_t* moduleFileName;
     std::optional<std::wstring> reference;

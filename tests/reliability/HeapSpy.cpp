@@ -1,5 +1,6 @@
 #include "HeapSpy.h"
 
+#include "FailureCountdown.h"
 #include "TesselLibrary.h"
 
 #include <windows.h>
@@ -14,29 +15,12 @@ namespace tessel::test {
 namespace {
 
 std::atomic<long> allocations{0};
-std::atomic<long> countdown{0};
-std::atomic<long> refusals{0};
-std::atomic<DWORD> armedThread{0};
+FailureCountdown countdown;
 
 bool refuseNext()
 {
     ++allocations;
-    const DWORD thread = armedThread.load();
-    if (thread != 0 && thread != GetCurrentThreadId()) {
-        return false;
-    }
-    long left = countdown.load();
-    // Only the request that takes the count from 1 to 0 is refused, whichever thread makes it.
-    do {
-        if (left == 0) {
-            return false;
-        }
-    } while (!countdown.compare_exchange_weak(left, left - 1));
-    if (left != 1) {
-        return false;
-    }
-    ++refusals;
-    return true;
+    return countdown.refuseNext();
 }
 
 // The runtime's own operators, reached through the test program's imports of them.
@@ -155,15 +139,12 @@ long HeapSpy::allocations() const
 
 void HeapSpy::failAfter(long n, DWORD thread)
 {
-    countdown = 0;
-    refusals = 0;
-    armedThread = thread;
-    countdown = n;
+    countdown.arm(n, thread);
 }
 
 long HeapSpy::refused() const
 {
-    return refusals.load();
+    return countdown.refused();
 }
 
 } // namespace tessel::test

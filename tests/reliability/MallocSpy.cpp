@@ -32,30 +32,7 @@ bool MallocSpy::seesBstrs()
 
 void MallocSpy::failAfter(long n, DWORD thread)
 {
-    countdown_ = 0;
-    refused_ = 0;
-    thread_ = thread;
-    countdown_ = n;
-}
-
-bool MallocSpy::refuseNext()
-{
-    const DWORD thread = thread_.load();
-    if (thread != 0 && thread != GetCurrentThreadId()) {
-        return false;
-    }
-    long left = countdown_.load();
-    // Only the request that takes the count from 1 to 0 is refused, whichever thread makes it.
-    do {
-        if (left == 0) {
-            return false;
-        }
-    } while (!countdown_.compare_exchange_weak(left, left - 1));
-    if (left != 1) {
-        return false;
-    }
-    ++refused_;
-    return true;
+    countdown_.arm(n, thread);
 }
 
 STDMETHODIMP MallocSpy::QueryInterface(REFIID riid, void** ppv)
@@ -75,7 +52,7 @@ STDMETHODIMP MallocSpy::QueryInterface(REFIID riid, void** ppv)
 STDMETHODIMP_(SIZE_T) MallocSpy::PreAlloc(SIZE_T request)
 {
     ++allocations_;
-    return request != 0 && refuseNext() ? 0 : request;
+    return request != 0 && countdown_.refuseNext() ? 0 : request;
 }
 
 STDMETHODIMP_(void*) MallocSpy::PostAlloc(void* actual)
@@ -106,7 +83,7 @@ STDMETHODIMP_(SIZE_T) MallocSpy::PreRealloc(void* request, SIZE_T size, void** n
         return 0;
     }
     ++allocations_;
-    return refuseNext() ? 0 : size;
+    return countdown_.refuseNext() ? 0 : size;
 }
 
 STDMETHODIMP_(void*) MallocSpy::PostRealloc(void* actual, BOOL)

@@ -6,6 +6,8 @@
 // without a lock, so one registered meanwhile meets an allocation half-spied.
 #pragma once
 
+#include "FailureCountdown.h"
+
 #include <objidl.h>
 
 #include <atomic>
@@ -29,7 +31,7 @@ public:
     // threads knows which call met the failure.
     void failAfter(long n, DWORD thread = 0);
     // Allocations refused since the last failAfter.
-    long refused() const { return refused_; }
+    long refused() const { return countdown_.refused(); }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP_(ULONG) AddRef() override { return 2; }
@@ -51,13 +53,9 @@ public:
 private:
     MallocSpy() = default;
 
-    bool refuseNext();
-
     std::atomic<long> allocations_{0};
     std::atomic<long> live_{0};
-    std::atomic<long> countdown_{0};
-    std::atomic<long> refused_{0};
-    std::atomic<DWORD> thread_{0};
+    FailureCountdown countdown_;
 };
 
 // Fails the n-th task allocation from its construction on, for its lifetime.

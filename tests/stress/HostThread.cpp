@@ -120,7 +120,8 @@ constexpr unsigned long long kMessageTypes[] = {test::kCreatedType, test::kModif
                                                 test::kPickedType};
 
 // What the model knows of a field: the texts it may hold. One text once a write answered S_OK
-// or a read told; two after a write that failed, which may have landed before the failure.
+// or a read told; after a write that failed, those it held before and the new one, which may
+// have landed before the failure.
 using FieldModel = std::vector<std::wstring>;
 
 struct MarkupModel {
@@ -710,6 +711,9 @@ void HostThread::put(const Step& step)
     const FieldInfo& info = kFields[field];
     const wchar_t* value = valueOf(field, step.value);
     const bool wasAlive = markup.alive;
+    // A delivery during the put takes the new text as written; a put that fails after it (a status
+    // put that runs out of memory writes back what it changed) may leave the old one all the same.
+    const FieldModel before = markup.fields[field];
     pendingMarkup_ = &markup;
     pendingField_ = field;
     pendingValue_ = value;
@@ -734,9 +738,16 @@ void HostThread::put(const Step& step)
             if (!pendingApplied_) {
                 markup.fields[field] = {value};
             }
-        } else if (!failed_ && std::find(markup.fields[field].begin(), markup.fields[field].end(), value) ==
-                                   markup.fields[field].end()) {
-            markup.fields[field].push_back(value);
+        } else if (!failed_) {
+            FieldModel& allowed = markup.fields[field];
+            for (const std::wstring& text : before) {
+                if (std::find(allowed.begin(), allowed.end(), text) == allowed.end()) {
+                    allowed.push_back(text);
+                }
+            }
+            if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+                allowed.push_back(value);
+            }
         }
     }
 }
@@ -808,7 +819,11 @@ void HostThread::unmap(MarkupModel& markup)
     // Kept across the call: the map drops its reference, and a listener may drop the host's.
     ComPtr<IMetaData3> keep = markup.metaData;
     markup.mapped = false;
-    expect(Call::Unmap, map_->unmap(markup.id), {S_OK}, "a mapped markup");
+    if (!expect(Call::Unmap, map_->unmap(markup.id), {S_OK}, "a mapped markup")) {
+        // An unmap that failed (out of memory, as the step's allocation failure allows) leaves the
+        // mapping as it was.
+        markup.mapped = true;
+    }
     if (!markup.metaData && markup.alive) {
         markup.metaData = keep;
     }
@@ -822,7 +837,8 @@ void HostThread::remove(MarkupModel& markup, const Step* armedBy)
     }
     if (markup.mapped) {
         unmap(markup);
-        if (!markup.alive || failed_) {
+        // A host whose unmap failed keeps the markup, mapped, as it is.
+        if (!markup.alive || failed_ || markup.mapped) {
             return;
         }
     }
@@ -894,7 +910,8 @@ void HostThread::undoCreate(MarkupModel& markup)
 {
     if (markup.mapped) {
         unmap(markup);
-        if (!markup.alive || failed_) {
+        // A host whose unmap failed keeps the markup, mapped, as it is.
+        if (!markup.alive || failed_ || markup.mapped) {
             return;
         }
     }
