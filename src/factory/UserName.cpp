@@ -1,6 +1,7 @@
 #include "factory/UserName.h"
 
 #include "factory/FactoryConstants.h"
+#include "com/Apartment.h"
 #include "com/HResult.h"
 #include "com/NoDestructor.h"
 
@@ -183,6 +184,9 @@ HRESULT viewerUtility(ComPtr<IOxViewerUtility>& utility)
 HRESULT hostUserName(IOxQuiltworkViewer* viewer, ScopedBstr& name)
 {
     name.reset();
+    // A thread without an apartment of its own holds the multithreaded one for the scope, so that
+    // the proxies made meanwhile outlive their calls; declared first, so that they go before it.
+    const ApartmentForOwnCalls apartment;
     ComPtr<IOxViewerUtility> utility;
     TESSEL_RETURN_IF_FAILED(viewerUtility(utility));
     if (!utility) {
