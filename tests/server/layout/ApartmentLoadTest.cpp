@@ -149,20 +149,46 @@ TEST(ApartmentThreadLoad, LoadsAndMakesEachClassInTime)
     runWithinTimeLimit(Apartment::SingleThreaded, &loadAndCreateEachClass);
 }
 
+// A host that shows ja-JP for the scope's length: OxCommon.dll loaded, its service handler handing
+// out the host's ja-JP locale library and calling no hook when asked for it.
+class HostShowingJapanese {
+public:
+    HostShowingJapanese()
+        : common_(LoadLibraryW(registeredServer(oxcommon::toggleClsid).c_str())),
+          locale_(LoadLibraryW(layoutPath(L"..\\host\\ja-JP\\QuiltworkViewerRes.dll").c_str())),
+          hooks_(oxcommon::findHooks())
+    {
+        if (ready()) {
+            hooks_->setLocaleLibrary(locale_.get());
+        }
+    }
+    ~HostShowingJapanese()
+    {
+        if (hooks_) {
+            hooks_->setLocaleAskedHook(nullptr, nullptr);
+            hooks_->setLocaleLibrary(nullptr);
+        }
+    }
+    HostShowingJapanese(const HostShowingJapanese&) = delete;
+    HostShowingJapanese& operator=(const HostShowingJapanese&) = delete;
+
+    bool ready() const { return common_.get() && locale_.get() && hooks_; }
+    const oxcommon::Hooks& hooks() const { return *hooks_; }
+
+private:
+    ScopedHModule common_;
+    ScopedHModule locale_;
+    std::optional<oxcommon::Hooks> hooks_;
+};
+
 // The host shows ja-JP: at its first use the module asks the host's service handler for the
 // host's locale library and takes its own ja-JP library in place of the en-US one. The en-US one
 // stays loaded until the module is freed: a report on another thread may be copying a string
 // out of it.
 void followTheHostsLanguage()
 {
-    const std::wstring server = registeredServer(oxcommon::toggleClsid);
-    ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";
-    const ScopedHModule common(LoadLibraryW(server.c_str()));
-    const ScopedHModule hostLocale(LoadLibraryW(layoutPath(L"..\\host\\ja-JP\\QuiltworkViewerRes.dll").c_str()));
-    ASSERT_NE(nullptr, hostLocale.get());
-    const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
-    ASSERT_TRUE(hooks);
-    hooks->setLocaleLibrary(hostLocale.get());
+    const HostShowingJapanese host;
+    ASSERT_TRUE(host.ready()) << "OxCommon.dll is registered and the host's ja-JP library loads";
     {
         TesselModule tessel;
         ASSERT_NE(nullptr, tessel.handle());
@@ -173,7 +199,6 @@ void followTheHostsLanguage()
     }
     EXPECT_FALSE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "freed with the module";
     EXPECT_FALSE(isLoaded(layoutPath(L"en-US\\QuiltworkViewerRes.dll"))) << "freed with the module";
-    hooks->setLocaleLibrary(nullptr);
 }
 
 TEST(ApartmentThreadLoad, FollowsTheHostsLanguageAtFirstUse)
@@ -322,14 +347,8 @@ DWORD WINAPI reportDuringTheFirstUse(void* context)
 
 TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsLanguage)
 {
-    const std::wstring server = registeredServer(oxcommon::toggleClsid);
-    ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";
-    const ScopedHModule common(LoadLibraryW(server.c_str()));
-    const ScopedHModule hostLocale(LoadLibraryW(layoutPath(L"..\\host\\ja-JP\\QuiltworkViewerRes.dll").c_str()));
-    ASSERT_NE(nullptr, hostLocale.get());
-    const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
-    ASSERT_TRUE(hooks);
-    hooks->setLocaleLibrary(hostLocale.get());
+    const HostShowingJapanese host;
+    ASSERT_TRUE(host.ready()) << "OxCommon.dll is registered and the host's ja-JP library loads";
     {
         const TesselModule tessel;
         ASSERT_NE(nullptr, tessel.handle());
@@ -361,7 +380,6 @@ TEST(DISABLED_LocaleRaceRun, ElevenThreadsReportWhileTheFirstUseFollowsTheHostsL
         EXPECT_EQ(0, race.emptyTypeNames.load()) << "a report copied a type name out of a freed library";
         EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "the module follows the host";
     }
-    hooks->setLocaleLibrary(nullptr);
 }
 
 // A report asked for on another thread while the first use is following the host's language
@@ -429,14 +447,8 @@ DWORD WINAPI reportDuringAndAfterTheHeldFirstUse(void* context)
 
 TEST(ApartmentThreadLoad, AReportAskedForDuringTheFirstUseWaitsForTheHostsLanguage)
 {
-    const std::wstring server = registeredServer(oxcommon::toggleClsid);
-    ASSERT_FALSE(server.empty()) << "OxCommon.dll is registered";
-    const ScopedHModule common(LoadLibraryW(server.c_str()));
-    const ScopedHModule hostLocale(LoadLibraryW(layoutPath(L"..\\host\\ja-JP\\QuiltworkViewerRes.dll").c_str()));
-    ASSERT_NE(nullptr, hostLocale.get());
-    const std::optional<oxcommon::Hooks> hooks = oxcommon::findHooks();
-    ASSERT_TRUE(hooks);
-    hooks->setLocaleLibrary(hostLocale.get());
+    const HostShowingJapanese host;
+    ASSERT_TRUE(host.ready()) << "OxCommon.dll is registered and the host's ja-JP library loads";
     {
         TesselModule tessel;
         ASSERT_NE(nullptr, tessel.handle());
@@ -447,7 +459,7 @@ TEST(ApartmentThreadLoad, AReportAskedForDuringTheFirstUseWaitsForTheHostsLangua
         held.tessel = &tessel;
         held.notificationsLoaded = &notificationsLoaded;
         held.firstUseEnded = firstUseEnded.get();
-        hooks->setLocaleAskedHook(&holdUntilAReportIsAsked, &held);
+        host.hooks().setLocaleAskedHook(&holdUntilAReportIsAsked, &held);
         const ScopedHandle reporter(CreateThread(nullptr, 0, &reportDuringAndAfterTheHeldFirstUse, &held, 0, nullptr));
         const ScopedHandle firstUse(CreateThread(nullptr, 0, &makeTheHeldFirstUse, &held, 0, nullptr));
         ASSERT_TRUE(reporter.valid() && firstUse.valid());
@@ -458,7 +470,7 @@ TEST(ApartmentThreadLoad, AReportAskedForDuringTheFirstUseWaitsForTheHostsLangua
                 CoWaitForMultipleHandles(0, 100, 1, &handle, &index);
             }
         }
-        hooks->setLocaleAskedHook(nullptr, nullptr);
+        host.hooks().setLocaleAskedHook(nullptr, nullptr);
         EXPECT_EQ(S_OK, held.firstUse);
         EXPECT_EQ(S_OK, held.duringResult);
         EXPECT_EQ(S_OK, held.afterResult);
@@ -467,7 +479,6 @@ TEST(ApartmentThreadLoad, AReportAskedForDuringTheFirstUseWaitsForTheHostsLangua
         EXPECT_TRUE(isLoaded(layoutPath(L"ja-JP\\QuiltworkViewerRes.dll"))) << "the module follows the host";
         tessel.free();
     }
-    hooks->setLocaleLibrary(nullptr);
 }
 
 TEST(ApartmentThreadLoad, ReportsWhileTheFirstUseSwapsTheLocaleLibraryReadNoFreedLibrary)
