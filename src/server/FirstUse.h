@@ -11,9 +11,9 @@ namespace tessel {
 // it: a class object needs nothing the sequence sets up. A sequence that stopped at a failure
 // that may pass (out of memory, no apartment) is taken up again by the next call after it,
 // from the step that stopped it; the steps that finished are not run again, and once every step
-// has run, or one failed for good, a call does nothing. Until the sequence has loaded the locale
-// resources, texts come from the module itself; a call that needs the toolkit waits for the
-// toolkit gate's decision (libraries/ToolkitGate.h).
+// has run, or one failed for good, a call does nothing. A call that needs the toolkit waits for
+// the toolkit gate's decision (libraries/ToolkitGate.h), and one that needs a localised text
+// waits for the sequence to end (CTesselModule::awaitResourceInstance).
 void completeAttachOnFirstUse() noexcept;
 
 } // namespace tessel
