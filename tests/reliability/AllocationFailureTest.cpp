@@ -3,6 +3,7 @@
 // another. Each answers E_OUTOFMEMORY, or succeeds in full where the failure
 // fell on a step whose result its contract ignores; then the same call without
 // the failure succeeds and nothing of the markup is lost.
+#include "AllocationInjection.h"
 #include "HeapSpy.h"
 #include "MallocSpy.h"
 #include "ReliabilityHost.h"
@@ -61,46 +62,6 @@ void expectWholeStatusHeader(const std::wstring& history)
     EXPECT_LT(time + 2, utc) << "a local time: " << history;
     EXPECT_LT(utc + 3, clocks.size()) << "a UTC text: " << history;
 }
-
-enum class Memory { Task, Heap };
-
-const char* nameOf(Memory memory)
-{
-    return memory == Memory::Task ? "task" : "heap";
-}
-
-void PrintTo(Memory memory, std::ostream* out)
-{
-    *out << nameOf(memory);
-}
-
-// The n-th allocation of one kind failing, for the injection's lifetime.
-class Injection {
-public:
-    Injection(Memory memory, long n) : memory_(memory)
-    {
-        if (memory_ == Memory::Task) {
-            MallocSpy::instance().failAfter(n);
-        } else {
-            HeapSpy::instance().failAfter(n);
-        }
-    }
-    ~Injection()
-    {
-        MallocSpy::instance().failAfter(0);
-        HeapSpy::instance().failAfter(0);
-    }
-    Injection(const Injection&) = delete;
-    Injection& operator=(const Injection&) = delete;
-
-    bool happened() const
-    {
-        return (memory_ == Memory::Task ? MallocSpy::instance().refused() : HeapSpy::instance().refused()) > 0;
-    }
-
-private:
-    Memory memory_;
-};
 
 // Runs `operation` over a fresh host with its n-th allocation of the kind failing, for n = 1, 2, ...
 // until one n lies past its last allocation. `prepare` sets the host up without failures,

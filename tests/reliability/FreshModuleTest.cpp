@@ -4,6 +4,7 @@
 // call into it. Each run is a process of its own (this program, running one of the DISABLED_ cases
 // below), so that the module is fresh; a run that raises an exception ends with its code.
 #include "ChildRun.h"
+#include "AllocationInjection.h"
 #include "HeapSpy.h"
 #include "MallocSpy.h"
 #include "ReliabilityHost.h"
@@ -82,36 +83,6 @@ TEST(FreshModule, TheFirstBindingOfEachToolkitLibraryNeedsNoMemory)
 {
     expectRunPasses(L"DISABLED_FreshModuleRun.FirstCreationWithEachHeapAllocationFailingInTurn");
 }
-
-enum class Memory { Task, Heap };
-
-// The n-th allocation of one kind failing, for the injection's lifetime.
-class Injection {
-public:
-    Injection(Memory memory, long n) : memory_(memory)
-    {
-        if (memory_ == Memory::Task) {
-            MallocSpy::instance().failAfter(n);
-        } else {
-            HeapSpy::instance().failAfter(n);
-        }
-    }
-    ~Injection()
-    {
-        MallocSpy::instance().failAfter(0);
-        HeapSpy::instance().failAfter(0);
-    }
-    Injection(const Injection&) = delete;
-    Injection& operator=(const Injection&) = delete;
-
-    bool happened() const
-    {
-        return (memory_ == Memory::Task ? MallocSpy::instance().refused() : HeapSpy::instance().refused()) > 0;
-    }
-
-private:
-    Memory memory_;
-};
 
 // The class object request of a run of a first use with the n-th allocation failing, n from the
 // environment.
